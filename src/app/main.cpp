@@ -1,0 +1,12 @@
+// Kestrova: has an Android phone's package manager compile every installed
+// app, through adb, from a numbered Chinese console menu.
+
+#include "menu.h"
+#include "menu_screens.h"
+#include "platform/platform.h"
+
+int main() {
+  platform::SetTitle(kWindowTitle);
+  RunMenuLoop();
+  platform::EndProgram();
+}

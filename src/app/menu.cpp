@@ -1,0 +1,85 @@
+#include "menu.h"
+
+#include <string>
+
+#include "device/device_actions.h"
+#include "device/device_screens.h"
+#include "menu_screens.h"
+#include "platform/platform.h"
+#include "settings/settings.h"
+
+namespace {
+
+std::string_view TrimBlanks(std::string_view line) {
+  const auto first = line.find_first_not_of(' ');
+  if (first == std::string_view::npos) return {};
+  return line.substr(first, line.find_last_not_of(' ') - first + 1);
+}
+
+void DrawMenu(const std::string& NotificationSound) {
+  for (std::size_t i = 0; i < kMenuLines.size(); ++i) {
+    platform::WriteLine(i == kSoundLine ? kMenuLines[i] + NotificationSound : kMenuLines[i]);
+  }
+}
+
+void PauseThenClear() {
+  platform::WaitForEnter();
+  platform::ClearScreen();
+}
+
+void ShowHelpPage() {
+  platform::ClearScreen();
+  platform::WriteLine(kHelpPage);
+  platform::WriteLine("");
+  platform::WriteLine(kPressEnter);
+  PauseThenClear();
+}
+
+void ShowInvalidChoice() {
+  platform::ClearScreen();
+  platform::WriteLine(kInvalidChoice);
+  platform::WriteLine(kPressEnter);
+  PauseThenClear();
+}
+
+void SwitchSound(SettingsRecord& settings_values) {
+  platform::ClearScreen();
+  if (const auto reason = ToggleNotificationSound(settings_values)) {
+    platform::WriteLine(SettingsNotSaved(kSettingsFile, *reason));
+    platform::WriteLine(kPressEnter);
+    platform::WaitForEnter();
+  }
+  platform::ClearScreen();
+}
+
+}  // namespace
+
+Choice ParseChoice(std::string_view line) {
+  static constexpr std::pair<std::string_view, Choice> kChoices[] = {
+      {"1", Choice::kCheckConnection}, {"2", Choice::kCompileEverything}, {"3", Choice::kCompileSpeed},
+      {"4", Choice::kHelp},            {"5", Choice::kToggleSound},
+  };
+  const std::string_view choice_ = TrimBlanks(line);
+  for (const auto& [text, choice] : kChoices) {
+    if (choice_ == text) return choice;
+  }
+  return Choice::kInvalid;
+}
+
+void RunMenuLoop() {
+  for (;;) {
+    SettingsRecord settings_values = ReadSettings();
+    const std::string NotificationSound = settings_values[kSoundKey].get<std::string>();
+    DrawMenu(NotificationSound);
+    const std::optional<std::string> line = platform::ReadLine();
+    if (!line) return;
+    switch (ParseChoice(*line)) {
+      case Choice::kCheckConnection: CheckConnection(); break;
+      case Choice::kCompileEverything: RunCompile(kEverythingProfile, NotificationSound); break;
+      case Choice::kCompileSpeed: RunCompile(kSpeedProfile, NotificationSound); break;
+      case Choice::kHelp: ShowHelpPage(); break;
+      case Choice::kToggleSound: SwitchSound(settings_values); break;
+      case Choice::kInvalid: ShowInvalidChoice(); break;
+    }
+  }
+}

@@ -1,0 +1,21 @@
+#pragma once
+
+// The menu actions that talk to the phone through adb.
+
+#include <string>
+#include <vector>
+#include <optional>
+
+#include "compile_profiles.h"
+
+// Menu choice 1: lists the attached devices.
+void CheckConnection();
+
+// Menu choices 2 and 3. `NotificationSound` is the sound setting of this menu
+// pass; the completion sound plays only when it is exactly "ON".
+void RunCompile(const CompileProfile& profile, const std::string& NotificationSound);
+
+// Creates or truncates the script file and writes the commands one after the
+// other, with nothing added. Returns the reason when that fails.
+std::optional<std::string> WriteCommandScript(std::string_view script_file,
+                                              const std::vector<std::string_view>& Commands);

@@ -1,0 +1,73 @@
+#pragma once
+
+// The few things Kestrova needs from the system it runs on. One implementation
+// file per system (platform_posix.cpp, platform_win32.cpp); CMake picks one.
+// Nothing outside this folder knows which system it is on.
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+// --- Console -------------------------------------------------------------
+// All text is UTF-8 inside the program; the implementation makes it reach
+// the console unchanged.
+
+// Writes `text` followed by a line end.
+void WriteLine(std::string_view text);
+
+// Reads one line from the console, without its line end ("\n" or "\r\n").
+// Returns nothing once input has ended or can no longer be read.
+std::optional<std::string> ReadLine();
+
+// Sets the console window's title (POSIX: only when stdout is a terminal).
+void SetTitle(std::string_view title);
+
+// Clears the console window.
+void ClearScreen();
+
+// Reads one line and discards it. When input has ended there is nobody left
+// to press Enter, so the program ends cleanly instead (see EndProgram).
+void WaitForEnter();
+
+// Ends the program with status 0, output flushed. Notification threads that
+// are still playing end with it.
+[[noreturn]] void EndProgram();
+
+// --- Command interpreter -------------------------------------------------
+
+struct CommandStatus {
+  int exit_code;        // as the interpreter reports it
+  bool command_missing; // the interpreter could not find the command
+};
+
+// Runs a whole command line through the system's command interpreter in the
+// working directory, with the program's console, and waits for it to end.
+CommandStatus RunCommandLine(const std::string& line);
+
+// --- Files in the working directory --------------------------------------
+
+// Reads a whole file; nothing if it cannot be opened or read.
+std::optional<std::string> ReadWholeFile(const std::string& name);
+
+// Creates or truncates a file and writes `bytes` to it. Returns the system's
+// reason when that fails, nothing on success.
+std::optional<std::string> WriteWholeFile(const std::string& name, std::string_view bytes);
+
+bool FileExists(const std::string& name);
+
+// --- Sound ---------------------------------------------------------------
+
+// Where a sound goes. Empty fields mean the system's default audio output;
+// tests name a file-writing driver instead (libout123's "wav" and a path).
+struct SoundOutput {
+  std::string driver;
+  std::string device;
+};
+
+// Plays an MP3 file once and returns when it has finished. Returns false if
+// the file could not be opened, decoded or played; nothing is printed.
+bool PlaySoundFile(const std::string& path, const SoundOutput& output = {});
+
+}  // namespace platform
