@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <utility>
 
 #include "platform.h"
 
@@ -41,6 +42,18 @@ std::optional<std::string> WriteWholeFile(const std::string& name, std::string_v
   if (std::fclose(file) != 0 || !written) return std::strerror(written ? errno : write_error);
   return std::nullopt;
 }
+
+namespace {
+// Never destroyed: a sound may still be playing while the program exits.
+SoundOutput& ChosenSoundOutput() {
+  static auto* output = new SoundOutput;
+  return *output;
+}
+}  // namespace
+
+const SoundOutput& DefaultSoundOutput() { return ChosenSoundOutput(); }
+
+void SetDefaultSoundOutput(SoundOutput output) { ChosenSoundOutput() = std::move(output); }
 
 bool FileExists(const std::string& name) {
   std::error_code error;

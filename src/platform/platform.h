@@ -66,8 +66,13 @@ struct SoundOutput {
   std::string device;
 };
 
+// The output used when none is named: the system's default unless a test
+// has set another, once, before any sound plays.
+const SoundOutput& DefaultSoundOutput();
+void SetDefaultSoundOutput(SoundOutput output);
+
 // Plays an MP3 file once and returns when it has finished. Returns false if
 // the file could not be opened, decoded or played; nothing is printed.
-bool PlaySoundFile(const std::string& path, const SoundOutput& output = {});
+bool PlaySoundFile(const std::string& path, const SoundOutput& output = DefaultSoundOutput());
 
 }  // namespace platform
