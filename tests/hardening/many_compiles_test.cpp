@@ -45,6 +45,13 @@ long ResidentKiB() {
   return kib;
 }
 
+// What a runtime starts along with the first thread of the process
+// (ThreadSanitizer starts one of its own) is counted in, not as growth.
+std::size_t ThreadCountOnceThreadsAreInUse() {
+  std::thread([] {}).join();
+  return ThreadCount();
+}
+
 // Notification threads outlive their compile. Waits, within a generous
 // bound, until only `expected` threads are left; returns what is left.
 std::size_t ThreadsAfterSoundsEnd(std::size_t expected) {
@@ -97,7 +104,7 @@ class ManyCompilesTest : public ScratchDirTest {
 
 TEST_F(ManyCompilesTest, ThreadsAndOpenFilesDoNotGrow) {
   const RedirectedFd keyboard(STDIN_FILENO, "enters.txt", O_RDONLY);
-  const std::size_t threads_before = ThreadCount();
+  const std::size_t threads_before = ThreadCountOnceThreadsAreInUse();
   const std::size_t files_before = OpenFileCount();
 
   Compile(0, kCompiles);
@@ -113,7 +120,7 @@ TEST_F(ManyCompilesTest, ThreadsAndOpenFilesDoNotGrow) {
 // one out.
 TEST_F(ManyCompilesTest, MemoryDoesNotGrow) {
   const RedirectedFd keyboard(STDIN_FILENO, "enters.txt", O_RDONLY);
-  const std::size_t threads_before = ThreadCount();
+  const std::size_t threads_before = ThreadCountOnceThreadsAreInUse();
 
   Compile(0, kWarmUpCompiles);
   ASSERT_EQ(ThreadsAfterSoundsEnd(threads_before), threads_before);
