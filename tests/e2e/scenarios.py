@@ -3,6 +3,7 @@ terminal and checks what it shows and what it leaves behind."""
 
 import os
 import signal
+import subprocess
 import time
 
 from texts import (
@@ -269,6 +270,18 @@ def unsavable_settings_are_reported_and_defaults_used(ws):
     term.expect_screen(settings_not_saved("Is a directory"))
     back_to_menu(term)
     check(os.path.isdir(ws.path("Kestrova-setting")), "the folder is left alone")
+
+
+@scenario
+def piped_console_gets_no_title_and_crlf_lines_work(ws):
+    # Input from a file or pipe, as a Windows editor would save it.
+    result = subprocess.run(
+        [ws.kestrova], cwd=ws.work, env=ws.env, input=b"3\r\n\r\n  5 \r\n", capture_output=True, timeout=10
+    )
+    check_equal(result.returncode, 0, "exit status")
+    check_equal(result.stderr, b"", "stderr")
+    expected = [menu("ON"), COMPILING + FAKE_COMPILE_OUTPUT, COMPILE_DONE, menu("ON"), b"", menu("OFF")]
+    check_equal(result.stdout.split(CLEAR), expected, "screens")
 
 
 # --- ending -------------------------------------------------------------------
