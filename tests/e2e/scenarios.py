@@ -91,17 +91,32 @@ def help_page_ends_with_two_tabs_then_prompt(ws):
     back_to_menu(term)
 
 
+# Choice 5 from a given settings file: the menu and the file after each toggle.
+TOGGLES = [
+    (None, "ON", [("OFF", SETTINGS_OFF), ("ON", SETTINGS_ON)]),
+    (b'{"NotificationSound":"OFF"}', "OFF", [("ON", SETTINGS_ON)]),  # hand-written form rewritten
+    (b'{"NotificationSound":"on"}', "on", [("on", b'{"NotificationSound":"on"}')]),  # unknown value left alone
+]
+
+
 @scenario
 def toggle_clears_twice_and_flips_the_stored_setting(ws):
-    term = ws.start()
-    term.expect_screen(TITLE + menu("ON"))
-    term.send_line("5")
-    term.expect_screen(menu("OFF"))
-    check_equal(term.screens()[-2], b"", "screen between the two clears")
-    check_equal(ws.read("Kestrova-setting"), SETTINGS_OFF, "settings after one toggle")
-    term.send_line("5")
-    term.expect_screen(menu("ON"))
-    check_equal(ws.read("Kestrova-setting"), SETTINGS_ON, "settings after two toggles")
+    for initial, shown, toggles in TOGGLES:
+        if initial is None:
+            if os.path.exists(ws.path("Kestrova-setting")):
+                os.remove(ws.path("Kestrova-setting"))
+        else:
+            ws.write("Kestrova-setting", initial)
+        term = ws.start()
+        term.expect_screen(TITLE + menu(shown))
+        check_equal(ws.read("Kestrova-setting"), initial or SETTINGS_ON, "settings file before any toggle")
+        for shown, stored in toggles:
+            term.send_line("5")
+            term.expect_screen(menu(shown))
+            check_equal(term.screens()[-2], b"", "screen between the two clears")
+            check_equal(ws.read("Kestrova-setting"), stored, f"settings file showing {shown}")
+        term.send_end_of_input()
+        term.wait_exit()
 
 
 @scenario
@@ -122,27 +137,6 @@ def settings_are_reread_before_every_menu(ws):
         term.expect_screen(HELP_PAGE)
         back_to_menu(term, shown)
         check_equal(ws.read("Kestrova-setting"), stored, f"settings file showing {shown}")
-
-
-@scenario
-def toggle_leaves_unknown_value_and_hand_written_file_alone(ws):
-    ws.write("Kestrova-setting", b'{"NotificationSound":"on"}')
-    term = ws.start()
-    term.expect_screen(TITLE + menu("on"))
-    term.send_line("5")
-    term.expect_screen(menu("on"))
-    check_equal(ws.read("Kestrova-setting"), b'{"NotificationSound":"on"}', "settings file")
-
-
-@scenario
-def toggle_rewrites_hand_written_off_in_standard_form(ws):
-    ws.write("Kestrova-setting", b'{"NotificationSound":"OFF"}')
-    term = ws.start()
-    term.expect_screen(TITLE + menu("OFF"))
-    check_equal(ws.read("Kestrova-setting"), b'{"NotificationSound":"OFF"}', "untouched before the toggle")
-    term.send_line("5")
-    term.expect_screen(menu("ON"))
-    check_equal(ws.read("Kestrova-setting"), SETTINGS_ON, "settings file")
 
 
 # --- device actions ---------------------------------------------------------------
