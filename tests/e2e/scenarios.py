@@ -244,26 +244,28 @@ def missing_adb_is_named_with_the_next_step(ws):
     check_equal(ws.read("Speed.txt"), SPEED_COMMAND, "script written before the attempt")
 
 
+# A folder where a file must be written: the choice that writes it, and what it says.
+FOLDERS_IN_THE_WAY = [
+    ("Everything.txt", "2", script_not_written("Everything.txt", "Is a directory")),
+    ("Speed.txt", "3", script_not_written("Speed.txt", "Is a directory")),
+    ("Kestrova-setting", "5", settings_not_saved("Is a directory")),
+]
+
+
 @scenario
-def unwritable_script_is_reported_and_adb_not_run(ws):
-    os.mkdir(ws.path("Everything.txt"))
-    term = ws.start()
-    term.expect_screen(TITLE + menu("ON"))
-    term.send_line("2")
-    term.expect_screen(script_not_written("Everything.txt", "Is a directory"))
-    back_to_menu(term)
+def unwritable_files_are_reported_and_nothing_run(ws):
+    for folder, choice, message in FOLDERS_IN_THE_WAY:
+        os.mkdir(ws.path(folder))
+        term = ws.start()
+        term.expect_screen(TITLE + menu("ON"), f"the menu with {folder} a folder")
+        term.send_line(choice)
+        term.expect_screen(message)
+        back_to_menu(term)
+        check(os.path.isdir(ws.path(folder)), f"the folder {folder} is left alone")
+        term.send_end_of_input()
+        check_equal(term.wait_exit(), 0, "exit status")
+        os.rmdir(ws.path(folder))
     check_equal(ws.adb_calls(), [], "adb calls")
-
-
-@scenario
-def unsavable_settings_are_reported_and_defaults_used(ws):
-    os.mkdir(ws.path("Kestrova-setting"))
-    term = ws.start()
-    term.expect_screen(TITLE + menu("ON"))
-    term.send_line("5")
-    term.expect_screen(settings_not_saved("Is a directory"))
-    back_to_menu(term)
-    check(os.path.isdir(ws.path("Kestrova-setting")), "the folder is left alone")
 
 
 @scenario
