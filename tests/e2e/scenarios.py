@@ -103,8 +103,7 @@ TOGGLES = [
 def toggle_clears_twice_and_flips_the_stored_setting(ws):
     for initial, shown, toggles in TOGGLES:
         if initial is None:
-            if os.path.exists(ws.path("Kestrova-setting")):
-                os.remove(ws.path("Kestrova-setting"))
+            ws.remove("Kestrova-setting")
         else:
             ws.write("Kestrova-setting", initial)
         term = ws.start()
@@ -255,6 +254,7 @@ FOLDERS_IN_THE_WAY = [
 @scenario
 def unwritable_files_are_reported_and_nothing_run(ws):
     for folder, choice, message in FOLDERS_IN_THE_WAY:
+        ws.remove(folder)
         os.mkdir(ws.path(folder))
         term = ws.start()
         term.expect_screen(TITLE + menu("ON"), f"the menu with {folder} a folder")
