@@ -3,7 +3,7 @@
 # figures and whether the targets are met, and never fails on a time.
 #
 #   bench/bench.sh [KESTROVA_BINARY]     default: build/release/kestrova
-#   PASSES=N ROUNDS=N bench/bench.sh     defaults: 10000 menu passes, 5 rounds
+#   PASSES=N ROUNDS=N bench/bench.sh     defaults: 10000 menu passes, 20 rounds
 #
 # Run from the repo root after:
 #   cmake --preset release && cmake --build --preset release
@@ -17,11 +17,11 @@
 #     screen waits for; (time of N passes - time of none) / N;
 #   - peak memory (max RSS) of both runs (target: under 5 MiB).
 set -euo pipefail
-cd "$(dirname "$0")/.."
 
-KESTROVA=$(realpath -m "${1:-build/release/kestrova}")
+KESTROVA=$(realpath -m "${1:-$(dirname "$0")/../build/release/kestrova}")
+cd "$(dirname "$0")/.."
 PASSES=${PASSES:-10000}
-ROUNDS=${ROUNDS:-5}
+ROUNDS=${ROUNDS:-20}
 RATIO_TARGET=2
 MEMORY_TARGET_KIB=$((5 * 1024))
 
@@ -46,6 +46,10 @@ if [ ! -x "$KESTROVA" ]; then
   exit 2
 fi
 install_missing hyperfine time gcc
+if ! command -v hyperfine >/dev/null; then
+  echo "bench.sh times with hyperfine (Debian package hyperfine); please install it." >&2
+  exit 2
+fi
 
 SCRATCH=$(mktemp -d)
 trap 'rm -rf "$SCRATCH"' EXIT
@@ -61,10 +65,10 @@ awk -v passes="$PASSES" 'BEGIN { for (i = 0; i < passes; i++) printf "x\n\n" }' 
 quote() { printf '%q' "$1"; }
 
 # --- timing --------------------------------------------------------------
-# A timer takes: RESULTS SHELL-MODE WARMUP RUNS, then pairs of name and
-# command line. It appends "name mean stddev" (seconds) to RESULTS.
 
-time_with_hyperfine() {
+# Appends "name mean stddev cpu" per command to RESULTS: wall time and mean
+# user + system time, in seconds.
+time_commands() {  # RESULTS SHELL-MODE WARMUP RUNS, then pairs of name and command line
   local results=$1 shell=$2 warmup=$3 runs=$4
   shift 4
   local names_and_commands=()
@@ -79,54 +83,28 @@ time_with_hyperfine() {
     cat "$SCRATCH/hyperfine.err" >&2
     return 1
   fi
-  tail -n +2 "$SCRATCH/hyperfine.csv" | awk -F, '{ print $1, $2, $3 }' >>"$results"
+  tail -n +2 "$SCRATCH/hyperfine.csv" | awk -F, '{ print $1, $2, $3, $5 + $6 }' >>"$results"
 }
-
-# Without hyperfine: a plain loop, with the shell's own fork in every figure.
-time_with_loop() {
-  local results=$1 warmup=$3 runs=$4
-  shift 4
-  while [ $# -gt 0 ]; do
-    local name=$1 command=$2 i start
-    shift 2
-    for ((i = 0; i < warmup; i++)); do sh -c "$command" </dev/null | cat >/dev/null; done
-    for ((i = 0; i < runs; i++)); do
-      start=$EPOCHREALTIME
-      sh -c "$command" </dev/null | cat >/dev/null
-      echo "$start $EPOCHREALTIME" | awk '{ print $2 - $1 }'
-    done | awk -v name="$name" '{ t[NR] = $1; sum += $1 }
-      END { mean = sum / NR; for (i = 1; i <= NR; i++) var += (t[i] - mean) ^ 2
-            print name, mean, sqrt(var / NR) }' >>"$results"
-  done
-}
-
-if command -v hyperfine >/dev/null; then
-  TIMER=time_with_hyperfine
-  TIMER_NAME=hyperfine
-else
-  TIMER=time_with_loop
-  TIMER_NAME="shell loop (no hyperfine: fork and pipe costs included)"
-fi
 
 STARTUP="$SCRATCH/startup"
 : >"$STARTUP"
 for ((round = 0; round < ROUNDS; round++)); do
-  "$TIMER" "$STARTUP" --shell=none 10 100 \
+  time_commands "$STARTUP" --shell=none 3 25 \
     bare_c "$(quote "$BARE_MENU")" \
     kestrova "$(quote "$KESTROVA")"
 done
 
 MENU_PASSES="$SCRATCH/menu_passes"
 : >"$MENU_PASSES"
-"$TIMER" "$MENU_PASSES" --shell=sh 3 10 \
+time_commands "$MENU_PASSES" --shell=sh 3 10 \
   no_passes "$(quote "$KESTROVA") <$(quote "$SCRATCH/no_input")" \
   passes "$(quote "$KESTROVA") <$(quote "$SCRATCH/invalid_choices")"
 
-# "mean stddev" of one name over all rounds (equal runs in each).
+# "mean stddev cpu" of one name over all rounds (equal runs in each).
 overall() {  # RESULTS NAME
-  awk -v name="$2" '$1 == name { n++; sum += $2; square_sum += $3 ^ 2 + $2 ^ 2 }
+  awk -v name="$2" '$1 == name { n++; sum += $2; square_sum += $3 ^ 2 + $2 ^ 2; cpu += $4 }
     END { mean = sum / n; variance = square_sum / n - mean ^ 2
-          print mean, sqrt(variance > 0 ? variance : 0) }' "$1"
+          print mean, sqrt(variance > 0 ? variance : 0), cpu / n }' "$1"
 }
 
 # "lowest highest" of the rounds' Kestrova / bare C ratios.
@@ -157,17 +135,17 @@ RSS_PASSES=$(peak_rss_kib "$SCRATCH/invalid_choices" "$KESTROVA")
 
 # --- report --------------------------------------------------------------
 
-read -r BARE_MEAN BARE_SD < <(overall "$STARTUP" bare_c)
-read -r KESTROVA_MEAN KESTROVA_SD < <(overall "$STARTUP" kestrova)
+read -r BARE_MEAN BARE_SD BARE_CPU < <(overall "$STARTUP" bare_c)
+read -r KESTROVA_MEAN KESTROVA_SD KESTROVA_CPU < <(overall "$STARTUP" kestrova)
 read -r RATIO_LOW RATIO_HIGH < <(round_ratios "$STARTUP")
 read -r NO_PASSES_MEAN _ < <(overall "$MENU_PASSES" no_passes)
 read -r PASSES_MEAN _ < <(overall "$MENU_PASSES" passes)
 
-awk -v binary="$KESTROVA" -v timer="$TIMER_NAME" -v rounds="$ROUNDS" -v passes="$PASSES" \
+awk -v binary="$KESTROVA" -v rounds="$ROUNDS" -v passes="$PASSES" \
   -v cores="$(nproc)" -v load="$(cut -d' ' -f1 /proc/loadavg)" \
   -v ratio_target="$RATIO_TARGET" -v memory_target="$MEMORY_TARGET_KIB" \
   -v bare_mean="$BARE_MEAN" -v bare_sd="$BARE_SD" -v kestrova_mean="$KESTROVA_MEAN" -v kestrova_sd="$KESTROVA_SD" \
-  -v ratio_low="$RATIO_LOW" -v ratio_high="$RATIO_HIGH" \
+  -v bare_cpu="$BARE_CPU" -v kestrova_cpu="$KESTROVA_CPU" -v ratio_low="$RATIO_LOW" -v ratio_high="$RATIO_HIGH" \
   -v no_passes_mean="$NO_PASSES_MEAN" -v passes_mean="$PASSES_MEAN" \
   -v rss_bare="$RSS_BARE" -v rss_startup="$RSS_STARTUP" -v rss_passes="$RSS_PASSES" '
 function row(what, value, target, verdict) { printf "%-34s %-30s %-14s %s\n", what, value, target, verdict }
@@ -178,12 +156,16 @@ function memory_met(kib) { return kib == "" ? "?" : met(kib < memory_target) }
 BEGIN {
   ratio = kestrova_mean / bare_mean
   printf "Kestrova benchmark: %s\n", binary
-  printf "timer: %s, %d rounds; %s cores, load average %s (other work skews times)\n\n", timer, rounds, cores, load
+  printf "hyperfine, %d rounds; %s cores, load average %s (other work skews times)\n\n", rounds, cores, load
   row("what", "figure", "target", "met")
   row("start to first menu, bare C", ms(bare_mean, bare_sd), "", "")
   row("start to first menu, Kestrova", ms(kestrova_mean, kestrova_sd), "", "")
   row("  ratio of means", sprintf("%.2fx (rounds %.2f-%.2fx)", ratio, ratio_low, ratio_high),
       "within " ratio_target "x", met(ratio <= ratio_target))
+  # Waits for a busy CPU pad both wall times alike and so shrink the ratio;
+  # CPU time leaves them out.
+  row("  ratio of CPU time (user+sys)", sprintf("%.2fx (%.2f / %.2f ms)", kestrova_cpu / bare_cpu,
+        kestrova_cpu * 1e3, bare_cpu * 1e3), "within " ratio_target "x", met(kestrova_cpu / bare_cpu <= ratio_target))
   row("one menu pass", sprintf("%.1f us (%d passes)", (passes_mean - no_passes_mean) / passes * 1e6, passes), "", "")
   row("peak memory, bare C", mib(rss_bare), "", "")
   row("peak memory, start-up", mib(rss_startup), "under " memory_target / 1024 " MiB", memory_met(rss_startup))
