@@ -65,6 +65,12 @@ def checksum(payload):
     return sum(payload) & 0xFFFFFFFF
 
 
+class ShellExit(Exception):
+    def __init__(self, status):
+        super().__init__(status)
+        self.status = status
+
+
 class PhoneShell:
     """What the phone's /system/bin/sh does with the lines it is given."""
 
@@ -76,12 +82,12 @@ class PhoneShell:
 
     def run_line(self, line):
         """Runs one command line and returns its exit status, or None for a
-        line with nothing to run."""
+        line with nothing to run. Raises ShellExit for `exit`."""
         words = line.split()
         if not words:
             return None
         if words[0] == "exit":
-            return int(words[1]) if len(words) > 1 else 0
+            raise ShellExit(int(words[1]) if len(words) > 1 else None)
         if words[0] == "echo":
             self.say_out(" ".join(words[1:]) + "\n")
             return 0
@@ -200,7 +206,12 @@ class ShellStream:
                 if not self.lines:
                     break
                 line = self.lines.pop(0)
-            ran = shell.run_line(line.decode("utf-8", "replace"))
+            try:
+                ran = shell.run_line(line.decode("utf-8", "replace"))
+            except ShellExit as end:
+                if end.status is not None:
+                    status = end.status
+                break
             if ran is not None:
                 status = ran
         if self.closed:
