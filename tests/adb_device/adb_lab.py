@@ -102,15 +102,21 @@ class AdbLab:
     """Use as a context manager; `env` is the environment for anything that
     should reach this lab's server, Kestrova included."""
 
-    def __init__(self, scratch):
+    def __init__(self, scratch, home=None):
         self.scratch = scratch
         self.phones = []
         self.server_port = None
-        home = os.path.join(scratch, "home")
-        os.makedirs(home, exist_ok=True)
+        home = home or os.path.join(scratch, "home")
+        for folder in (scratch, home):
+            os.makedirs(folder, exist_ok=True)
         self.env = {k: v for k, v in os.environ.items() if k not in FOREIGN_ADB_VARIABLES}
         # ADB_EMU=0: no scan of the emulator ports on this machine.
         self.env.update(HOME=home, TMPDIR=scratch, ADB_EMU="0")
+
+    def client_env(self):
+        """What another program's adb needs to reach this lab's server."""
+        names = ("HOME", "TMPDIR", "ADB_EMU", "ANDROID_ADB_SERVER_PORT")
+        return {name: self.env[name] for name in names if name in self.env}
 
     def __enter__(self):
         return self
@@ -128,9 +134,11 @@ class AdbLab:
         for _ in range(3):
             self.server_port = free_loopback_port()
             self.env["ANDROID_ADB_SERVER_PORT"] = str(self.server_port)
-            if self.adb("start-server").returncode == 0:
+            started = self.adb("start-server")
+            if started.returncode == 0:
                 return
-        raise RuntimeError("the adb server did not start:\n" + self.server_log())
+        raise RuntimeError("the adb server did not start: %s\n%s"
+                           % (started.stderr.decode(errors="replace"), self.server_log()))
 
     def add_phone(self, *options):
         """Starts a phone with adb_device.py's options; not yet connected."""

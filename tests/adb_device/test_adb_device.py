@@ -9,14 +9,13 @@ import tempfile
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from adb_lab import AdbLab, find_adb  # noqa: E402
+from adb_lab import AdbLab  # noqa: E402
 
 EVERYTHING = b"cmd package compile -m everything -f -a"
 PROGRESS = (b"1/5: com.android.settings\n2/5: com.android.contacts\n3/5: com.android.camera2\n"
             b"4/5: com.android.chrome\n5/5: com.example.notes\n")
 
 
-@unittest.skipIf(find_adb() is None, "adb is not installed")
 class ConnectedPhone(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
@@ -71,7 +70,6 @@ class ConnectedPhone(unittest.TestCase):
                 self.assertEqual(self.plain.services()[-1], service)
 
 
-@unittest.skipIf(find_adb() is None, "adb is not installed")
 class UnauthorizedPhone(unittest.TestCase):
     def test_adb_reports_it_unauthorized(self):
         with tempfile.TemporaryDirectory() as scratch, AdbLab(scratch) as lab:
