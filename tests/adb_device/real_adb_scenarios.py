@@ -71,15 +71,18 @@ def add_phones(lab, phone_options):
 
 
 def device_list(screen):
-    """The lines of `adb devices -l` on a screen, runs of blanks made one."""
-    return [" ".join(line.split()) for line in screen.decode().split("\n")]
+    """The lines of `adb devices -l` on a screen, runs of blanks made one,
+    device rows in sorted order (adb orders them by serial)."""
+    listed = [" ".join(line.split()) for line in screen.decode().split("\n")]
+    rows = listed.index("", 1)
+    return listed[:1] + sorted(listed[1:rows]) + listed[rows:]
 
 
 def check_device_list(term, rows):
     term.send_line("1")
     term.wait_for(lambda: term.screen().endswith(lines("", PRESS_ENTER)), "the device list")
     check_equal(device_list(term.screen()),
-                ["List of devices attached", *rows, "", "", PRESS_ENTER, ""], "the device list")
+                ["List of devices attached", *sorted(rows), "", "", PRESS_ENTER, ""], "the device list")
     back_to_menu(term)
 
 
