@@ -97,45 +97,28 @@ class PhoneShell:
         return 127
 
     def compile(self, options):
-        mode = None
-        every_package = False
-        named = []
-        it = iter(options)
-        for option in it:
-            if option == "-m":
-                mode = next(it, None)
-            elif option == "-a":
-                every_package = True
-            elif option in ("-f", "-c", "-r"):
-                pass
-            else:
-                named.append(option)
+        """`cmd package compile`, for every package (-a) only: a test phone
+        has no other use for it."""
+        mode = options[options.index("-m") + 1] if "-m" in options[:-1] else None
         if mode is not None and mode not in COMPILER_FILTERS:
             self.say_out('Error: "%s" is not a valid compilation filter.\n' % mode)
             return 1
-        packages = PACKAGES if every_package else named
-        failed = []
-        for index, package in enumerate(packages, 1):
-            if every_package:
-                self.slow_line("%d/%d: %s\n" % (index, len(packages), package))
-            if package == self.fail_package:
-                failed.append(package)
-        self.slow_line("")
-        if not failed:
-            self.say_out("Success\n")
-            return 0
-        if len(failed) == 1:
-            self.say_out("Failure: package %s could not be compiled\n" % failed[0])
-        else:
-            self.say_out("Failure: the following packages could not be compiled: %s\n"
-                         % ", ".join(failed))
-        return 1
+        if "-a" not in options:
+            self.say_out("Error: package name not specified\n")
+            return 1
+        for index, package in enumerate(PACKAGES, 1):
+            self.compile_line("%d/%d: %s" % (index, len(PACKAGES), package))
+        if self.fail_package in PACKAGES:
+            self.compile_line("Failure: package %s could not be compiled" % self.fail_package)
+            return 1
+        self.compile_line("Success")
+        return 0
 
-    def slow_line(self, text):
+    def compile_line(self, text):
+        # Each package takes its time on a real phone.
         if self.line_delay:
             time.sleep(self.line_delay)
-        if text:
-            self.say_out(text)
+        self.say_out(text + "\n")
 
 
 class ShellStream:
