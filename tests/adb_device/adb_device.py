@@ -19,6 +19,7 @@ session-N.stdin (the stdin bytes of the N-th shell, N from 1).
 """
 
 import argparse
+import collections
 import os
 import signal
 import socket
@@ -131,7 +132,7 @@ class ShellStream:
         self.record_path = record_path
         self.inbox = b""       # shell packets not yet complete
         self.line = b""        # stdin bytes not yet ended by a line end
-        self.lines = []        # whole lines waiting for the shell
+        self.lines = collections.deque()  # whole lines waiting for the shell
         self.stdin_closed = False
         self.wakeup = threading.Condition()
         self.acked = threading.Semaphore(0)
@@ -188,7 +189,7 @@ class ShellStream:
                 self.wakeup.wait_for(lambda: self.lines or self.stdin_closed)
                 if not self.lines:
                     break
-                line = self.lines.pop(0)
+                line = self.lines.popleft()
             try:
                 ran = shell.run_line(line.decode("utf-8", "replace"))
             except ShellExit as end:
@@ -204,13 +205,16 @@ class ShellStream:
         self.connection.forget(self.local_id)
 
     def send_shell(self, packet_id, data):
-        """Sends one shell packet and waits for the host's OKAY, as a phone's
-        adbd does before it writes again."""
-        if self.closed:
-            return
-        self.connection.send(A_WRTE, self.local_id, self.remote_id,
-                             SHELL_HEADER.pack(packet_id, len(data)) + data)
-        self.acked.acquire()
+        """Sends shell packets that each fit one transport packet, and waits
+        for the host's OKAY after each, as a phone's adbd does."""
+        room = self.connection.max_payload - SHELL_HEADER.size
+        for start in range(0, max(len(data), 1), room):
+            if self.closed:
+                return
+            chunk = data[start:start + room]
+            self.connection.send(A_WRTE, self.local_id, self.remote_id,
+                                 SHELL_HEADER.pack(packet_id, len(chunk)) + chunk)
+            self.acked.acquire()
 
 
 class Connection:
@@ -223,6 +227,7 @@ class Connection:
         self.streams = {}
         self.next_id = 1
         self.online = False
+        self.max_payload = MAX_PAYLOAD
 
     def send(self, command, arg0, arg1, payload=b""):
         check = checksum(payload) if command in (A_CNXN, A_AUTH) else 0
@@ -262,6 +267,7 @@ class Connection:
 
     def on_packet(self, command, arg0, arg1, payload):
         if command == A_CNXN:
+            self.max_payload = min(arg1, MAX_PAYLOAD)
             if self.phone.unauthorized:
                 self.ask_for_key()
             else:

@@ -15,6 +15,8 @@ EVERYTHING = b"cmd package compile -m everything -f -a"
 PROGRESS = (b"1/5: com.android.settings\n2/5: com.android.contacts\n3/5: com.android.camera2\n"
             b"4/5: com.android.chrome\n5/5: com.example.notes\n")
 
+LONG_WORD = b"x" * (3 * 1024 * 1024 // 2)
+
 
 class ConnectedPhone(unittest.TestCase):
     @classmethod
@@ -46,12 +48,15 @@ class ConnectedPhone(unittest.TestCase):
              PROGRESS + b"Failure: package com.android.chrome could not be compiled\n", b"", 1),
             (self.plain, b"cmd package compile -m fastest -f -a",
              b'Error: "fastest" is not a valid compilation filter.\n', b"", 1),
+            (self.plain, b"cmd package compile -m speed -f", b"Error: package name not specified\n", b"", 1),
             (self.plain, b"echo one\n\nexit 4\necho not reached", b"one\n", b"", 4),
+            # A line longer than a transport packet, both ways.
+            (self.plain, b"\n\necho " + LONG_WORD, LONG_WORD + b"\n", b"", 0),
             (self.plain, b"pm list packages", b"",
              b"/system/bin/sh: pm: inaccessible or not found\n", 127),
         ]
         for phone, stdin, stdout, stderr, status in cases:
-            with self.subTest(stdin=stdin, phone=phone.serial):
+            with self.subTest(stdin=stdin[-40:], phone=phone.serial):
                 sessions = phone.session_count()
                 result = self.lab.adb("-s", phone.serial, "shell", stdin=stdin)
                 self.assertEqual((result.stdout, result.stderr, result.returncode),
