@@ -348,7 +348,7 @@ def main():
                         help="never allow the host's key (adb shows the phone as unauthorized)")
     parser.add_argument("--fail-package", help="this package fails to compile")
     parser.add_argument("--line-delay", type=float, default=0.0,
-                        help="seconds before each progress line of a compile")
+                        help="seconds before each line a compile prints")
     parser.add_argument("--model", default="Kestrova_Test_Phone")
     args = parser.parse_args()
 
