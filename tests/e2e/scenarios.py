@@ -3,6 +3,7 @@ terminal and checks what it shows and what it leaves behind."""
 
 import os
 import signal
+import subprocess
 import time
 
 from texts import (
@@ -90,17 +91,31 @@ def help_page_ends_with_two_tabs_then_prompt(ws):
     back_to_menu(term)
 
 
+# Choice 5 from a given settings file: the menu and the file after each toggle.
+TOGGLES = [
+    (None, "ON", [("OFF", SETTINGS_OFF), ("ON", SETTINGS_ON)]),
+    (b'{"NotificationSound":"OFF"}', "OFF", [("ON", SETTINGS_ON)]),  # hand-written form rewritten
+    (b'{"NotificationSound":"on"}', "on", [("on", b'{"NotificationSound":"on"}')]),  # unknown value left alone
+]
+
+
 @scenario
 def toggle_clears_twice_and_flips_the_stored_setting(ws):
-    term = ws.start()
-    term.expect_screen(TITLE + menu("ON"))
-    term.send_line("5")
-    term.expect_screen(menu("OFF"))
-    check_equal(term.screens()[-2], b"", "screen between the two clears")
-    check_equal(ws.read("Kestrova-setting"), SETTINGS_OFF, "settings after one toggle")
-    term.send_line("5")
-    term.expect_screen(menu("ON"))
-    check_equal(ws.read("Kestrova-setting"), SETTINGS_ON, "settings after two toggles")
+    for initial, shown, toggles in TOGGLES:
+        if initial is None:
+            ws.remove("Kestrova-setting")
+        else:
+            ws.write("Kestrova-setting", initial)
+        term = ws.start()
+        term.expect_screen(TITLE + menu(shown))
+        check_equal(ws.read("Kestrova-setting"), initial or SETTINGS_ON, "settings file before any toggle")
+        for shown, stored in toggles:
+            term.send_line("5")
+            term.expect_screen(menu(shown))
+            check_equal(term.screens()[-2], b"", "screen between the two clears")
+            check_equal(ws.read("Kestrova-setting"), stored, f"settings file showing {shown}")
+        term.send_end_of_input()
+        term.wait_exit()
 
 
 @scenario
@@ -121,27 +136,6 @@ def settings_are_reread_before_every_menu(ws):
         term.expect_screen(HELP_PAGE)
         back_to_menu(term, shown)
         check_equal(ws.read("Kestrova-setting"), stored, f"settings file showing {shown}")
-
-
-@scenario
-def toggle_leaves_unknown_value_and_hand_written_file_alone(ws):
-    ws.write("Kestrova-setting", b'{"NotificationSound":"on"}')
-    term = ws.start()
-    term.expect_screen(TITLE + menu("on"))
-    term.send_line("5")
-    term.expect_screen(menu("on"))
-    check_equal(ws.read("Kestrova-setting"), b'{"NotificationSound":"on"}', "settings file")
-
-
-@scenario
-def toggle_rewrites_hand_written_off_in_standard_form(ws):
-    ws.write("Kestrova-setting", b'{"NotificationSound":"OFF"}')
-    term = ws.start()
-    term.expect_screen(TITLE + menu("OFF"))
-    check_equal(ws.read("Kestrova-setting"), b'{"NotificationSound":"OFF"}', "untouched before the toggle")
-    term.send_line("5")
-    term.expect_screen(menu("ON"))
-    check_equal(ws.read("Kestrova-setting"), SETTINGS_ON, "settings file")
 
 
 # --- device actions ---------------------------------------------------------------
@@ -249,26 +243,41 @@ def missing_adb_is_named_with_the_next_step(ws):
     check_equal(ws.read("Speed.txt"), SPEED_COMMAND, "script written before the attempt")
 
 
+# A folder where a file must be written: the choice that writes it, and what it says.
+FOLDERS_IN_THE_WAY = [
+    ("Everything.txt", "2", script_not_written("Everything.txt", "Is a directory")),
+    ("Speed.txt", "3", script_not_written("Speed.txt", "Is a directory")),
+    ("Kestrova-setting", "5", settings_not_saved("Is a directory")),
+]
+
+
 @scenario
-def unwritable_script_is_reported_and_adb_not_run(ws):
-    os.mkdir(ws.path("Everything.txt"))
-    term = ws.start()
-    term.expect_screen(TITLE + menu("ON"))
-    term.send_line("2")
-    term.expect_screen(script_not_written("Everything.txt", "Is a directory"))
-    back_to_menu(term)
+def unwritable_files_are_reported_and_nothing_run(ws):
+    for folder, choice, message in FOLDERS_IN_THE_WAY:
+        ws.remove(folder)
+        os.mkdir(ws.path(folder))
+        term = ws.start()
+        term.expect_screen(TITLE + menu("ON"), f"the menu with {folder} a folder")
+        term.send_line(choice)
+        term.expect_screen(message)
+        back_to_menu(term)
+        check(os.path.isdir(ws.path(folder)), f"the folder {folder} is left alone")
+        term.send_end_of_input()
+        check_equal(term.wait_exit(), 0, "exit status")
+        os.rmdir(ws.path(folder))
     check_equal(ws.adb_calls(), [], "adb calls")
 
 
 @scenario
-def unsavable_settings_are_reported_and_defaults_used(ws):
-    os.mkdir(ws.path("Kestrova-setting"))
-    term = ws.start()
-    term.expect_screen(TITLE + menu("ON"))
-    term.send_line("5")
-    term.expect_screen(settings_not_saved("Is a directory"))
-    back_to_menu(term)
-    check(os.path.isdir(ws.path("Kestrova-setting")), "the folder is left alone")
+def piped_console_gets_no_title_and_crlf_lines_work(ws):
+    # Input from a file or pipe, as a Windows editor would save it.
+    result = subprocess.run(
+        [ws.kestrova], cwd=ws.work, env=ws.env, input=b"3\r\n\r\n  5 \r\n", capture_output=True, timeout=10
+    )
+    check_equal(result.returncode, 0, "exit status")
+    check_equal(result.stderr, b"", "stderr")
+    expected = [menu("ON"), COMPILING + FAKE_COMPILE_OUTPUT, COMPILE_DONE, menu("ON"), b"", menu("OFF")]
+    check_equal(result.stdout.split(CLEAR), expected, "screens")
 
 
 # --- ending -------------------------------------------------------------------

@@ -65,6 +65,10 @@ class Workspace:
         with open(self.path(name), "wb") as file:
             file.write(data)
 
+    def remove(self, name):
+        if os.path.isfile(self.path(name)):
+            os.remove(self.path(name))
+
     def add_sound_file(self):
         shutil.copy(self.tone, self.path("NotificationSound.mp3"))
 
