@@ -56,8 +56,11 @@ void SwitchSound(SettingsRecord& settings_values) {
 
 Choice ParseChoice(std::string_view line) {
   static constexpr std::pair<std::string_view, Choice> kChoices[] = {
-      {"1", Choice::kCheckConnection}, {"2", Choice::kCompileEverything}, {"3", Choice::kCompileSpeed},
-      {"4", Choice::kHelp},            {"5", Choice::kToggleSound},
+      {"1", Choice::kCheckConnection},
+      {"2", Choice::kCompileEverything},
+      {"3", Choice::kCompileSpeed},
+      {"4", Choice::kHelp},
+      {"5", Choice::kToggleSound},
   };
   const std::string_view choice_ = TrimBlanks(line);
   for (const auto& [text, choice] : kChoices) {

@@ -2,9 +2,9 @@
 
 // The menu actions that talk to the phone through adb.
 
+#include <optional>
 #include <string>
 #include <vector>
-#include <optional>
 
 #include "compile_profiles.h"
 

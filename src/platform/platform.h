@@ -38,8 +38,8 @@ void WaitForEnter();
 // --- Command interpreter -------------------------------------------------
 
 struct CommandStatus {
-  int exit_code;        // as the interpreter reports it
-  bool command_missing; // the interpreter could not find the command
+  int exit_code;         // as the interpreter reports it
+  bool command_missing;  // the interpreter could not find the command
 };
 
 // Runs a whole command line through the system's command interpreter in the
