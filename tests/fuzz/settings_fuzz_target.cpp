@@ -26,9 +26,7 @@ void Require(bool holds, const char* what) {
   std::abort();
 }
 
-void Put(const std::string& bytes) {
-  std::ofstream(kSettingsFile, std::ios::binary | std::ios::trunc) << bytes;
-}
+void Put(const std::string& bytes) { std::ofstream(kSettingsFile, std::ios::binary | std::ios::trunc) << bytes; }
 
 std::string Slurp() {
   std::ifstream file(kSettingsFile, std::ios::binary);
