@@ -23,13 +23,17 @@ void EndProgram() {
 }
 
 std::optional<std::string> ReadWholeFile(const std::string& name) {
+  // Only a regular file has an end to read to: a FIFO would block the
+  // program before its first menu, a device like /dev/zero fill its memory.
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(name, error)) return std::nullopt;
   std::FILE* file = std::fopen(name.c_str(), "rb");
   if (!file) return std::nullopt;
   std::string bytes;
   char chunk[4096];
   std::size_t got;
   while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) bytes.append(chunk, got);
-  const bool failed = std::ferror(file);  // a folder opens, then fails here
+  const bool failed = std::ferror(file);
   std::fclose(file);
   if (failed) return std::nullopt;
   return bytes;

@@ -5,6 +5,7 @@ screens, the exit status and every file left in the working directory."""
 import os
 import random
 import shutil
+import stat
 
 from piped import PipedRun
 from texts import (
@@ -53,14 +54,23 @@ def last_screen(run):
 
 
 def snapshot(folder):
-    """Every file and folder below `folder`: its bytes, or None for a folder."""
+    """Every entry below `folder`: a file's bytes, None for a folder, and
+    what a link points to or what kind of special file it is."""
     found = {}
     for root, dirs, files in os.walk(folder):
-        for name in dirs:
-            found[os.path.relpath(os.path.join(root, name), folder)] = None
-        for name in files:
-            with open(os.path.join(root, name), "rb") as file:
-                found[os.path.relpath(os.path.join(root, name), folder)] = file.read()
+        for name in dirs + files:
+            path = os.path.join(root, name)
+            mode = os.lstat(path).st_mode
+            if stat.S_ISLNK(mode):
+                entry = ("link", os.readlink(path))
+            elif stat.S_ISDIR(mode):
+                entry = None
+            elif stat.S_ISREG(mode):
+                with open(path, "rb") as file:
+                    entry = file.read()
+            else:
+                entry = ("special", stat.S_IFMT(mode))
+            found[os.path.relpath(path, folder)] = entry
     return found
 
 
@@ -242,6 +252,28 @@ def settings_file_as_a_folder_gives_defaults_and_a_clear_error(ws):
     run.end_input()
     check_equal(run.wait_exit(), 0, "exit status")
     check_files(ws, before, {}, "a toggle that could not save")
+
+
+# Names that open but never end: (what, how it is made).
+ENDLESS_SETTINGS = [
+    ("a FIFO nobody writes to", lambda path: os.mkfifo(path)),
+    ("a link to /dev/zero", lambda path: os.symlink("/dev/zero", path)),
+]
+
+
+@case
+def settings_file_without_an_end_gives_defaults_and_stays(ws):
+    for what, make in ENDLESS_SETTINGS:
+        shutil.rmtree(ws.work)
+        os.mkdir(ws.work)
+        make(ws.path("Kestrova-setting"))
+        before = snapshot(ws.work)
+        run = start(ws, timeout=15)
+        passes(run, 2, b"4\n\n")
+        check_equal(last_screen(run), menu("ON"), f"menu with the settings name on {what}")
+        run.end_input()
+        check_equal(run.wait_exit(), 0, "exit status")
+        check_files(ws, before, {}, f"a run with the settings name on {what}")
 
 
 SCRIPTS = [("2", "Everything.txt", EVERYTHING_COMMAND, "3", "Speed.txt", SPEED_COMMAND),
