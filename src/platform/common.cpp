@@ -35,10 +35,13 @@ std::optional<std::string> ReadWholeFile(const std::string& name) {
 std::optional<std::string> WriteWholeFile(const std::string& name, std::string_view bytes) {
   std::FILE* file = std::fopen(name.c_str(), "wb");
   if (!file) return std::strerror(errno);
-  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-  const int write_error = errno;
-  // Data may only reach the disk at close, so its failure counts too.
-  if (std::fclose(file) != 0 || !written) return std::strerror(written ? errno : write_error);
+  if (std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size()) {
+    const int write_error = errno;
+    std::fclose(file);
+    return std::strerror(write_error);
+  }
+  // Buffered bytes may only reach the disk at close, so its failure counts too.
+  if (std::fclose(file) != 0) return std::strerror(errno);
   return std::nullopt;
 }
 

@@ -112,6 +112,12 @@ struct OutputDeleter {
   void operator()(out123_handle* output) const { out123_del(output); }
 };
 
+// The desktop's sound server, else the sound card. Left to choose for itself,
+// libout123 also tries JACK, PortAudio and others, which print pages of
+// complaints over the program's screen on a machine without sound.
+constexpr const char* kDefaultDrivers = "pulse,alsa,oss";
+
+const char* DriverOrDefault(const std::string& driver) { return driver.empty() ? kDefaultDrivers : driver.c_str(); }
 const char* NullIfEmpty(const std::string& text) { return text.empty() ? nullptr : text.c_str(); }
 
 }  // namespace
@@ -129,7 +135,7 @@ bool PlaySoundFile(const std::string& path, const SoundOutput& output) {
   int channels = 0;
   int encoding = 0;
   if (mpg123_getformat(decoder.get(), &rate, &channels, &encoding) != MPG123_OK) return false;
-  if (out123_open(speaker.get(), NullIfEmpty(output.driver), NullIfEmpty(output.device)) != OUT123_OK) return false;
+  if (out123_open(speaker.get(), DriverOrDefault(output.driver), NullIfEmpty(output.device)) != OUT123_OK) return false;
   if (out123_start(speaker.get(), rate, channels, encoding) != OUT123_OK) return false;
 
   std::vector<unsigned char> buffer(mpg123_outblock(decoder.get()));
@@ -147,6 +153,9 @@ bool PlaySoundFile(const std::string& path, const SoundOutput& output) {
     }
   }
   out123_drain(speaker.get());
+  // Stopped before out123_del: after a drain, closing alone opens the device
+  // once more, and an ALSA file device is then truncated.
+  out123_stop(speaker.get());
   return true;
 }
 

@@ -1,0 +1,316 @@
+"""The screens end to end: each scenario drives the real program in a
+terminal and checks what it shows and what it leaves behind."""
+
+import os
+import signal
+import subprocess
+import time
+
+from texts import (
+    ADB_MISSING, CLEAR, COMPILE_DONE, COMPILING, EVERYTHING_COMMAND, FAKE_COMPILE_OUTPUT, FAKE_DEVICES,
+    HELP_PAGE, INVALID_CHOICE, PRESS_ENTER, SETTINGS_OFF, SETTINGS_ON, SPEED_COMMAND, TITLE,
+    compile_failed, lines, menu, script_not_written, settings_not_saved,
+)
+
+SCENARIOS = {}
+TONE_BYTES = 44100 // 2 * 2 * 2  # the fixture tone: 0.5 s of 16-bit stereo
+
+
+def scenario(function):
+    SCENARIOS[function.__name__] = function
+    return function
+
+
+def check(condition, message):
+    if not condition:
+        raise AssertionError(message)
+
+
+def check_equal(actual, expected, what):
+    check(actual == expected, f"{what}: expected {expected!r}, got {actual!r}")
+
+
+def back_to_menu(term, sound="ON"):
+    term.send_line("")
+    term.expect_screen(menu(sound), "the menu again")
+
+
+# --- start-up, menu and choices -----------------------------------------------
+
+
+@scenario
+def first_start_draws_titled_menu_and_creates_settings(ws):
+    term = ws.start()
+    term.wait_for(lambda: len(term.transcript) >= len(TITLE + menu("ON")), "the first menu")
+    # Titled once, then the menu with no clear before it.
+    check_equal(term.transcript, TITLE + menu("ON"), "first output")
+    check_equal(ws.read("Kestrova-setting"), SETTINGS_ON, "settings file")
+    term.send_end_of_input()
+    check_equal(term.wait_exit(), 0, "exit status at end of input")
+
+
+# The choice line is trimmed of blanks only and matched exactly.
+CHOICE_LINES = [
+    (b"3", "speed"), (b"   3", "speed"), (b"3   ", "speed"), (b"  3  ", "speed"),
+    (b"\t3", "invalid"), (b"03", "invalid"), (b"3.", "invalid"), ("\uff13".encode(), "invalid"),
+    (b"", "invalid"), (b"   ", "invalid"), (b"6", "invalid"), (b"\r3", "invalid"),
+]
+
+
+@scenario
+def choice_lines_are_trimmed_of_blanks_only(ws):
+    term = ws.start(FAKE_ADB_RECORD=ws.record)
+    term.expect_screen(TITLE + menu("ON"))
+    for line, outcome in CHOICE_LINES:
+        term.send_line(line)
+        expected = COMPILE_DONE if outcome == "speed" else INVALID_CHOICE
+        term.expect_screen(expected, f"the {outcome} outcome of {line!r}")
+        back_to_menu(term)
+    speed_runs = sum(1 for _, outcome in CHOICE_LINES if outcome == "speed")
+    check_equal(ws.adb_calls(), ["shell"] * speed_runs, "adb calls")
+
+
+@scenario
+def every_action_starts_and_ends_on_a_cleared_screen(ws):
+    term = ws.start()
+    term.expect_screen(TITLE + menu("ON"))
+    for choice in ("1", "2", "4", "x"):
+        term.send_line(choice)
+        term.wait_for(lambda: PRESS_ENTER.encode() in term.screen(), f"the prompt of choice {choice}")
+        before = len(term.screens())
+        back_to_menu(term)
+        check_equal(len(term.screens()), before + 1, f"clears between choice {choice}'s prompt and the menu")
+
+
+@scenario
+def help_page_ends_with_two_tabs_then_prompt(ws):
+    term = ws.start()
+    term.expect_screen(TITLE + menu("ON"))
+    term.send_line("4")
+    term.expect_screen(HELP_PAGE, "the help page")
+    back_to_menu(term)
+
+
+# Choice 5 from a given settings file: the menu and the file after each toggle.
+TOGGLES = [
+    (None, "ON", [("OFF", SETTINGS_OFF), ("ON", SETTINGS_ON)]),
+    (b'{"NotificationSound":"OFF"}', "OFF", [("ON", SETTINGS_ON)]),  # hand-written form rewritten
+    (b'{"NotificationSound":"on"}', "on", [("on", b'{"NotificationSound":"on"}')]),  # unknown value left alone
+]
+
+
+@scenario
+def toggle_clears_twice_and_flips_the_stored_setting(ws):
+    for initial, shown, toggles in TOGGLES:
+        if initial is None:
+            ws.remove("Kestrova-setting")
+        else:
+            ws.write("Kestrova-setting", initial)
+        term = ws.start()
+        term.expect_screen(TITLE + menu(shown))
+        check_equal(ws.read("Kestrova-setting"), initial or SETTINGS_ON, "settings file before any toggle")
+        for shown, stored in toggles:
+            term.send_line("5")
+            term.expect_screen(menu(shown))
+            check_equal(term.screens()[-2], b"", "screen between the two clears")
+            check_equal(ws.read("Kestrova-setting"), stored, f"settings file showing {shown}")
+        term.send_end_of_input()
+        term.wait_exit()
+
+
+@scenario
+def settings_are_reread_before_every_menu(ws):
+    term = ws.start()
+    term.expect_screen(TITLE + menu("ON"))
+    steps = [
+        (lambda: os.remove(ws.path("Kestrova-setting")), "ON", SETTINGS_ON),
+        (lambda: ws.write("Kestrova-setting", b'{"NotificationSound":"OFF"}'), "OFF", b'{"NotificationSound":"OFF"}'),
+        (lambda: ws.write("Kestrova-setting", b'{"NotificationSound": "off"}'), "off", b'{"NotificationSound": "off"}'),
+        (lambda: ws.write("Kestrova-setting", b"{}"), "ON", SETTINGS_ON),
+        (lambda: ws.write("Kestrova-setting", b'{"NotificationSound": "OFF", "x": 1}'), "ON", SETTINGS_ON),
+        (lambda: ws.write("Kestrova-setting", b"not json"), "ON", SETTINGS_ON),
+    ]
+    for edit, shown, stored in steps:
+        edit()
+        term.send_line("4")
+        term.expect_screen(HELP_PAGE)
+        back_to_menu(term, shown)
+        check_equal(ws.read("Kestrova-setting"), stored, f"settings file showing {shown}")
+
+
+# --- device actions ---------------------------------------------------------------
+
+
+@scenario
+def connection_check_leaves_device_list_on_screen(ws):
+    term = ws.start()
+    term.expect_screen(TITLE + menu("ON"))
+    term.send_line("1")
+    term.expect_screen(FAKE_DEVICES + lines("", PRESS_ENTER), "the device list")
+    check_equal(ws.adb_calls(), ["devices -l"], "adb calls")
+    back_to_menu(term)
+
+
+COMPILES = [("2", "Everything.txt", EVERYTHING_COMMAND, 39), ("3", "Speed.txt", SPEED_COMMAND, 34)]
+
+
+@scenario
+def compiles_write_script_run_adb_and_chime(ws):
+    ws.add_sound_file()
+    term = ws.start()
+    term.expect_screen(TITLE + menu("ON"))
+    for choice, script, command, size in COMPILES:
+        ws.write(script, b"x" * 100 + b"\n")  # an old, longer script
+        term.send_line(choice)
+        term.expect_screen(COMPILE_DONE, f"the completion screen of choice {choice}")
+        check_equal(term.screens()[-2], COMPILING + FAKE_COMPILE_OUTPUT, "waiting line and adb output")
+        check_equal(ws.read(script), command, script)
+        check_equal(len(ws.read(script)), size, f"size of {script}")
+        check_equal(ws.adb_stdin(), command, "what adb shell read")
+        check_equal(ws.played_bytes(expect=TONE_BYTES), TONE_BYTES, f"audio played after choice {choice}")
+        ws.forget_played()
+        back_to_menu(term)
+    check_equal(ws.adb_calls(), ["shell", "shell"], "adb calls")
+
+
+SILENT_SETTINGS = [b'{"NotificationSound": "OFF"}', b'{"NotificationSound": "on"}', b'{"NotificationSound": "ON "}']
+
+
+@scenario
+def no_chime_unless_the_setting_is_exactly_on(ws):
+    ws.add_sound_file()
+    for settings in SILENT_SETTINGS:
+        ws.write("Kestrova-setting", settings)
+        term = ws.start()
+        term.wait_for(lambda: term.screen().endswith(b"( 1 / 2 / 3 / 4 / 5 )\n"), "the menu")
+        term.send_line("2")
+        term.expect_screen(COMPILE_DONE)
+        term.send_end_of_input()
+        term.wait_exit()
+    time.sleep(1.0)
+    check_equal(ws.played_bytes(expect=1, timeout=0), 0, "audio played")
+
+
+@scenario
+def missing_sound_file_still_completes(ws):
+    term = ws.start()
+    term.expect_screen(TITLE + menu("ON"))
+    term.send_line("2")
+    term.expect_screen(COMPILE_DONE)
+    back_to_menu(term)
+    term.settle()
+    check_equal(term.screen(), menu("ON"), "screen after the menu came back")
+
+
+@scenario
+def chime_without_sound_device_writes_nothing_over_the_screen(ws):
+    ws.add_sound_file()
+    silent_home = os.path.join(ws.root, "silent-home")  # no sound device configured
+    os.mkdir(silent_home)
+    term = ws.start(HOME=silent_home)
+    term.expect_screen(TITLE + menu("ON"))
+    term.send_line("2")
+    term.expect_screen(COMPILE_DONE)
+    term.settle(1.5)
+    check_equal(term.screen(), COMPILE_DONE, "completion screen once the sound has failed")
+    back_to_menu(term)
+
+
+@scenario
+def failed_compile_keeps_adb_message_and_says_so(ws):
+    ws.add_sound_file()
+    term = ws.start(FAKE_ADB_EXIT="1", FAKE_ADB_ERROR="error: no devices/emulators found")
+    term.expect_screen(TITLE + menu("ON"))
+    term.send_line("2")
+    term.expect_screen(COMPILING + lines("error: no devices/emulators found") + compile_failed(1))
+    back_to_menu(term)
+    time.sleep(0.5)
+    check_equal(ws.played_bytes(expect=1, timeout=0), 0, "audio played after a failure")
+
+
+@scenario
+def missing_adb_is_named_with_the_next_step(ws):
+    term = ws.start(**ws.without_adb())
+    term.expect_screen(TITLE + menu("ON"))
+    term.send_line("1")
+    term.wait_for(lambda: term.screen().endswith(lines(ADB_MISSING, "", PRESS_ENTER)), "the not-found line")
+    check("adb" in term.screen().decode().splitlines()[0], "the interpreter's own message comes first")
+    back_to_menu(term)
+    term.send_line("3")
+    term.wait_for(lambda: term.screen().endswith(lines("", ADB_MISSING, PRESS_ENTER)), "the not-found screen")
+    check(term.screen().startswith(COMPILING), "waiting line stays above")
+    back_to_menu(term)
+    check_equal(ws.read("Speed.txt"), SPEED_COMMAND, "script written before the attempt")
+
+
+# A folder where a file must be written: the choice that writes it, and what it says.
+FOLDERS_IN_THE_WAY = [
+    ("Everything.txt", "2", script_not_written("Everything.txt", "Is a directory")),
+    ("Speed.txt", "3", script_not_written("Speed.txt", "Is a directory")),
+    ("Kestrova-setting", "5", settings_not_saved("Is a directory")),
+]
+
+
+@scenario
+def unwritable_files_are_reported_and_nothing_run(ws):
+    for folder, choice, message in FOLDERS_IN_THE_WAY:
+        ws.remove(folder)
+        os.mkdir(ws.path(folder))
+        term = ws.start()
+        term.expect_screen(TITLE + menu("ON"), f"the menu with {folder} a folder")
+        term.send_line(choice)
+        term.expect_screen(message)
+        back_to_menu(term)
+        check(os.path.isdir(ws.path(folder)), f"the folder {folder} is left alone")
+        term.send_end_of_input()
+        check_equal(term.wait_exit(), 0, "exit status")
+        os.rmdir(ws.path(folder))
+    check_equal(ws.adb_calls(), [], "adb calls")
+
+
+@scenario
+def piped_console_gets_no_title_and_crlf_lines_work(ws):
+    # Input from a file or pipe, as a Windows editor would save it.
+    result = subprocess.run(
+        [ws.kestrova], cwd=ws.work, env=ws.env, input=b"3\r\n\r\n  5 \r\n", capture_output=True, timeout=10
+    )
+    check_equal(result.returncode, 0, "exit status")
+    check_equal(result.stderr, b"", "stderr")
+    expected = [menu("ON"), COMPILING + FAKE_COMPILE_OUTPUT, COMPILE_DONE, menu("ON"), b"", menu("OFF")]
+    check_equal(result.stdout.split(CLEAR), expected, "screens")
+
+
+# --- ending -------------------------------------------------------------------
+
+
+# Where input may end: at the menu or at any prompt for Enter.
+END_OF_INPUT_AT = [None, "1", "2", "4", "x"]
+
+
+@scenario
+def end_of_input_anywhere_ends_cleanly(ws):
+    for choice in END_OF_INPUT_AT:
+        term = ws.start()
+        term.wait_for(lambda: term.screen().endswith(b"( 1 / 2 / 3 / 4 / 5 )\n"), "the menu")
+        if choice:
+            term.send_line(choice)
+            term.wait_for(lambda: term.screen().endswith(PRESS_ENTER.encode() + b"\n"), f"the prompt of {choice}")
+        term.send_end_of_input()
+        check_equal(term.wait_exit(), 0, f"exit status at end of input after {choice!r}")
+
+
+@scenario
+def interrupt_ends_the_program_even_while_adb_runs(ws):
+    term = ws.start()
+    term.expect_screen(TITLE + menu("ON"))
+    term.send_interrupt()
+    check_equal(term.wait_exit(), -signal.SIGINT, "status after Ctrl+C at the menu")
+
+    term = ws.start(FAKE_ADB_DELAY_MS="3000")
+    term.wait_for(lambda: term.screen().endswith(b"( 1 / 2 / 3 / 4 / 5 )\n"), "the menu")
+    term.send_line("2")
+    term.wait_for(lambda: term.screen() == COMPILING, "the waiting line")
+    started = time.monotonic()
+    term.send_interrupt()
+    check_equal(term.wait_exit(), -signal.SIGINT, "status after Ctrl+C while adb runs")
+    check(time.monotonic() - started < 2.5, "the program did not wait for adb to finish")

@@ -1,0 +1,88 @@
+"""What Kestrova shows, kept here apart from the program's own copy so a typo
+on either side shows up as a failing test."""
+
+RULE = "-" * 45
+CLEAR = b"\x1b[H\x1b[2J\x1b[3J"
+TITLE = b"\x1b]0;= Kestrova   v0.05   by Varnholt\x07"
+
+PRESS_ENTER = "按 Enter 键以继续."
+
+
+def lines(*texts):
+    return "".join(text + "\n" for text in texts).encode()
+
+
+def menu(sound):
+    return lines(
+        RULE,
+        " 借助ADB对安卓手机的APP进行本地编译优化",
+        "",
+        " 适用于安卓版本高于Android 7的安卓智能手机",
+        "",
+        " 使用前先进入 开发者选项 启用 USB调试",
+        RULE,
+        " 1. 检查连接状态",
+        "",
+        " 2. 对所有应用进行 Everything 编译",
+        "",
+        " 3. 对所有应用进行 Speed 编译",
+        "",
+        " 4. 如何在设备上启用 adb 调试",
+        "",
+        " 5. 提示音 : " + sound,
+        RULE,
+        "( 1 / 2 / 3 / 4 / 5 )",
+    )
+
+
+HELP_PAGE = lines(
+    "",
+    "在设备上启用 adb 调试 :",
+    "",
+    "要在通过 USB 连接的设备上使用 adb\uff0c您必须在设备的系统设置中启用 USB 调试\uff08位于开发者选项下\uff09\u3002",
+    "",
+    "在搭载 Android 4.2 及更高版本的设备上\uff0c\u201c开发者选项\u201d屏幕默认情况下处于隐藏状态\u3002",
+    "如需将其显示出来\uff0c请依次转到设置 > 关于手机\uff0c然后点按版本号七次\u3002返回上一屏幕\uff0c在底部可以找到开发者选项\u3002",
+    "",
+    "在某些设备上\uff0c\u201c开发者选项\u201d屏幕所在的位置或命名方式可能有所不同\u3002",
+    "",
+    "现在\uff0c您已经可以通过 USB 连接设备\u3002您可以在主菜单选项 \"1. 检查连接状态\"\uff0c验证设备是否已连接\u3002",
+    "如果已连接\uff0c您将看到设备名称以\u201c设备\u201d形式列出\u3002",
+    "\t\t",
+    "",
+    PRESS_ENTER,
+)
+
+INVALID_CHOICE = lines("输入无效,请重试.", PRESS_ENTER)
+
+COMPILING = lines("编译中, 请耐心等待....")
+COMPILE_DONE = lines("", "编译完成!!", PRESS_ENTER)
+ADB_MISSING = "未找到 adb, 请安装 Android SDK Platform-Tools 并将其所在目录加入 PATH."
+
+
+def compile_failed(status):
+    return lines("", f"编译未成功 (adb 退出码 {status}), 请查看上方信息.", PRESS_ENTER)
+
+
+def script_not_written(name, reason):
+    return lines(f"无法写入 {name}: {reason}", PRESS_ENTER)
+
+
+def settings_not_saved(reason):
+    return lines(f"无法保存设置文件 Kestrova-setting: {reason}", PRESS_ENTER)
+
+
+SETTINGS_ON = b'{"NotificationSound": "ON"}'
+SETTINGS_OFF = b'{"NotificationSound": "OFF"}'
+EVERYTHING_COMMAND = b"cmd package compile -m everything -f -a"
+SPEED_COMMAND = b"cmd package compile -m speed -f -a"
+
+# What the stand-in adb (tests/support/fake_adb.c) prints.
+FAKE_DEVICES = lines(
+    "List of devices attached",
+    "FAKE0001       device usb:1-1 product:panther model:Pixel_7 device:panther transport_id:1",
+    "",
+)
+FAKE_COMPILE_OUTPUT = lines(
+    "1/3: com.android.settings", "2/3: com.android.phone", "3/3: com.example.notes", "Success"
+)

@@ -1,0 +1,52 @@
+#include <filesystem>
+
+#include <gtest/gtest.h>
+
+#include "device/device_actions.h"
+#include "scratch_dir.h"
+
+namespace {
+
+class CommandScriptTest : public ScratchDirTest, public ::testing::WithParamInterface<CompileProfile> {};
+
+TEST_P(CommandScriptTest, HoldsExactlyTheDeviceCommandWithoutLineEnd) {
+  const CompileProfile& profile = GetParam();
+  const std::string file(profile.script_file);
+  Put(file, std::string(200, 'x') + "\nstale\n");  // a longer old script must not shine through
+
+  EXPECT_EQ(WriteCommandScript(profile.script_file, {profile.device_command}), std::nullopt);
+
+  EXPECT_EQ(Slurp(file), std::string(profile.device_command));
+}
+
+TEST_P(CommandScriptTest, FolderInTheWaySaysWhy) {
+  const std::string file(GetParam().script_file);
+  std::filesystem::create_directory(file);
+
+  const auto reason = WriteCommandScript(GetParam().script_file, {GetParam().device_command});
+
+  ASSERT_TRUE(reason.has_value());
+  EXPECT_FALSE(reason->empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Profiles, CommandScriptTest, ::testing::Values(kEverythingProfile, kSpeedProfile),
+                         [](const auto& info) { return std::string(info.param.script_file.substr(0, 5)); });
+
+TEST(CompileProfileTest, ScriptsHaveTheExpectedBytes) {
+  // Users' phones see these bytes; the sizes are part of the contract.
+  EXPECT_EQ(kEverythingProfile.device_command, "cmd package compile -m everything -f -a");
+  EXPECT_EQ(kEverythingProfile.device_command.size(), 39u);
+  EXPECT_EQ(kEverythingProfile.command_line, "adb shell < Everything.txt");
+  EXPECT_EQ(kSpeedProfile.device_command, "cmd package compile -m speed -f -a");
+  EXPECT_EQ(kSpeedProfile.device_command.size(), 34u);
+  EXPECT_EQ(kSpeedProfile.command_line, "adb shell < Speed.txt");
+}
+
+class CommandScriptJoinTest : public ScratchDirTest {};
+
+TEST_F(CommandScriptJoinTest, CommandsFollowOneAnotherWithNothingBetween) {
+  EXPECT_EQ(WriteCommandScript("two.txt", {"a b", "c"}), std::nullopt);
+  EXPECT_EQ(Slurp("two.txt"), "a bc");
+}
+
+}  // namespace
