@@ -18,11 +18,12 @@ def main():
     parser.add_argument("--kestrova")
     parser.add_argument("--adb-dir")
     parser.add_argument("--tone")
+    parser.add_argument("--wine", nargs=2, metavar=("WINE_RUN", "FOLDER"), help="run the Windows build under Wine")
     args = parser.parse_args()
     if args.list:
         print("\n".join(SCENARIOS))
         return 0
-    workspace = Workspace(args.kestrova, args.adb_dir, args.tone)
+    workspace = Workspace(args.kestrova, args.adb_dir, args.tone, args.wine)
     try:
         SCENARIOS[args.scenario](workspace)
     except AssertionError as failure:

@@ -17,3 +17,8 @@ set_tests_properties(wine.stop PROPERTIES FIXTURES_CLEANUP wine)
 set(WINE_TEST_HOME ${CMAKE_CURRENT_BINARY_DIR}/wine-home)
 file(WRITE ${WINE_TEST_HOME}/.asoundrc "pcm.!default { type null }\n")
 set(UNIT_TEST_PROPERTIES FIXTURES_REQUIRED wine ENVIRONMENT HOME=${WINE_TEST_HOME})
+
+# The end-to-end scenarios run kestrova.exe through wine-run in a tmux pane.
+find_program(TMUX tmux REQUIRED)
+set(E2E_SYSTEM_ARGS --wine ${CMAKE_CROSSCOMPILING_EMULATOR})
+set(E2E_TEST_PROPERTIES FIXTURES_REQUIRED wine)
