@@ -16,7 +16,9 @@ void WaitForEnter() {
 
 void EndProgram() {
   std::fflush(nullptr);
-  std::exit(0);
+  // No static destructors: a notification thread may still be inside the
+  // sound libraries, and their global state must not be torn down under it.
+  std::_Exit(0);
 }
 
 std::optional<std::string> ReadWholeFile(const std::string& name) {

@@ -1,0 +1,369 @@
+#!/usr/bin/env python3
+"""An emulated Android phone for tests: it speaks the ADB transport protocol
+on a loopback TCP port, so the real adb client can `adb connect` to it.
+
+It serves one thing, the shell that `adb shell` opens when its input is not a
+terminal ("shell,v2[,TERM=...],raw:"), over shell protocol v2. The shell keeps
+the exact stdin bytes it receives, runs them one command a line like a phone's
+shell, and answers `cmd package compile -m MODE [-f] -a` the way Android 8 to
+13 do.
+
+Run it as a program: it prints its port on the first line of stdout once it
+listens, and serves until it is terminated.
+
+  adb_device.py --record DIR [--unauthorized] [--fail-package NAME]
+                [--line-delay SECONDS] [--model NAME]
+
+Under DIR it keeps services.txt (each service opened, one a line) and
+session-N.stdin (the stdin bytes of the N-th shell, N from 1).
+"""
+
+import argparse
+import collections
+import os
+import signal
+import socket
+import struct
+import sys
+import threading
+import time
+
+# Transport packets: six little-endian 32-bit words, then the payload.
+HEADER = struct.Struct("<6I")
+A_CNXN = 0x4E584E43
+A_AUTH = 0x48545541
+A_OPEN = 0x4E45504F
+A_OKAY = 0x59414B4F
+A_WRTE = 0x45545257
+A_CLSE = 0x45534C43
+# 0x01000001 lets both sides skip the checksum on everything but CNXN and AUTH.
+A_VERSION = 0x01000001
+MAX_PAYLOAD = 1024 * 1024
+AUTH_TOKEN = 1
+AUTH_SIGNATURE = 2
+AUTH_RSAPUBLICKEY = 3
+
+# Shell protocol v2, inside the payload of WRTE packets: id byte, LE length.
+SHELL_HEADER = struct.Struct("<BI")
+ID_STDIN, ID_STDOUT, ID_STDERR, ID_EXIT, ID_CLOSE_STDIN, ID_WINDOW_SIZE = range(6)
+
+PACKAGES = [
+    "com.android.settings",
+    "com.android.contacts",
+    "com.android.camera2",
+    "com.android.chrome",
+    "com.example.notes",
+]
+
+# The compiler filters that `cmd package compile -m` accepts on Android 8-13.
+COMPILER_FILTERS = {
+    "assume-verified", "extract", "verify", "quicken", "space-profile",
+    "space", "speed-profile", "speed", "everything-profile", "everything",
+}
+
+
+def checksum(payload):
+    return sum(payload) & 0xFFFFFFFF
+
+
+class ShellExit(Exception):
+    def __init__(self, status):
+        super().__init__(status)
+        self.status = status
+
+
+class PhoneShell:
+    """What the phone's /system/bin/sh does with the lines it is given."""
+
+    def __init__(self, fail_package, line_delay, say_out, say_err):
+        self.fail_package = fail_package
+        self.line_delay = line_delay
+        self.say_out = say_out
+        self.say_err = say_err
+
+    def run_line(self, line):
+        """Runs one command line and returns its exit status, or None for a
+        line with nothing to run. Raises ShellExit for `exit`."""
+        words = line.split()
+        if not words:
+            return None
+        if words[0] == "exit":
+            raise ShellExit(int(words[1]) if len(words) > 1 else None)
+        if words[0] == "echo":
+            self.say_out(" ".join(words[1:]) + "\n")
+            return 0
+        if words[:3] == ["cmd", "package", "compile"]:
+            return self.compile(words[3:])
+        self.say_err("/system/bin/sh: %s: inaccessible or not found\n" % words[0])
+        return 127
+
+    def compile(self, options):
+        """`cmd package compile`, for every package (-a) only: a test phone
+        has no other use for it."""
+        mode = options[options.index("-m") + 1] if "-m" in options[:-1] else None
+        if mode is not None and mode not in COMPILER_FILTERS:
+            self.say_out('Error: "%s" is not a valid compilation filter.\n' % mode)
+            return 1
+        if "-a" not in options:
+            self.say_out("Error: package name not specified\n")
+            return 1
+        for index, package in enumerate(PACKAGES, 1):
+            self.compile_line("%d/%d: %s" % (index, len(PACKAGES), package))
+        if self.fail_package in PACKAGES:
+            self.compile_line("Failure: package %s could not be compiled" % self.fail_package)
+            return 1
+        self.compile_line("Success")
+        return 0
+
+    def compile_line(self, text):
+        # Each package takes its time on a real phone.
+        if self.line_delay:
+            time.sleep(self.line_delay)
+        self.say_out(text + "\n")
+
+
+class ShellStream:
+    """One `shell,v2,...,raw:` stream: stdin packets in, output packets out."""
+
+    def __init__(self, connection, local_id, remote_id, record_path):
+        self.connection = connection
+        self.local_id = local_id
+        self.remote_id = remote_id
+        self.record_path = record_path
+        self.inbox = b""       # shell packets not yet complete
+        self.line = b""        # stdin bytes not yet ended by a line end
+        self.lines = collections.deque()  # whole lines waiting for the shell
+        self.stdin_closed = False
+        self.wakeup = threading.Condition()
+        self.acked = threading.Semaphore(0)
+        self.closed = False
+        open(record_path, "wb").close()
+        shell = PhoneShell(connection.phone.fail_package, connection.phone.line_delay,
+                           lambda text: self.send_shell(ID_STDOUT, text.encode()),
+                           lambda text: self.send_shell(ID_STDERR, text.encode()))
+        threading.Thread(target=self.run, args=(shell,), daemon=True).start()
+
+    # Called by the connection's reader thread.
+    def on_write(self, payload):
+        self.inbox += payload
+        while len(self.inbox) >= SHELL_HEADER.size:
+            packet_id, length = SHELL_HEADER.unpack_from(self.inbox)
+            if len(self.inbox) < SHELL_HEADER.size + length:
+                break
+            data = self.inbox[SHELL_HEADER.size:SHELL_HEADER.size + length]
+            self.inbox = self.inbox[SHELL_HEADER.size + length:]
+            self.on_shell_packet(packet_id, data)
+
+    def on_shell_packet(self, packet_id, data):
+        if packet_id == ID_STDIN:
+            with open(self.record_path, "ab") as record:
+                record.write(data)
+            with self.wakeup:
+                self.line += data
+                *whole, self.line = self.line.split(b"\n")
+                self.lines.extend(whole)
+                self.wakeup.notify()
+        elif packet_id == ID_CLOSE_STDIN:
+            with self.wakeup:
+                if self.line:
+                    self.lines.append(self.line)
+                    self.line = b""
+                self.stdin_closed = True
+                self.wakeup.notify()
+
+    def on_okay(self):
+        self.acked.release()
+
+    def on_close(self):
+        self.closed = True
+        self.acked.release()
+        with self.wakeup:
+            self.stdin_closed = True
+            self.wakeup.notify()
+
+    # The shell's own thread.
+    def run(self, shell):
+        status = 0
+        while True:
+            with self.wakeup:
+                self.wakeup.wait_for(lambda: self.lines or self.stdin_closed)
+                if not self.lines:
+                    break
+                line = self.lines.popleft()
+            try:
+                ran = shell.run_line(line.decode("utf-8", "replace"))
+            except ShellExit as end:
+                if end.status is not None:
+                    status = end.status
+                break
+            if ran is not None:
+                status = ran
+        if self.closed:
+            return
+        self.send_shell(ID_EXIT, bytes([status & 0xFF]))
+        self.connection.send(A_CLSE, self.local_id, self.remote_id)
+        self.connection.forget(self.local_id)
+
+    def send_shell(self, packet_id, data):
+        """Sends shell packets that each fit one transport packet, and waits
+        for the host's OKAY after each, as a phone's adbd does."""
+        room = self.connection.max_payload - SHELL_HEADER.size
+        for start in range(0, max(len(data), 1), room):
+            if self.closed:
+                return
+            chunk = data[start:start + room]
+            self.connection.send(A_WRTE, self.local_id, self.remote_id,
+                                 SHELL_HEADER.pack(packet_id, len(chunk)) + chunk)
+            self.acked.acquire()
+
+
+class Connection:
+    """One TCP connection from an adb server: the transport of one phone."""
+
+    def __init__(self, phone, sock):
+        self.phone = phone
+        self.sock = sock
+        self.send_lock = threading.Lock()
+        self.streams = {}
+        self.next_id = 1
+        self.online = False
+        self.max_payload = MAX_PAYLOAD
+
+    def send(self, command, arg0, arg1, payload=b""):
+        check = checksum(payload) if command in (A_CNXN, A_AUTH) else 0
+        header = HEADER.pack(command, arg0, arg1, len(payload), check, command ^ 0xFFFFFFFF)
+        with self.send_lock:
+            try:
+                self.sock.sendall(header + payload)
+            except OSError:
+                pass
+
+    def forget(self, local_id):
+        self.streams.pop(local_id, None)
+
+    def receive_exactly(self, size):
+        data = b""
+        while len(data) < size:
+            chunk = self.sock.recv(size - len(data))
+            if not chunk:
+                raise EOFError
+            data += chunk
+        return data
+
+    def serve(self):
+        try:
+            while True:
+                command, arg0, arg1, length, _, magic = HEADER.unpack(
+                    self.receive_exactly(HEADER.size))
+                if magic != command ^ 0xFFFFFFFF:
+                    break
+                self.on_packet(command, arg0, arg1, self.receive_exactly(length))
+        except (EOFError, OSError):
+            pass
+        finally:
+            for stream in list(self.streams.values()):
+                stream.on_close()
+            self.sock.close()
+
+    def on_packet(self, command, arg0, arg1, payload):
+        if command == A_CNXN:
+            self.max_payload = min(arg1, MAX_PAYLOAD)
+            if self.phone.unauthorized:
+                self.ask_for_key()
+            else:
+                self.say_hello()
+        elif command == A_AUTH:
+            # A refused signature: ask again, and the host tries its next key
+            # and finally sends its public key, which the user never allows.
+            if arg0 == AUTH_SIGNATURE:
+                self.ask_for_key()
+        elif not self.online:
+            return
+        elif command == A_OPEN:
+            self.open_stream(arg0, payload.rstrip(b"\0").decode("utf-8", "replace"))
+        elif command == A_WRTE and arg1 in self.streams:
+            self.streams[arg1].on_write(payload)
+            self.send(A_OKAY, arg1, arg0)
+        elif command == A_OKAY and arg1 in self.streams:
+            self.streams[arg1].on_okay()
+        elif command == A_CLSE and arg1 in self.streams:
+            self.streams.pop(arg1).on_close()
+
+    def ask_for_key(self):
+        self.send(A_AUTH, AUTH_TOKEN, 0, os.urandom(20))
+
+    def say_hello(self):
+        self.online = True
+        self.send(A_CNXN, A_VERSION, MAX_PAYLOAD, self.phone.banner().encode())
+
+    def open_stream(self, remote_id, service):
+        self.phone.record_service(service)
+        name, _, command = service.partition(":")
+        options = name.split(",")
+        if options[0] != "shell" or "v2" not in options or "raw" not in options or command:
+            self.send(A_CLSE, 0, remote_id)
+            return
+        local_id = self.next_id
+        self.next_id += 1
+        stream_path = self.phone.next_session_path()
+        self.send(A_OKAY, local_id, remote_id)
+        self.streams[local_id] = ShellStream(self, local_id, remote_id, stream_path)
+
+
+class Phone:
+    def __init__(self, record_dir, unauthorized, fail_package, line_delay, model):
+        self.record_dir = record_dir
+        self.unauthorized = unauthorized
+        self.fail_package = fail_package
+        self.line_delay = line_delay
+        self.model = model
+        self.sessions = 0
+        self.lock = threading.Lock()
+
+    def banner(self):
+        codename = self.model.lower()
+        return ("device::ro.product.name=%s;ro.product.model=%s;ro.product.device=%s;"
+                "features=shell_v2,cmd" % (codename, self.model, codename))
+
+    def record_service(self, service):
+        with self.lock, open(os.path.join(self.record_dir, "services.txt"), "a") as log:
+            log.write(service + "\n")
+
+    def next_session_path(self):
+        with self.lock:
+            self.sessions += 1
+            return os.path.join(self.record_dir, "session-%d.stdin" % self.sessions)
+
+    def serve(self, listener):
+        while True:
+            sock, _ = listener.accept()
+            sock.setsockopt(socket.IPPROTO_TCP, socket.TCP_NODELAY, 1)
+            threading.Thread(target=Connection(self, sock).serve, daemon=True).start()
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+    parser.add_argument("--record", required=True, help="folder for what the phone received")
+    parser.add_argument("--unauthorized", action="store_true",
+                        help="never allow the host's key (adb shows the phone as unauthorized)")
+    parser.add_argument("--fail-package", help="this package fails to compile")
+    parser.add_argument("--line-delay", type=float, default=0.0,
+                        help="seconds before each line a compile prints")
+    parser.add_argument("--model", default="Kestrova_Test_Phone")
+    args = parser.parse_args()
+
+    os.makedirs(args.record, exist_ok=True)
+    phone = Phone(args.record, args.unauthorized, args.fail_package, args.line_delay, args.model)
+    listener = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+    listener.bind(("127.0.0.1", 0))
+    listener.listen(4)
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit(0))
+    print(listener.getsockname()[1], flush=True)
+    try:
+        phone.serve(listener)
+    except KeyboardInterrupt:
+        pass
+
+
+if __name__ == "__main__":
+    main()

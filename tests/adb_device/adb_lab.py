@@ -1,0 +1,177 @@
+"""A private adb server and emulated phones, for one test at a time.
+
+The real adb client runs with its own server port, HOME and TMPDIR in the
+test's scratch folder, so it never meets a developer's own adb server, keys
+or phones. Everything it starts is stopped, and checked gone, on close.
+"""
+
+import os
+import shutil
+import socket
+import subprocess
+import sys
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+PHONE_PROGRAM = os.path.join(HERE, "adb_device.py")
+
+# Inherited settings that would point adb at another server, serial or key.
+FOREIGN_ADB_VARIABLES = (
+    "ANDROID_SERIAL", "ANDROID_ADB_SERVER_ADDRESS", "ANDROID_ADB_SERVER_PORT",
+    "ADB_SERVER_SOCKET", "ADB_VENDOR_KEYS", "ADB_TRACE", "ANDROID_SDK_HOME",
+    "ADB_MDNS", "ADB_MDNS_AUTO_CONNECT", "ADB_EMU", "ADB_LIBUSB",
+)
+
+STOP_TIMEOUT = 10.0
+
+
+def find_adb():
+    """The folder that holds the adb client, or None when it is missing."""
+    adb = shutil.which("adb")
+    return os.path.dirname(adb) if adb else None
+
+
+def free_loopback_port():
+    with socket.socket() as probe:
+        probe.bind(("127.0.0.1", 0))
+        return probe.getsockname()[1]
+
+
+def port_is_open(port):
+    with socket.socket() as probe:
+        probe.settimeout(1)
+        return probe.connect_ex(("127.0.0.1", port)) == 0
+
+
+def server_processes(port):
+    """Process ids of adb servers listening on `port`, from /proc."""
+    found = []
+    for pid in filter(str.isdigit, os.listdir("/proc")):
+        try:
+            with open("/proc/%s/cmdline" % pid, "rb") as cmdline:
+                args = cmdline.read().split(b"\0")
+        except OSError:
+            continue
+        if os.path.basename(args[0]) == b"adb" and b"fork-server" in args and \
+                ("tcp:%d" % port).encode() in args:
+            found.append(int(pid))
+    return found
+
+
+class Phone:
+    """One emulated phone process. `record` is its folder of what it received."""
+
+    def __init__(self, record, options):
+        os.makedirs(record)
+        self.record = record
+        self.process = subprocess.Popen(
+            [sys.executable, PHONE_PROGRAM, "--record", record] + options,
+            stdout=subprocess.PIPE, stdin=subprocess.DEVNULL, text=True)
+        line = self.process.stdout.readline()
+        if not line.strip().isdigit():
+            self.stop()
+            raise RuntimeError("the emulated phone did not start")
+        self.serial = "127.0.0.1:%d" % int(line)
+
+    def session_stdin(self, number):
+        """The exact bytes the phone's shell session `number` (from 1) received."""
+        with open(os.path.join(self.record, "session-%d.stdin" % number), "rb") as stdin:
+            return stdin.read()
+
+    def session_count(self):
+        return sum(name.startswith("session-") for name in os.listdir(self.record))
+
+    def services(self):
+        path = os.path.join(self.record, "services.txt")
+        if not os.path.exists(path):
+            return []
+        with open(path) as services:
+            return services.read().splitlines()
+
+    def stop(self):
+        self.process.terminate()
+        try:
+            self.process.wait(STOP_TIMEOUT)
+        except subprocess.TimeoutExpired:
+            self.process.kill()
+            self.process.wait()
+        self.process.stdout.close()
+
+
+class AdbLab:
+    """Use as a context manager; `env` is the environment for anything that
+    should reach this lab's server, Kestrova included."""
+
+    def __init__(self, scratch, home=None):
+        self.scratch = scratch
+        self.phones = []
+        self.server_port = None
+        home = home or os.path.join(scratch, "home")
+        for folder in (scratch, home):
+            os.makedirs(folder, exist_ok=True)
+        self.env = {k: v for k, v in os.environ.items() if k not in FOREIGN_ADB_VARIABLES}
+        # ADB_EMU=0: no scan of the emulator ports on this machine.
+        self.env.update(HOME=home, TMPDIR=scratch, ADB_EMU="0")
+
+    def client_env(self):
+        """What another program's adb needs to reach this lab's server."""
+        names = ("HOME", "TMPDIR", "ADB_EMU", "ANDROID_ADB_SERVER_PORT")
+        return {name: self.env[name] for name in names if name in self.env}
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *_):
+        self.close()
+
+    def adb(self, *args, stdin=None):
+        return subprocess.run(["adb"] + list(args), env=self.env, input=stdin,
+                              capture_output=True, timeout=60)
+
+    def start_server(self):
+        # The port is free when picked; if something takes it before the
+        # server binds it, pick again.
+        for _ in range(3):
+            self.server_port = free_loopback_port()
+            self.env["ANDROID_ADB_SERVER_PORT"] = str(self.server_port)
+            started = self.adb("start-server")
+            if started.returncode == 0:
+                return
+        raise RuntimeError("the adb server did not start: %s\n%s"
+                           % (started.stderr.decode(errors="replace"), self.server_log()))
+
+    def add_phone(self, *options):
+        """Starts a phone with adb_device.py's options; not yet connected."""
+        phone = Phone(os.path.join(self.scratch, "phone-%d" % (len(self.phones) + 1)),
+                      list(options))
+        self.phones.append(phone)
+        return phone
+
+    def connect(self, phone):
+        """`adb connect` exits 0 whatever happened; returns what it printed."""
+        result = self.adb("connect", phone.serial)
+        return (result.stdout + result.stderr).decode().strip()
+
+    def server_log(self):
+        path = os.path.join(self.scratch, "adb.%d.log" % os.getuid())
+        if not os.path.exists(path):
+            return ""
+        with open(path, errors="replace") as log:
+            return log.read()
+
+    def close(self):
+        """Stops the server and every phone; raises if a server outlives it."""
+        for phone in self.phones:
+            phone.stop()
+        if self.server_port is None:
+            return
+        self.adb("kill-server")
+        deadline = time.monotonic() + STOP_TIMEOUT
+        while server_processes(self.server_port) or port_is_open(self.server_port):
+            if time.monotonic() > deadline:
+                left = server_processes(self.server_port)
+                for pid in left:
+                    os.kill(pid, 9)
+                raise AssertionError("adb server on port %d still running after kill-server (pids %s)"
+                                     % (self.server_port, left))
+            time.sleep(0.05)

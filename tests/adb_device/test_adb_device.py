@@ -1,0 +1,93 @@
+"""The emulated phone, checked against the real adb client: if it answered
+differently from a phone, the Kestrova scenarios built on it would prove
+nothing."""
+
+import os
+import subprocess
+import sys
+import tempfile
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from adb_lab import AdbLab  # noqa: E402
+
+EVERYTHING = b"cmd package compile -m everything -f -a"
+PROGRESS = (b"1/5: com.android.settings\n2/5: com.android.contacts\n3/5: com.android.camera2\n"
+            b"4/5: com.android.chrome\n5/5: com.example.notes\n")
+
+LONG_WORD = b"x" * (3 * 1024 * 1024 // 2)
+
+
+class ConnectedPhone(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.scratch = tempfile.TemporaryDirectory()
+        cls.lab = AdbLab(cls.scratch.name)
+        cls.lab.start_server()
+        cls.plain = cls.lab.add_phone("--model", "Pixel_7")
+        cls.failing = cls.lab.add_phone("--fail-package", "com.android.chrome")
+        for phone in (cls.plain, cls.failing):
+            assert cls.lab.connect(phone) == "connected to " + phone.serial
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.lab.close()
+        cls.scratch.cleanup()
+
+    def test_listed_with_product_model_and_device(self):
+        listing = self.lab.adb("devices", "-l").stdout.decode()
+        self.assertRegex(listing, r"(?m)^%s\s+device product:pixel_7 model:Pixel_7 device:pixel_7 "
+                         % self.plain.serial)
+
+    def test_shell_runs_its_input_like_a_phone(self):
+        cases = [
+            # (phone, stdin, stdout, stderr, exit status)
+            (self.plain, EVERYTHING, PROGRESS + b"Success\n", b"", 0),
+            (self.plain, b"cmd package compile -m speed -f -a\n", PROGRESS + b"Success\n", b"", 0),
+            (self.failing, EVERYTHING,
+             PROGRESS + b"Failure: package com.android.chrome could not be compiled\n", b"", 1),
+            (self.plain, b"cmd package compile -m fastest -f -a",
+             b'Error: "fastest" is not a valid compilation filter.\n', b"", 1),
+            (self.plain, b"cmd package compile -m speed -f", b"Error: package name not specified\n", b"", 1),
+            (self.plain, b"echo one\n\nexit 4\necho not reached", b"one\n", b"", 4),
+            # A line longer than a transport packet, both ways.
+            (self.plain, b"\n\necho " + LONG_WORD, LONG_WORD + b"\n", b"", 0),
+            (self.plain, b"pm list packages", b"",
+             b"/system/bin/sh: pm: inaccessible or not found\n", 127),
+        ]
+        for phone, stdin, stdout, stderr, status in cases:
+            with self.subTest(stdin=stdin[-40:], phone=phone.serial):
+                sessions = phone.session_count()
+                result = self.lab.adb("-s", phone.serial, "shell", stdin=stdin)
+                self.assertEqual((result.stdout, result.stderr, result.returncode),
+                                 (stdout, stderr, status))
+                self.assertEqual(phone.session_stdin(sessions + 1), stdin)
+
+    def test_shell_service_names_term_only_when_set(self):
+        for term, service in [("xterm-256color", "shell,v2,TERM=xterm-256color,raw:"),
+                              (None, "shell,v2,raw:")]:
+            with self.subTest(term=term):
+                env = {k: v for k, v in self.lab.env.items() if k != "TERM"}
+                if term:
+                    env["TERM"] = term
+                subprocess.run(["adb", "-s", self.plain.serial, "shell"], input=b"echo hi",
+                               env=env, capture_output=True, timeout=60)
+                self.assertEqual(self.plain.services()[-1], service)
+
+
+class UnauthorizedPhone(unittest.TestCase):
+    def test_adb_reports_it_unauthorized(self):
+        with tempfile.TemporaryDirectory() as scratch, AdbLab(scratch) as lab:
+            lab.start_server()
+            phone = lab.add_phone("--unauthorized")
+            self.assertEqual(lab.connect(phone), "failed to authenticate to " + phone.serial)
+            self.assertRegex(lab.adb("devices", "-l").stdout.decode(),
+                             r"(?m)^%s\s+unauthorized" % phone.serial)
+            result = lab.adb("shell", stdin=EVERYTHING)
+            self.assertEqual(result.returncode, 1)
+            self.assertIn(b"error: device unauthorized.", result.stderr)
+            self.assertEqual(phone.session_count(), 0)
+
+
+if __name__ == "__main__":
+    unittest.main()
