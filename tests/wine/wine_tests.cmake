@@ -7,10 +7,10 @@ set(TEST_HOST_PATH_PREFIX "Z:")
 
 # Wine's server is started once before the tests and stopped after them;
 # left to itself it would linger for minutes after the last test.
-add_test(NAME wine.start COMMAND ${CMAKE_CROSSCOMPILING_EMULATOR} --start)
-add_test(NAME wine.stop COMMAND ${CMAKE_CROSSCOMPILING_EMULATOR} --stop)
-set_tests_properties(wine.start PROPERTIES FIXTURES_SETUP wine)
-set_tests_properties(wine.stop PROPERTIES FIXTURES_CLEANUP wine)
+add_test(NAME ${TEST_NAME_PREFIX}wine.start COMMAND ${CMAKE_CROSSCOMPILING_EMULATOR} --start)
+add_test(NAME ${TEST_NAME_PREFIX}wine.stop COMMAND ${CMAKE_CROSSCOMPILING_EMULATOR} --stop)
+set_tests_properties(${TEST_NAME_PREFIX}wine.start PROPERTIES FIXTURES_SETUP wine)
+set_tests_properties(${TEST_NAME_PREFIX}wine.stop PROPERTIES FIXTURES_CLEANUP wine)
 
 # MCI needs a sound device to open a file at all. A HOME whose ALSA default
 # device is the null device gives Wine one on a machine without sound.
