@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <iterator>
 
 #include "platform.h"
 
@@ -195,7 +196,7 @@ CommandStatus RunCommandLine(const std::string& line) {
   // program alike, and ends them all.
   if (!CreateProcessW(interpreter.c_str(), command_line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
                       &startup, &child))
-    return {kCmdCommandNotFound, true};
+    return {kCmdCommandNotFound, true};  // without cmd.exe no command is found
   CloseHandle(child.hThread);
   WaitForSingleObject(child.hProcess, INFINITE);
   DWORD exit_code = 0;
