@@ -6,10 +6,10 @@
 #include <windows.h>
 #include <mmsystem.h>
 
-#include <algorithm>
 #include <atomic>
 #include <iterator>
 
+#include "next_line.h"
 #include "platform.h"
 
 namespace platform {
@@ -74,27 +74,6 @@ std::string WindowsLines(std::string_view text) {
 }
 
 // --- Input -----------------------------------------------------------------
-
-// Takes the next line, without "\n" or "\r\n", out of `pending`, asking
-// `read_more` to append input while no whole line is there. A last line
-// without a line end still counts.
-template <typename Text, typename ReadMore>
-std::optional<Text> NextLine(Text& pending, ReadMore read_more) {
-  std::size_t searched = 0;
-  std::size_t end;
-  while ((end = pending.find(typename Text::value_type('\n'), searched)) == Text::npos) {
-    searched = pending.size();
-    if (!read_more(pending)) {
-      if (pending.empty()) return std::nullopt;
-      end = pending.size();
-      break;
-    }
-  }
-  Text line = pending.substr(0, end);
-  pending.erase(0, std::min(end + 1, pending.size()));
-  if (!line.empty() && line.back() == '\r') line.pop_back();
-  return line;
-}
 
 bool ReadMoreFromConsole(HANDLE console, std::wstring& pending) {
   wchar_t chunk[4096];
