@@ -4,27 +4,15 @@ terminal and checks what it shows and what it leaves behind."""
 import os
 import time
 
+from checks import Scenarios, check, check_equal
 from texts import (
     ADB_MISSING, COMPILE_DONE, COMPILING, EVERYTHING_COMMAND, FAKE_COMPILE_OUTPUT, FAKE_DEVICES,
     HELP_PAGE, INVALID_CHOICE, PRESS_ENTER, SETTINGS_OFF, SETTINGS_ON, SPEED_COMMAND, TITLE, WINDOW_TITLE,
     compile_failed, lines, menu, script_not_written, settings_not_saved,
 )
 
-SCENARIOS = {}
-
-
-def scenario(function):
-    SCENARIOS[function.__name__] = function
-    return function
-
-
-def check(condition, message):
-    if not condition:
-        raise AssertionError(message)
-
-
-def check_equal(actual, expected, what):
-    check(actual == expected, f"{what}: expected {expected!r}, got {actual!r}")
+SCENARIOS = Scenarios()
+scenario = SCENARIOS
 
 
 def back_to_menu(term, sound="ON"):
