@@ -13,6 +13,7 @@
 #include <mpg123.h>
 #include <out123.h>
 
+#include "next_line.h"
 #include "platform.h"
 
 extern char** environ;
@@ -31,20 +32,14 @@ void WriteAll(std::string_view bytes) {
   }
 }
 
-// What has been read from stdin but not yet handed out as a line.
-std::string& PendingInput() {
-  static std::string pending;
-  return pending;
-}
-
-// Reads more of stdin into the pending text; false at end or on error.
-bool ReadMoreInput() {
+// Appends more of stdin to `pending`; false at end of input or on error.
+bool ReadMoreInput(std::string& pending) {
   char chunk[65536];
   for (;;) {
     const ssize_t got = read(STDIN_FILENO, chunk, sizeof chunk);
     if (got < 0 && errno == EINTR) continue;
     if (got <= 0) return false;
-    PendingInput().append(chunk, static_cast<std::size_t>(got));
+    pending.append(chunk, static_cast<std::size_t>(got));
     return true;
   }
 }
@@ -59,21 +54,8 @@ void WriteLine(std::string_view text) {
 }
 
 std::optional<std::string> ReadLine() {
-  std::string& pending = PendingInput();
-  std::size_t searched = 0;
-  std::size_t end;
-  while ((end = pending.find('\n', searched)) == std::string::npos) {
-    searched = pending.size();
-    if (!ReadMoreInput()) {
-      if (pending.empty()) return std::nullopt;
-      end = pending.size();  // a last line without a line end still counts
-      break;
-    }
-  }
-  std::string line = pending.substr(0, end);
-  pending.erase(0, end + 1);
-  if (!line.empty() && line.back() == '\r') line.pop_back();
-  return line;
+  static std::string pending;  // read from stdin, not yet handed out as a line
+  return NextLine(pending, ReadMoreInput);
 }
 
 void SetTitle(std::string_view title) {

@@ -14,6 +14,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path[:0] = [HERE, os.path.join(HERE, "..", "e2e")]
 
 from adb_lab import AdbLab, find_adb  # noqa: E402
+from checks import Scenarios, check, check_equal, report  # noqa: E402
 from texts import (  # noqa: E402
     ADB_MISSING, COMPILE_DONE, COMPILING, EVERYTHING_COMMAND, PRESS_ENTER, SPEED_COMMAND, TITLE,
     compile_failed, lines, menu,
@@ -31,21 +32,8 @@ FAILING_PACKAGE = "com.android.chrome"
 PHONE = "product:kestrova_test_phone model:Kestrova_Test_Phone device:kestrova_test_phone"
 SECOND_PHONE = "product:second_phone model:Second_Phone device:second_phone"
 
-SCENARIOS = {}
-
-
-def scenario(function):
-    SCENARIOS[function.__name__] = function
-    return function
-
-
-def check(condition, message):
-    if not condition:
-        raise AssertionError(message)
-
-
-def check_equal(actual, expected, what):
-    check(actual == expected, f"{what}: expected {expected!r}, got {actual!r}")
+SCENARIOS = Scenarios()
+scenario = SCENARIOS
 
 
 def start_kestrova(ws, lab, **env):
@@ -189,17 +177,16 @@ def main():
         print("adb is not installed (./dev test installs it)")
         return 1
     ws = Workspace(args.kestrova, find_adb(), args.tone)
-    try:
+
+    def run():
         with AdbLab(os.path.join(ws.root, "adb"), home=ws.home) as lab:
             lab.start_server()
             SCENARIOS[args.scenario](ws, lab)
-    except AssertionError as failure:
-        print(f"FAILED {args.scenario}: {failure}")
-        return 1
+
+    try:
+        return report(args.scenario, run)
     finally:
         ws.close()
-    print(f"passed {args.scenario}")
-    return 0
 
 
 if __name__ == "__main__":

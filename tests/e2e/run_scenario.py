@@ -7,6 +7,7 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
+from checks import report  # noqa: E402
 from scenarios import SCENARIOS  # noqa: E402
 from workspace import Workspace  # noqa: E402
 
@@ -18,20 +19,16 @@ def main():
     parser.add_argument("--kestrova")
     parser.add_argument("--adb-dir")
     parser.add_argument("--tone")
+    parser.add_argument("--wine", nargs=2, metavar=("WINE_RUN", "FOLDER"), help="run the Windows build under Wine")
     args = parser.parse_args()
     if args.list:
         print("\n".join(SCENARIOS))
         return 0
-    workspace = Workspace(args.kestrova, args.adb_dir, args.tone)
+    workspace = Workspace(args.kestrova, args.adb_dir, args.tone, args.wine)
     try:
-        SCENARIOS[args.scenario](workspace)
-    except AssertionError as failure:
-        print(f"FAILED {args.scenario}: {failure}")
-        return 1
+        return report(args.scenario, lambda: SCENARIOS[args.scenario](workspace))
     finally:
         workspace.close()
-    print(f"passed {args.scenario}")
-    return 0
 
 
 if __name__ == "__main__":

@@ -2,37 +2,32 @@
 terminal and checks what it shows and what it leaves behind."""
 
 import os
-import signal
-import subprocess
 import time
 
+from checks import Scenarios, check, check_equal
 from texts import (
-    ADB_MISSING, CLEAR, COMPILE_DONE, COMPILING, EVERYTHING_COMMAND, FAKE_COMPILE_OUTPUT, FAKE_DEVICES,
-    HELP_PAGE, INVALID_CHOICE, PRESS_ENTER, SETTINGS_OFF, SETTINGS_ON, SPEED_COMMAND, TITLE,
+    ADB_MISSING, COMPILE_DONE, COMPILING, EVERYTHING_COMMAND, FAKE_COMPILE_OUTPUT, FAKE_DEVICES,
+    HELP_PAGE, INVALID_CHOICE, PRESS_ENTER, SETTINGS_OFF, SETTINGS_ON, SPEED_COMMAND, TITLE, WINDOW_TITLE,
     compile_failed, lines, menu, script_not_written, settings_not_saved,
 )
 
-SCENARIOS = {}
-TONE_BYTES = 44100 // 2 * 2 * 2  # the fixture tone: 0.5 s of 16-bit stereo
-
-
-def scenario(function):
-    SCENARIOS[function.__name__] = function
-    return function
-
-
-def check(condition, message):
-    if not condition:
-        raise AssertionError(message)
-
-
-def check_equal(actual, expected, what):
-    check(actual == expected, f"{what}: expected {expected!r}, got {actual!r}")
+SCENARIOS = Scenarios()
+scenario = SCENARIOS
 
 
 def back_to_menu(term, sound="ON"):
     term.send_line("")
     term.expect_screen(menu(sound), "the menu again")
+
+
+def end_run(term):
+    """Ends the program through the end of its input where that can be typed,
+    else by closing its terminal."""
+    if term.can_end_input:
+        term.send_end_of_input()
+        check_equal(term.wait_exit(), 0, "exit status at end of input")
+    else:
+        term.close()
 
 
 # --- start-up, menu and choices -----------------------------------------------
@@ -41,12 +36,14 @@ def back_to_menu(term, sound="ON"):
 @scenario
 def first_start_draws_titled_menu_and_creates_settings(ws):
     term = ws.start()
-    term.wait_for(lambda: len(term.transcript) >= len(TITLE + menu("ON")), "the first menu")
-    # Titled once, then the menu with no clear before it.
-    check_equal(term.transcript, TITLE + menu("ON"), "first output")
+    term.expect_screen(TITLE + menu("ON"), "the first menu")
+    if term.shows_control_sequences:
+        # Titled once, then the menu with no clear before it.
+        check_equal(term.transcript, TITLE + menu("ON"), "first output")
+    else:
+        check_equal(term.title(), WINDOW_TITLE, "window title")
     check_equal(ws.read("Kestrova-setting"), SETTINGS_ON, "settings file")
-    term.send_end_of_input()
-    check_equal(term.wait_exit(), 0, "exit status at end of input")
+    end_run(term)
 
 
 # The choice line is trimmed of blanks only and matched exactly.
@@ -61,12 +58,13 @@ CHOICE_LINES = [
 def choice_lines_are_trimmed_of_blanks_only(ws):
     term = ws.start(FAKE_ADB_RECORD=ws.record)
     term.expect_screen(TITLE + menu("ON"))
-    for line, outcome in CHOICE_LINES:
+    typed = [(line, outcome) for line, outcome in CHOICE_LINES if term.can_type(line)]
+    for line, outcome in typed:
         term.send_line(line)
         expected = COMPILE_DONE if outcome == "speed" else INVALID_CHOICE
         term.expect_screen(expected, f"the {outcome} outcome of {line!r}")
         back_to_menu(term)
-    speed_runs = sum(1 for _, outcome in CHOICE_LINES if outcome == "speed")
+    speed_runs = sum(1 for _, outcome in typed if outcome == "speed")
     check_equal(ws.adb_calls(), ["shell"] * speed_runs, "adb calls")
 
 
@@ -77,6 +75,9 @@ def every_action_starts_and_ends_on_a_cleared_screen(ws):
     for choice in ("1", "2", "4", "x"):
         term.send_line(choice)
         term.wait_for(lambda: PRESS_ENTER.encode() in term.screen(), f"the prompt of choice {choice}")
+        if not term.shows_control_sequences:
+            back_to_menu(term)  # the menu alone on the pane: it was cleared
+            continue
         before = len(term.screens())
         back_to_menu(term)
         check_equal(len(term.screens()), before + 1, f"clears between choice {choice}'s prompt and the menu")
@@ -112,10 +113,10 @@ def toggle_clears_twice_and_flips_the_stored_setting(ws):
         for shown, stored in toggles:
             term.send_line("5")
             term.expect_screen(menu(shown))
-            check_equal(term.screens()[-2], b"", "screen between the two clears")
+            if term.shows_control_sequences:
+                check_equal(term.screens()[-2], b"", "screen between the two clears")
             check_equal(ws.read("Kestrova-setting"), stored, f"settings file showing {shown}")
-        term.send_end_of_input()
-        term.wait_exit()
+        end_run(term)
 
 
 @scenario
@@ -157,17 +158,21 @@ COMPILES = [("2", "Everything.txt", EVERYTHING_COMMAND, 39), ("3", "Speed.txt", 
 @scenario
 def compiles_write_script_run_adb_and_chime(ws):
     ws.add_sound_file()
-    term = ws.start()
+    # adb takes its time over each line, so its output can be seen scrolling in.
+    term = ws.start(FAKE_ADB_DELAY_MS="300")
     term.expect_screen(TITLE + menu("ON"))
+    all_but_the_last_line = FAKE_COMPILE_OUTPUT[: FAKE_COMPILE_OUTPUT.rindex(b"\n", 0, -1) + 1]
     for choice, script, command, size in COMPILES:
         ws.write(script, b"x" * 100 + b"\n")  # an old, longer script
         term.send_line(choice)
+        term.expect_screen(COMPILING + all_but_the_last_line, "the waiting line over adb's output")
         term.expect_screen(COMPILE_DONE, f"the completion screen of choice {choice}")
-        check_equal(term.screens()[-2], COMPILING + FAKE_COMPILE_OUTPUT, "waiting line and adb output")
+        if term.shows_control_sequences:
+            check_equal(term.screens()[-2], COMPILING + FAKE_COMPILE_OUTPUT, "waiting line and adb output")
         check_equal(ws.read(script), command, script)
         check_equal(len(ws.read(script)), size, f"size of {script}")
         check_equal(ws.adb_stdin(), command, "what adb shell read")
-        check_equal(ws.played_bytes(expect=TONE_BYTES), TONE_BYTES, f"audio played after choice {choice}")
+        check(ws.played_tone(), f"the tone is played after choice {choice}")
         ws.forget_played()
         back_to_menu(term)
     check_equal(ws.adb_calls(), ["shell", "shell"], "adb calls")
@@ -185,8 +190,7 @@ def no_chime_unless_the_setting_is_exactly_on(ws):
         term.wait_for(lambda: term.screen().endswith(b"( 1 / 2 / 3 / 4 / 5 )\n"), "the menu")
         term.send_line("2")
         term.expect_screen(COMPILE_DONE)
-        term.send_end_of_input()
-        term.wait_exit()
+        end_run(term)
     time.sleep(1.0)
     check_equal(ws.played_bytes(expect=1, timeout=0), 0, "audio played")
 
@@ -219,10 +223,14 @@ def chime_without_sound_device_writes_nothing_over_the_screen(ws):
 @scenario
 def failed_compile_keeps_adb_message_and_says_so(ws):
     ws.add_sound_file()
-    term = ws.start(FAKE_ADB_EXIT="1", FAKE_ADB_ERROR="error: no devices/emulators found")
+    adb_error = "error: no devices/emulators found"
+    term = ws.start(FAKE_ADB_EXIT="1", FAKE_ADB_ERROR=adb_error)
     term.expect_screen(TITLE + menu("ON"))
     term.send_line("2")
-    term.expect_screen(COMPILING + lines("error: no devices/emulators found") + compile_failed(1))
+    adb_error_on_screen = lines(adb_error) if term.shows_stderr else b""
+    term.expect_screen(COMPILING + adb_error_on_screen + compile_failed(1))
+    if not term.shows_stderr:
+        check(adb_error in term.stderr(), "adb's message on the program's stderr, which adb shares")
     back_to_menu(term)
     time.sleep(0.5)
     check_equal(ws.played_bytes(expect=1, timeout=0), 0, "audio played after a failure")
@@ -234,7 +242,8 @@ def missing_adb_is_named_with_the_next_step(ws):
     term.expect_screen(TITLE + menu("ON"))
     term.send_line("1")
     term.wait_for(lambda: term.screen().endswith(lines(ADB_MISSING, "", PRESS_ENTER)), "the not-found line")
-    check("adb" in term.screen().decode().splitlines()[0], "the interpreter's own message comes first")
+    interpreter_message = term.screen().decode().splitlines()[0] if term.shows_stderr else term.stderr()
+    check("adb" in interpreter_message, "the interpreter's own message comes first")
     back_to_menu(term)
     term.send_line("3")
     term.wait_for(lambda: term.screen().endswith(lines("", ADB_MISSING, PRESS_ENTER)), "the not-found screen")
@@ -245,9 +254,9 @@ def missing_adb_is_named_with_the_next_step(ws):
 
 # A folder where a file must be written: the choice that writes it, and what it says.
 FOLDERS_IN_THE_WAY = [
-    ("Everything.txt", "2", script_not_written("Everything.txt", "Is a directory")),
-    ("Speed.txt", "3", script_not_written("Speed.txt", "Is a directory")),
-    ("Kestrova-setting", "5", settings_not_saved("Is a directory")),
+    ("Everything.txt", "2", lambda reason: script_not_written("Everything.txt", reason)),
+    ("Speed.txt", "3", lambda reason: script_not_written("Speed.txt", reason)),
+    ("Kestrova-setting", "5", settings_not_saved),
 ]
 
 
@@ -259,11 +268,10 @@ def unwritable_files_are_reported_and_nothing_run(ws):
         term = ws.start()
         term.expect_screen(TITLE + menu("ON"), f"the menu with {folder} a folder")
         term.send_line(choice)
-        term.expect_screen(message)
+        term.expect_screen(message(ws.folder_in_the_way()))
         back_to_menu(term)
         check(os.path.isdir(ws.path(folder)), f"the folder {folder} is left alone")
-        term.send_end_of_input()
-        check_equal(term.wait_exit(), 0, "exit status")
+        end_run(term)
         os.rmdir(ws.path(folder))
     check_equal(ws.adb_calls(), [], "adb calls")
 
@@ -271,13 +279,11 @@ def unwritable_files_are_reported_and_nothing_run(ws):
 @scenario
 def piped_console_gets_no_title_and_crlf_lines_work(ws):
     # Input from a file or pipe, as a Windows editor would save it.
-    result = subprocess.run(
-        [ws.kestrova], cwd=ws.work, env=ws.env, input=b"3\r\n\r\n  5 \r\n", capture_output=True, timeout=10
-    )
+    result = ws.run_piped(b"3\r\n\r\n  5 \r\n")
     check_equal(result.returncode, 0, "exit status")
     check_equal(result.stderr, b"", "stderr")
     expected = [menu("ON"), COMPILING + FAKE_COMPILE_OUTPUT, COMPILE_DONE, menu("ON"), b"", menu("OFF")]
-    check_equal(result.stdout.split(CLEAR), expected, "screens")
+    check_equal(result.stdout, ws.piped_output(expected), "output")
 
 
 # --- ending -------------------------------------------------------------------
@@ -290,6 +296,13 @@ END_OF_INPUT_AT = [None, "1", "2", "4", "x"]
 @scenario
 def end_of_input_anywhere_ends_cleanly(ws):
     for choice in END_OF_INPUT_AT:
+        if not ws.can_end_console_input():
+            # Input from a pipe, then, that ends at the same places.
+            result = ws.run_piped(choice.encode() + b"\r\n" if choice else b"")
+            check_equal(result.returncode, 0, f"exit status at end of piped input after {choice!r}")
+            last_line = PRESS_ENTER if choice else "( 1 / 2 / 3 / 4 / 5 )"
+            check(result.stdout.rstrip().endswith(last_line.encode()), f"piped input ended at {last_line}")
+            continue
         term = ws.start()
         term.wait_for(lambda: term.screen().endswith(b"( 1 / 2 / 3 / 4 / 5 )\n"), "the menu")
         if choice:
@@ -304,7 +317,9 @@ def interrupt_ends_the_program_even_while_adb_runs(ws):
     term = ws.start()
     term.expect_screen(TITLE + menu("ON"))
     term.send_interrupt()
-    check_equal(term.wait_exit(), -signal.SIGINT, "status after Ctrl+C at the menu")
+    status = term.wait_exit()
+    if ws.interrupt_status() is not None:
+        check_equal(status, ws.interrupt_status(), "status after Ctrl+C at the menu")
 
     term = ws.start(FAKE_ADB_DELAY_MS="3000")
     term.wait_for(lambda: term.screen().endswith(b"( 1 / 2 / 3 / 4 / 5 )\n"), "the menu")
@@ -312,5 +327,7 @@ def interrupt_ends_the_program_even_while_adb_runs(ws):
     term.wait_for(lambda: term.screen() == COMPILING, "the waiting line")
     started = time.monotonic()
     term.send_interrupt()
-    check_equal(term.wait_exit(), -signal.SIGINT, "status after Ctrl+C while adb runs")
+    status = term.wait_exit()
+    if ws.interrupt_status() is not None:
+        check_equal(status, ws.interrupt_status(), "status after Ctrl+C while adb runs")
     check(time.monotonic() - started < 2.5, "the program did not wait for adb to finish")

@@ -12,6 +12,17 @@ from texts import CLEAR
 
 
 class Terminal:
+    # Every byte the program writes arrives here, the title and clear
+    # sequences included, and its stderr too; any line can be typed, Ctrl+D
+    # included.
+    shows_control_sequences = True
+    shows_stderr = True
+    can_end_input = True
+
+    @staticmethod
+    def can_type(line):
+        return True
+
     def __init__(self, argv, cwd, env, timeout=10.0):
         self.timeout = timeout
         self.transcript = b""

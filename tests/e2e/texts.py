@@ -3,7 +3,8 @@ on either side shows up as a failing test."""
 
 RULE = "-" * 45
 CLEAR = b"\x1b[H\x1b[2J\x1b[3J"
-TITLE = b"\x1b]0;= Kestrova   v0.05   by Varnholt\x07"
+WINDOW_TITLE = "= Kestrova   v0.05   by Varnholt"
+TITLE = b"\x1b]0;" + WINDOW_TITLE.encode() + b"\x07"
 
 PRESS_ENTER = "按 Enter 键以继续."
 

@@ -1,13 +1,23 @@
 """A scratch world for one run of Kestrova: an empty working directory, a
 stand-in adb on PATH that records its calls, and a HOME whose ALSA default
-device writes the sound to a file instead of a speaker."""
+device writes the sound to a file instead of a speaker.
+
+The Windows build runs under Wine (through cmake/wine-run), in a tmux pane
+instead of a pseudo-terminal; what differs between the two systems is kept
+here, so the scenarios read the same for both."""
 
 import os
 import shutil
+import signal
+import subprocess
 import tempfile
 import time
 
 from terminal import Terminal
+from texts import CLEAR
+from tmux_terminal import TmuxTerminal
+
+TONE_BYTES = 44100 // 2 * 2 * 2  # the fixture tone: 0.5 s of 16-bit stereo
 
 ASOUNDRC = """pcm.!default {{
   type file
@@ -18,10 +28,16 @@ ASOUNDRC = """pcm.!default {{
 """
 
 
+def windows_path(path):
+    """A host path as Windows programs under Wine name it: the host's / is drive Z:."""
+    return "Z:" + path.replace("/", "\\")
+
+
 class Workspace:
-    def __init__(self, kestrova, adb_dir, tone):
+    def __init__(self, kestrova, adb_dir, tone, wine=None):
         self.kestrova = kestrova
         self.tone = tone
+        self.wine = wine  # wine-run and its folder, for the Windows build
         self.root = tempfile.mkdtemp(prefix="kestrova-e2e-")
         self.work, self.record, self.home, self.empty_bin = (
             os.path.join(self.root, name) for name in ("work", "record", "home", "empty-bin")
@@ -38,16 +54,63 @@ class Workspace:
             "TERM": "xterm",
             "FAKE_ADB_RECORD": self.record,
         }
+        if wine:
+            # Windows programs are found on WINEPATH; PATH is for Wine itself.
+            self.env.update(PATH="/usr/bin:/bin", WINEPATH=windows_path(adb_dir))
         self.terminals = []
+
+    def argv(self):
+        return [*(self.wine or []), self.kestrova]
 
     def start(self, **env):
         """Starts Kestrova; keyword arguments add to or override its environment."""
-        terminal = Terminal([self.kestrova], self.work, {**self.env, **env})
+        env = {**self.env, **env}
+        if self.wine:
+            folder = os.path.join(self.root, f"pane-{len(self.terminals)}")
+            terminal = TmuxTerminal(self.argv(), self.work, env, folder)
+        else:
+            terminal = Terminal(self.argv(), self.work, env)
         self.terminals.append(terminal)
         return terminal
 
     def without_adb(self):
-        return {"PATH": self.empty_bin}
+        return {"WINEPATH": windows_path(self.empty_bin)} if self.wine else {"PATH": self.empty_bin}
+
+    # --- what differs between the systems --------------------------------------
+
+    def run_piped(self, input_bytes):
+        """Runs Kestrova with its input and output redirected, as from a script."""
+        return subprocess.run(self.argv(), cwd=self.work, env=self.env, input=input_bytes, capture_output=True,
+                              timeout=60)
+
+    def piped_output(self, screens):
+        """The output of run_piped that shows these screens. Windows writes
+        text files with CRLF line ends; there "cls" writes nothing into a
+        pipe under Wine (a real Windows writes a form feed)."""
+        if self.wine:
+            return b"".join(screens).replace(b"\n", b"\r\n")
+        return CLEAR.join(screens)
+
+    def can_end_console_input(self):
+        return (TmuxTerminal if self.wine else Terminal).can_end_input
+
+    def folder_in_the_way(self):
+        """The system's reason when a file to be written is a folder."""
+        return "Permission denied" if self.wine else "Is a directory"
+
+    def interrupt_status(self):
+        """The exit status after Ctrl+C, or None where it tells nothing: Wine's
+        console ends the program with 0 (Windows with 0xC000013A)."""
+        return None if self.wine else -signal.SIGINT
+
+    def played_tone(self):
+        """Whether the fixture tone reached the sound device, whole. What
+        Wine writes to the device is its mixer's output, not the tone's bytes
+        (on this device we only ever found silence there), so under Wine the
+        device being opened and written to is what can be seen."""
+        if self.wine:
+            return self.played_bytes(expect=1) > 0
+        return self.played_bytes(expect=TONE_BYTES) == TONE_BYTES
 
     # --- the working directory ------------------------------------------------
 

@@ -7,14 +7,16 @@ import random
 import shutil
 import stat
 
+from checks import Scenarios, check, check_equal
 from piped import PipedRun
 from texts import (
     CLEAR, COMPILE_DONE, COMPILING, EVERYTHING_COMMAND, FAKE_COMPILE_OUTPUT, FAKE_DEVICES, HELP_PAGE,
-    INVALID_CHOICE, PRESS_ENTER, SETTINGS_OFF, SETTINGS_ON, SPEED_COMMAND, compile_failed, lines, menu,
+    INVALID_CHOICE, PRESS_ENTER, SETTINGS_ON, SPEED_COMMAND, compile_failed, lines, menu,
     script_not_written, settings_not_saved,
 )
 
-CASES = {}
+CASES = Scenarios()
+case = CASES  # registers a case: @case
 MIB = 1 << 20
 
 
@@ -22,25 +24,11 @@ class CannotRunHere(Exception):
     pass
 
 
-def case(function):
-    CASES[function.__name__] = function
-    return function
-
-
-def check(condition, message):
-    if not condition:
-        raise AssertionError(message)
-
-
-def check_equal(actual, expected, what):
-    if actual != expected:
-        if isinstance(actual, (bytes, bytearray)) and len(actual) + len(expected) > 4000:
-            actual, expected = summarize(actual), summarize(expected)
-        raise AssertionError(f"{what}: expected {expected!r}, got {actual!r}")
-
-
-def summarize(data):
-    return f"{len(data)} bytes: {bytes(data[:300])!r} ... {bytes(data[-300:])!r}"
+def check_output(actual, expected, what):
+    """check_equal for outputs of megabytes: a failure shows both ends."""
+    def summary(data):
+        return f"{len(data)} bytes: {bytes(data[:300])!r} ... {bytes(data[-300:])!r}"
+    check(actual == expected, f"{what}: expected {summary(expected)}, got {summary(actual)}")
 
 
 def start(ws, **kwargs):
@@ -136,7 +124,7 @@ def random_lines_each_get_the_invalid_choice_screen(ws):
     run.send_in_background(typed).join()
     run.end_input()
     check_equal(run.wait_exit(), 0, f"exit status (seed {seed})")
-    check_equal(bytes(run.output), menu("ON") + invalid_passes(count), f"screens (seed {seed})")
+    check_output(bytes(run.output), menu("ON") + invalid_passes(count), f"screens (seed {seed})")
     check_equal(ws.read("Kestrova-setting"), SETTINGS_ON, "settings file")
     check_equal(ws.adb_calls(), [], "adb calls")
 
@@ -163,7 +151,7 @@ def lines_of_megabytes_and_lone_carriage_returns_are_invalid_choices(ws):
     run.send(b"2\r3\r")
     run.end_input()
     check_equal(run.wait_exit(), 0, "exit status")
-    check_equal(bytes(run.output), menu("ON") + invalid_passes(len(lines_sent)) + CLEAR + INVALID_CHOICE, "screens")
+    check_output(bytes(run.output), menu("ON") + invalid_passes(len(lines_sent)) + CLEAR + INVALID_CHOICE, "screens")
     check_equal(ws.adb_calls(), [], "adb calls")
 
 
@@ -429,8 +417,8 @@ def settings_file_of_several_megabytes(ws):
         passes(run, 2, b"4\n\n")
         run.end_input()
         check_equal(run.wait_exit(), 0, f"exit status with {what}")
-        check_equal(last_screen(run), menu(shown), f"menu with {what}")
-        check_equal(ws.read("Kestrova-setting"), content if kept else SETTINGS_ON, f"settings file with {what}")
+        check_output(last_screen(run), menu(shown), f"menu with {what}")
+        check_output(ws.read("Kestrova-setting"), content if kept else SETTINGS_ON, f"settings file with {what}")
 
 
 # --- many compiles -----------------------------------------------------------------

@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Runs one hardening case by name (or lists them): the CTest entry point.
-Exit status 77 means the case could not run here (CTest: skipped)."""
+Exit status 77 means the case cannot run on this machine (CTest: skipped)."""
 
 import argparse
 import os
@@ -9,6 +9,7 @@ import sys
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path[:0] = [HERE, os.path.join(HERE, "..", "e2e")]
 
+from checks import report  # noqa: E402
 from hostile import CASES, CannotRunHere  # noqa: E402
 from workspace import Workspace  # noqa: E402
 
@@ -26,17 +27,12 @@ def main():
         return 0
     workspace = Workspace(args.kestrova, args.adb_dir, args.tone)
     try:
-        CASES[args.case](workspace)
+        return report(args.case, lambda: CASES[args.case](workspace))
     except CannotRunHere as reason:
         print(f"skipped {args.case}: {reason}")
         return 77
-    except AssertionError as failure:
-        print(f"FAILED {args.case}: {failure}")
-        return 1
     finally:
         workspace.close()
-    print(f"passed {args.case}")
-    return 0
 
 
 if __name__ == "__main__":

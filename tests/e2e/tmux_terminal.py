@@ -1,0 +1,127 @@
+"""Runs a program in a tmux pane, for the Windows build under Wine: there,
+Wine's console host draws the console on the terminal with escape sequences
+of its own, so what can be checked is what the pane shows, not the bytes the
+program wrote. The same methods as Terminal, on what the pane shows."""
+
+import os
+import re
+import shlex
+import subprocess
+import time
+
+WIDTH, HEIGHT = 120, 40
+TITLE_SEQUENCE = re.compile(rb"\x1b\]0;.*?\x07")
+
+
+class TmuxTerminal:
+    # Title and clear sequences reach the pane only as their effects.
+    shows_control_sequences = False
+    # Wine and its sound libraries write messages of their own on stderr, so
+    # the program's stderr, which the commands it runs share, goes to a file.
+    shows_stderr = False
+    # Wine's console takes Ctrl+Z as a line-editing key, so the end of input
+    # cannot be typed (a Windows console reads it as the end).
+    can_end_input = False
+
+    def __init__(self, argv, cwd, env, folder, timeout=30.0):
+        self.timeout = timeout
+        self.status = None
+        os.makedirs(folder)
+        self.socket = os.path.join(folder, "tmux.socket")
+        self.status_file = os.path.join(folder, "status")
+        self.stderr_file = os.path.join(folder, "stderr")
+        # The pane's shell reports the exit status through a file: the pane,
+        # and tmux with it, is gone once the program has ended.
+        command = (f"{shlex.join(argv)} 2>{shlex.quote(self.stderr_file)}; "
+                   f"echo $? >{shlex.quote(self.status_file)}.new && "
+                   f"mv {shlex.quote(self.status_file)}.new {shlex.quote(self.status_file)}")
+        self._tmux("new-session", "-d", "-s", "kestrova", "-x", str(WIDTH), "-y", str(HEIGHT), "-c", cwd,
+                   command, env=env)
+
+    def _tmux(self, *args, env=None):
+        return subprocess.run(["tmux", "-f", "/dev/null", "-S", self.socket, *args], env=env,
+                              capture_output=True, check=True, timeout=10).stdout
+
+    # --- reading -----------------------------------------------------------
+
+    @staticmethod
+    def visible(text):
+        """What `text`, written to a fresh screen, leaves on the pane: no
+        title sequence, tabs as blanks, no blanks at line ends and no empty
+        lines at the bottom, in the form screen() returns."""
+        text = TITLE_SEQUENCE.sub(b"", text).decode()
+        rows = [row.expandtabs(8).rstrip(" ") for row in text.split("\n")]
+        while rows and not rows[-1]:
+            rows.pop()
+        return "".join(row + "\n" for row in rows).encode()
+
+    def screen(self):
+        """The pane's rows, each followed by a line end, the empty rows at the bottom left out."""
+        try:
+            return self.visible(self._tmux("capture-pane", "-p", "-t", "kestrova"))
+        except subprocess.CalledProcessError:  # the program ended and took the pane with it
+            return b""
+
+    def title(self):
+        return self._tmux("display-message", "-p", "-t", "kestrova", "#{pane_title}").decode().rstrip("\n")
+
+    def wait_for(self, condition, what):
+        deadline = time.monotonic() + self.timeout
+        while not condition():
+            if time.monotonic() > deadline:
+                raise AssertionError(f"timed out waiting for {what}\n--- pane now ---\n"
+                                     f"{self.screen().decode(errors='replace')}\n--- stderr ---\n{self.stderr()}")
+            time.sleep(0.05)
+
+    def expect_screen(self, expected, what="the screen"):
+        """Waits until the pane shows exactly what `expected` leaves on a fresh screen."""
+        try:
+            self.wait_for(lambda: self.screen() == self.visible(expected), what)
+        except AssertionError as error:
+            raise AssertionError(f"{error}\n--- expected ---\n{self.visible(expected).decode()}") from None
+
+    def settle(self, seconds=0.3):
+        time.sleep(seconds)
+
+    def stderr(self):
+        try:
+            with open(self.stderr_file, errors="replace") as stderr:
+                return stderr.read()
+        except FileNotFoundError:
+            return ""
+
+    # --- typing --------------------------------------------------------------
+
+    @staticmethod
+    def can_type(line):
+        """A console line holds no CR: Enter ends the line there."""
+        return b"\r" not in (line if isinstance(line, bytes) else line.encode())
+
+    def send_line(self, text):
+        if isinstance(text, bytes):
+            text = text.decode()
+        if text:
+            self._tmux("send-keys", "-t", "kestrova", "-l", "--", text)
+        self._tmux("send-keys", "-t", "kestrova", "Enter")
+
+    def send_interrupt(self):
+        self._tmux("send-keys", "-t", "kestrova", "C-c")
+
+    # --- ending --------------------------------------------------------------
+
+    def wait_exit(self):
+        """Waits for the program to end; its exit status as Wine passes it on (the low 8 bits)."""
+        deadline = time.monotonic() + self.timeout
+        while time.monotonic() < deadline:
+            if os.path.exists(self.status_file):
+                with open(self.status_file) as status:
+                    self.status = int(status.read())
+                return self.status
+            time.sleep(0.05)
+        raise AssertionError("the program did not end")
+
+    def close(self):
+        try:
+            self._tmux("kill-server")
+        except subprocess.CalledProcessError:
+            pass  # already gone with the program

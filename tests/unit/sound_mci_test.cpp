@@ -1,0 +1,59 @@
+// The sound player on Windows, through MCI. What MCI plays cannot be
+// recorded, so these tests go by what it reports; under Wine the tests' own
+// setup gives it an ALSA null device to play on.
+
+#include <filesystem>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "platform/platform.h"
+#include "scratch_dir.h"
+
+namespace {
+
+class MciSoundTest : public ScratchDirTest {};
+
+TEST_F(MciSoundTest, PlaysAFileNamedRelativeToTheWorkingDirectory) {
+  std::filesystem::copy_file(TONE_MP3, "NotificationSound.mp3");
+  EXPECT_TRUE(platform::PlaySoundFile("NotificationSound.mp3"));
+}
+
+TEST_F(MciSoundTest, TwoSoundsPlayAtOnce) {
+  // Two compiles finished in quick succession: both threads open the file
+  // while the other is still playing it.
+  bool played[2] = {false, false};
+  std::thread first([&] { played[0] = platform::PlaySoundFile(TONE_MP3); });
+  std::thread second([&] { played[1] = platform::PlaySoundFile(TONE_MP3); });
+  first.join();
+  second.join();
+  EXPECT_TRUE(played[0]);
+  EXPECT_TRUE(played[1]);
+}
+
+TEST_F(MciSoundTest, MissingFileFails) { EXPECT_FALSE(platform::PlaySoundFile("NotificationSound.mp3")); }
+
+TEST_F(MciSoundTest, FileOutputIsNotAvailable) {
+  EXPECT_FALSE(platform::PlaySoundFile(TONE_MP3, {"wav", "played.wav"}));
+  EXPECT_FALSE(std::filesystem::exists("played.wav"));
+}
+
+struct BadFileCase {
+  const char* name;
+  std::string bytes;
+};
+
+class MciBadSoundFileTest : public MciSoundTest, public ::testing::WithParamInterface<BadFileCase> {};
+
+TEST_P(MciBadSoundFileTest, Fails) {
+  Put("NotificationSound.mp3", GetParam().bytes);
+  EXPECT_FALSE(platform::PlaySoundFile("NotificationSound.mp3"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, MciBadSoundFileTest,
+                         ::testing::Values(BadFileCase{"Empty", ""},
+                                           BadFileCase{"Text", std::string(10000, 'k')},
+                                           BadFileCase{"Zeros", std::string(100000, '\0')}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
