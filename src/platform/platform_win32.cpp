@@ -173,8 +173,8 @@ CommandStatus RunCommandLine(const std::string& line) {
   PROCESS_INFORMATION child{};
   // Same console and process group: Ctrl+C reaches cmd, its command and this
   // program alike, and ends them all.
-  if (!CreateProcessW(interpreter.c_str(), command_line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
-                      &startup, &child))
+  if (!CreateProcessW(
+          interpreter.c_str(), command_line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &child))
     return {kCmdCommandNotFound, true};  // without cmd.exe no command is found
   CloseHandle(child.hThread);
   WaitForSingleObject(child.hProcess, INFINITE);
