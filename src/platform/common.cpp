@@ -40,6 +40,13 @@ std::optional<std::string> ReadWholeFile(const std::string& name) {
 }
 
 std::optional<std::string> WriteWholeFile(const std::string& name, std::string_view bytes) {
+  // Opening a FIFO to write waits for a reader forever, and a device would
+  // swallow the bytes: neither keeps them. A folder fails to open by itself.
+  std::error_code error;
+  const auto status = std::filesystem::status(name, error);
+  if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status) &&
+      !std::filesystem::is_directory(status))
+    return "Not a regular file";
   std::FILE* file = std::fopen(name.c_str(), "wb");
   if (!file) return std::strerror(errno);
   if (std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size()) {

@@ -259,9 +259,23 @@ def settings_file_without_an_end_gives_defaults_and_stays(ws):
         run = start(ws, timeout=15)
         passes(run, 2, b"4\n\n")
         check_equal(last_screen(run), menu("ON"), f"menu with the settings name on {what}")
+        run.send(b"5\n")
+        passes(run, 3, b"\n")
+        check_equal(run.output.split(CLEAR)[-2], settings_not_saved("Not a regular file"), f"toggle on {what}")
         run.end_input()
         check_equal(run.wait_exit(), 0, "exit status")
         check_files(ws, before, {}, f"a run with the settings name on {what}")
+
+
+@case
+def script_file_as_a_fifo_is_reported_and_adb_not_run(ws):
+    os.mkfifo(ws.path("Everything.txt"))
+    run = start(ws, timeout=15)
+    passes(run, 2, b"2\n\n")
+    check_equal(run.output.split(CLEAR)[-2], script_not_written("Everything.txt", "Not a regular file"), "the error")
+    check_equal(ws.adb_calls(), [], "adb calls")
+    run.end_input()
+    check_equal(run.wait_exit(), 0, "exit status")
 
 
 SCRIPTS = [("2", "Everything.txt", EVERYTHING_COMMAND, "3", "Speed.txt", SPEED_COMMAND),
