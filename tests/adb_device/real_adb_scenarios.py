@@ -5,7 +5,6 @@ terminal. Runs one scenario by name (or lists them): the CTest entry point.
 
 The messages below are what Debian's adb 1:29.0.6 and dash print."""
 
-import argparse
 import os
 import sys
 import time
@@ -14,7 +13,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path[:0] = [HERE, os.path.join(HERE, "..", "e2e")]
 
 from adb_lab import AdbLab, find_adb  # noqa: E402
-from checks import Scenarios, check, check_equal, report  # noqa: E402
+from checks import Scenarios, check, check_equal, report, runner_arguments  # noqa: E402
 from texts import (  # noqa: E402
     ADB_MISSING, COMPILE_DONE, COMPILING, EVERYTHING_COMMAND, PRESS_ENTER, SPEED_COMMAND, TITLE,
     compile_failed, lines, menu,
@@ -164,15 +163,7 @@ for name, case in FAILURES.items():
 
 
 def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("scenario", nargs="?")
-    parser.add_argument("--list", action="store_true")
-    parser.add_argument("--kestrova")
-    parser.add_argument("--tone")
-    args = parser.parse_args()
-    if args.list:
-        print("\n".join(SCENARIOS))
-        return 0
+    args = runner_arguments(SCENARIOS)
     if find_adb() is None:
         print("adb is not installed (./dev test installs it)")
         return 1
@@ -181,10 +172,10 @@ def main():
     def run():
         with AdbLab(os.path.join(ws.root, "adb"), home=ws.home) as lab:
             lab.start_server()
-            SCENARIOS[args.scenario](ws, lab)
+            SCENARIOS[args.name](ws, lab)
 
     try:
-        return report(args.scenario, run)
+        return report(args.name, run)
     finally:
         ws.close()
 

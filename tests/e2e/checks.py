@@ -1,6 +1,9 @@
 """What every scenario module shares: a registry of scenarios by name, the
 checks they make, and running one of them for CTest."""
 
+import argparse
+import sys
+
 
 class Scenarios(dict):
     """Scenarios by name; used as a decorator, it registers the function."""
@@ -28,3 +31,20 @@ def report(name, run):
         return 1
     print(f"passed {name}")
     return 0
+
+
+def runner_arguments(names, add_options=lambda parser: None):
+    """The command line of a CTest entry point: a name to run, the program
+    and fixtures it needs; with --list, prints `names` and exits."""
+    parser = argparse.ArgumentParser()
+    parser.add_argument("name", nargs="?")
+    parser.add_argument("--list", action="store_true")
+    parser.add_argument("--kestrova")
+    parser.add_argument("--adb-dir")
+    parser.add_argument("--tone")
+    add_options(parser)
+    args = parser.parse_args()
+    if args.list:
+        print("\n".join(names))
+        sys.exit(0)
+    return args
