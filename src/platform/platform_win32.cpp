@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <iterator>
+#include <mutex>
 
 #include "next_line.h"
 #include "platform.h"
@@ -142,6 +143,24 @@ std::wstring FullPath(const std::string& path) {
   return full;
 }
 
+// Opening builds a sound's playback graph on Wine's DirectSound, closing
+// tears it down; done by two threads at once, that has crashed. So sounds open
+// and close one at a time, and still play together.
+std::mutex& GraphChanges() {
+  static std::mutex graph_changes;
+  return graph_changes;
+}
+
+bool OpenSound(const std::string& path, const std::wstring& alias) {
+  const std::lock_guard<std::mutex> lock(GraphChanges());
+  return SendMci(L"open \"" + FullPath(path) + L"\" type mpegvideo alias " + alias) == 0;
+}
+
+void CloseSound(const std::wstring& alias) {
+  const std::lock_guard<std::mutex> lock(GraphChanges());
+  SendMci(L"close " + alias);
+}
+
 }  // namespace
 
 void WriteLine(std::string_view text) {
@@ -189,9 +208,9 @@ bool PlaySoundFile(const std::string& path, const SoundOutput& output) {
   // MCI plays on the system's output only; it has no driver that writes a file.
   if (!output.driver.empty() || !output.device.empty()) return false;
   const std::wstring alias = NewSoundAlias();
-  if (SendMci(L"open \"" + FullPath(path) + L"\" type mpegvideo alias " + alias) != 0) return false;
+  if (!OpenSound(path, alias)) return false;
   const bool played = SendMci(L"play " + alias + L" wait") == 0;
-  SendMci(L"close " + alias);
+  CloseSound(alias);
   return played;
 }
 
