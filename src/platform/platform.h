@@ -4,9 +4,13 @@
 // file per system (platform_posix.cpp, platform_win32.cpp); CMake picks one.
 // Nothing outside this folder knows which system it is on.
 
+#include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace platform {
 
@@ -40,11 +44,38 @@ void WaitForEnter();
 struct CommandStatus {
   int exit_code;         // as the interpreter reports it
   bool command_missing;  // the interpreter could not find the command
+  // Set when the interpreter itself could not be started: the system's
+  // reason. exit_code and command_missing then mean nothing.
+  std::optional<std::string> not_started;
 };
 
 // Runs a whole command line through the system's command interpreter in the
 // working directory, with the program's console, and waits for it to end.
 CommandStatus RunCommandLine(const std::string& line);
+
+// The two streams a command writes to.
+enum class Stream { kOutput, kErrors };
+
+struct CommandLine {
+  std::string line;
+  // Added to (or replacing in) this command's environment only.
+  std::vector<std::pair<std::string, std::string>> environment;
+};
+
+// Receives what the command at `index` wrote to `stream`, chunk by chunk, as
+// it arrives; a chunk may end inside a line or a UTF-8 sequence.
+using OutputSink = std::function<void(std::size_t index, Stream stream, std::string_view bytes)>;
+
+// Runs the command lines at the same time, each through the interpreter in
+// the working directory with the console's input, their output and errors
+// read through pipes and handed to `sink` on this thread. Returns when every
+// command has ended and its pipes are drained: the statuses in order.
+std::vector<CommandStatus> RunCommandLines(const std::vector<CommandLine>& commands, const OutputSink& sink);
+
+// Writes bytes a command printed to the program's own output or error
+// stream, unchanged (on a console, a UTF-8 sequence split between two calls
+// still arrives whole).
+void WriteBytes(Stream stream, std::string_view bytes);
 
 // --- Files in the working directory --------------------------------------
 
