@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "device/answer.h"
 #include "device/device_actions.h"
 #include "device/device_screens.h"
 #include "menu_screens.h"
@@ -9,12 +10,6 @@
 #include "settings/settings.h"
 
 namespace {
-
-std::string_view TrimBlanks(std::string_view line) {
-  const auto first = line.find_first_not_of(' ');
-  if (first == std::string_view::npos) return {};
-  return line.substr(first, line.find_last_not_of(' ') - first + 1);
-}
 
 void DrawMenu(const std::string& NotificationSound) {
   for (std::size_t i = 0; i < kMenuLines.size(); ++i) {

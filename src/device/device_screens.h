@@ -4,6 +4,10 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "adb_trouble.h"
+#include "device_list.h"
 
 inline constexpr std::string_view kPressEnter = "按 Enter 键以继续.";
 inline constexpr std::string_view kCompiling = "编译中, 请耐心等待....";
@@ -17,4 +21,44 @@ inline std::string CompileFailed(int exit_code) {
 
 inline std::string ScriptNotWritten(std::string_view script_file, std::string_view reason) {
   return "无法写入 " + std::string(script_file) + ": " + std::string(reason);
+}
+
+// --- Several phones ------------------------------------------------------
+
+inline constexpr std::string_view kAllPhones = " A. 全部设备";
+
+// The list of ready phones and the prompt for the pick. A phone without a
+// model has its serial alone on the row, with nothing after it.
+inline std::vector<std::string> DeviceListScreen(const std::vector<DeviceRow>& phones) {
+  std::vector<std::string> lines{"检测到 " + std::to_string(phones.size()) + " 台已连接的设备:", ""};
+  std::string prompt = "( ";
+  for (std::size_t i = 0; i < phones.size(); ++i) {
+    const std::string number = std::to_string(i + 1);
+    lines.push_back(" " + number + ". " + phones[i].serial + (phones[i].model.empty() ? "" : "  " + phones[i].model));
+    prompt += number + " / ";
+  }
+  lines.insert(lines.end(), {"", std::string(kAllPhones), "", prompt + "A )"});
+  return lines;
+}
+
+// Each phone's lines while all of them compile: "[N] ".
+inline std::string PhonePrefix(std::size_t number) { return "[" + std::to_string(number) + "] "; }
+
+// Above the failure lines of one phone after all of them compiled.
+inline std::string PhoneHeading(std::size_t number, std::string_view serial) {
+  return "[" + std::to_string(number) + "] " + std::string(serial) + ":";
+}
+
+// --- The next step for adb's troubles -------------------------------------
+
+inline std::string_view TroubleHint(AdbTrouble trouble) {
+  switch (trouble) {
+    case AdbTrouble::kNoDevice:
+      return "未检测到设备, 请用 USB 数据线连接手机, 并在开发者选项中启用 USB 调试 (方法见主菜单 4).";
+    case AdbTrouble::kUnauthorized:
+      return "设备未授权, 请解锁手机屏幕, 在手机上弹出的 \"允许 USB 调试吗?\" 对话框中点 \"允许\", 然后再试一次.";
+    case AdbTrouble::kOffline: return "设备离线, 请拔下 USB 数据线再重新插上, 然后再试一次.";
+    case AdbTrouble::kMoreThanOne: return "连接了多台设备, 请重新选择菜单 2 或 3, 在设备列表中选择要编译的手机.";
+  }
+  return {};
 }

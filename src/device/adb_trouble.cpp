@@ -1,0 +1,50 @@
+#include "adb_trouble.h"
+
+#include <algorithm>
+#include <array>
+#include <utility>
+
+namespace {
+
+// adb's own words (its client, any version since 1.0.39).
+constexpr std::array<std::pair<std::string_view, AdbTrouble>, 4> kMessages = {{
+    {"no devices/emulators found", AdbTrouble::kNoDevice},
+    {"device unauthorized", AdbTrouble::kUnauthorized},
+    {"device offline", AdbTrouble::kOffline},
+    {"more than one device", AdbTrouble::kMoreThanOne},
+}};
+
+constexpr std::size_t LongestMessage() {
+  std::size_t longest = 0;
+  for (const auto& message : kMessages) longest = std::max(longest, message.first.size());
+  return longest;
+}
+
+}  // namespace
+
+std::optional<AdbTrouble> ConnectionTrouble(const DeviceList& list) {
+  if (list.listed && list.rows.empty()) return AdbTrouble::kNoDevice;
+  for (const DeviceRow& row : list.rows) {
+    if (row.state == "unauthorized") return AdbTrouble::kUnauthorized;
+    if (row.state == "offline") return AdbTrouble::kOffline;
+  }
+  return std::nullopt;
+}
+
+void AdbTroubleReader::Feed(std::string_view bytes) {
+  if (trouble_) return;
+  // Each chunk is searched in pieces together with the end of the one before.
+  while (!bytes.empty() && !trouble_) {
+    const std::size_t take = std::min<std::size_t>(bytes.size(), 4096);
+    tail_.append(bytes.substr(0, take));
+    bytes.remove_prefix(take);
+    for (const auto& [message, trouble] : kMessages) {
+      if (tail_.find(message) != std::string::npos) {
+        trouble_ = trouble;
+        break;
+      }
+    }
+    const std::size_t keep = LongestMessage() - 1;
+    if (tail_.size() > keep) tail_.erase(0, tail_.size() - keep);
+  }
+}

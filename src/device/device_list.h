@@ -1,0 +1,38 @@
+#pragma once
+
+// Reading `adb devices -l` and the user's pick from the phones it lists.
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct DeviceRow {
+  std::string serial;  // exactly as adb prints it, blanks inside included
+  std::string state;   // "device", "offline", "unauthorized", "no permissions", ...
+  std::string model;   // the `model:` value; empty when adb gives none
+};
+
+struct DeviceList {
+  bool listed = false;          // adb printed its "List of devices attached" header
+  std::vector<DeviceRow> rows;  // in adb's order
+};
+
+// Rows are "SERIAL<blanks>STATE[ key:value ...]". A serial may hold blanks,
+// so the state is the last known state word before the first key:value
+// field (adb puts the fields after the state and never sanitizes serials).
+// Lines that are no such row (the header, "* daemon ..." notes, errors) are
+// skipped.
+DeviceList ReadDeviceList(std::string_view adb_output);
+
+// The rows adb can run commands on: state "device".
+std::vector<DeviceRow> ReadyPhones(const DeviceList& list);
+
+struct DeviceAnswer {
+  enum Kind { kPhone, kAll, kBack, kInvalid } kind;
+  std::size_t phone = 0;  // for kPhone: the index into the listed phones
+};
+
+// Trimmed of blanks like a menu choice: "1".."N" picks that phone, "A" or
+// "a" all of them, nothing goes back; anything else is invalid.
+DeviceAnswer ParseDeviceAnswer(std::string_view line, std::size_t phone_count);
