@@ -77,6 +77,12 @@ std::vector<CommandStatus> RunCommandLines(const std::vector<CommandLine>& comma
 // still arrives whole).
 void WriteBytes(Stream stream, std::string_view bytes);
 
+// --- Environment ---------------------------------------------------------
+
+// The value of one of the program's environment variables; nothing when it
+// is not set or set to nothing.
+std::optional<std::string> EnvironmentVariable(const std::string& name);
+
 // --- Files in the working directory --------------------------------------
 
 // Reads a whole file; nothing if it cannot be opened or read.

@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -139,6 +140,12 @@ bool PlaySoundFile(const std::string& path, const SoundOutput& output) {
   // once more, and an ALSA file device is then truncated.
   out123_stop(speaker.get());
   return true;
+}
+
+std::optional<std::string> EnvironmentVariable(const std::string& name) {
+  const char* value = std::getenv(name.c_str());
+  if (value == nullptr || *value == '\0') return std::nullopt;
+  return std::string(value);
 }
 
 }  // namespace platform

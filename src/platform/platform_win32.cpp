@@ -214,4 +214,15 @@ bool PlaySoundFile(const std::string& path, const SoundOutput& output) {
   return played;
 }
 
+std::optional<std::string> EnvironmentVariable(const std::string& name) {
+  // The UTF-16 block holds the value as the user set it, whatever the code page.
+  const std::wstring wide_name = Widen(name);
+  std::wstring value(GetEnvironmentVariableW(wide_name.c_str(), nullptr, 0), L'\0');
+  if (value.empty()) return std::nullopt;
+  const DWORD length = GetEnvironmentVariableW(wide_name.c_str(), value.data(), static_cast<DWORD>(value.size()));
+  if (length == 0 || length >= value.size()) return std::nullopt;
+  value.resize(length);
+  return Narrow(value);
+}
+
 }  // namespace platform
