@@ -47,6 +47,10 @@ void SwitchSound(SettingsRecord& settings_values) {
   platform::ClearScreen();
 }
 
+void Compile(const CompileProfile& profile, const std::string& NotificationSound) {
+  if (RunCompile(profile, NotificationSound) == CompileEnd::kInvalidAnswer) ShowInvalidChoice();
+}
+
 }  // namespace
 
 Choice ParseChoice(std::string_view line) {
@@ -73,8 +77,8 @@ void RunMenuLoop() {
     if (!line) return;
     switch (ParseChoice(*line)) {
       case Choice::kCheckConnection: CheckConnection(); break;
-      case Choice::kCompileEverything: RunCompile(kEverythingProfile, NotificationSound); break;
-      case Choice::kCompileSpeed: RunCompile(kSpeedProfile, NotificationSound); break;
+      case Choice::kCompileEverything: Compile(kEverythingProfile, NotificationSound); break;
+      case Choice::kCompileSpeed: Compile(kSpeedProfile, NotificationSound); break;
       case Choice::kHelp: ShowHelpPage(); break;
       case Choice::kToggleSound: SwitchSound(settings_values); break;
       case Choice::kInvalid: ShowInvalidChoice(); break;

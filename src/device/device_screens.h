@@ -52,11 +52,16 @@ inline std::vector<std::string> DeviceListScreen(const std::vector<DeviceRow>& p
 }
 
 // Each phone's lines while all of them compile: "[N] ".
-inline std::string PhonePrefix(std::size_t number) { return "[" + std::to_string(number) + "] "; }
+// (Built by appending: GCC 12 warns wrongly about "[" + std::to_string(n).)
+inline std::string PhonePrefix(std::size_t number) {
+  std::string prefix(1, '[');
+  prefix.append(std::to_string(number)).append("] ");
+  return prefix;
+}
 
 // Above the failure lines of one phone after all of them compiled.
 inline std::string PhoneHeading(std::size_t number, std::string_view serial) {
-  return "[" + std::to_string(number) + "] " + std::string(serial) + ":";
+  return PhonePrefix(number).append(serial).append(":");
 }
 
 // --- The next step for adb's troubles -------------------------------------
