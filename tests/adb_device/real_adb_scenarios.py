@@ -15,8 +15,9 @@ sys.path[:0] = [HERE, os.path.join(HERE, "..", "e2e")]
 from adb_lab import AdbLab, find_adb  # noqa: E402
 from checks import Scenarios, check, check_equal, report, runner_arguments  # noqa: E402
 from texts import (  # noqa: E402
-    ADB_MISSING, COMPILE_DONE, COMPILING, EVERYTHING_COMMAND, PRESS_ENTER, SPEED_COMMAND, TITLE,
-    compile_failed, lines, menu,
+    ADB_MISSING, COMPILE_DONE, COMPILING, EVERYTHING_COMMAND, HINT_NO_DEVICE, HINT_UNAUTHORIZED, PRESS_ENTER,
+    SPEED_COMMAND, TITLE, compile_failed, compile_failed_with_hint, device_list_screen, failed_apps_lines, lines,
+    menu, phones_failed,
 )
 from workspace import Workspace  # noqa: E402
 
@@ -29,7 +30,6 @@ PROGRESS = [
 ]
 FAILING_PACKAGE = "com.android.chrome"
 PHONE = "product:kestrova_test_phone model:Kestrova_Test_Phone device:kestrova_test_phone"
-SECOND_PHONE = "product:second_phone model:Second_Phone device:second_phone"
 
 SCENARIOS = Scenarios()
 scenario = SCENARIOS
@@ -65,11 +65,12 @@ def device_list(screen):
     return listed[:1] + sorted(listed[1:rows]) + listed[rows:]
 
 
-def check_device_list(term, rows):
+def check_device_list(term, rows, hint=None):
     term.send_line("1")
     term.wait_for(lambda: term.screen().endswith(lines("", PRESS_ENTER)), "the device list")
     check_equal(device_list(term.screen()),
-                ["List of devices attached", *sorted(rows), "", "", PRESS_ENTER, ""], "the device list")
+                ["List of devices attached", *sorted(rows), "", *([hint] if hint else []), "", PRESS_ENTER, ""],
+                "the device list")
     back_to_menu(term)
 
 
@@ -120,20 +121,18 @@ UNAUTHORIZED = [
 ]
 
 # name: (options of each phone, device list rows or None when adb is missing,
-#        what adb shows for choice 2, its exit status)
+#        what adb shows for choice 2, its exit status, the hint for what adb said)
 FAILURES = {
-    "no_phone": ([], [], ["error: no devices/emulators found"], 1),
-    "unauthorized_phone": ([["--unauthorized"]], ["{0} unauthorized transport_id:1"], UNAUTHORIZED, 1),
-    "two_phones": ([[], ["--model", "Second_Phone"]],
-                   [f"{{0}} device {PHONE} transport_id:1", f"{{1}} device {SECOND_PHONE} transport_id:2"],
-                   ["error: more than one device/emulator"], 1),
+    "no_phone": ([], [], ["error: no devices/emulators found"], 1, HINT_NO_DEVICE),
+    "unauthorized_phone": ([["--unauthorized"]], ["{0} unauthorized transport_id:1"], UNAUTHORIZED, 1,
+                           HINT_UNAUTHORIZED),
     "failing_package": ([["--fail-package", FAILING_PACKAGE]], [f"{{0}} device {PHONE} transport_id:1"],
-                        [*PROGRESS, f"Failure: package {FAILING_PACKAGE} could not be compiled"], 1),
-    "no_adb_on_path": ([[]], None, [ADB_NOT_FOUND], 127),
+                        [*PROGRESS, f"Failure: package {FAILING_PACKAGE} could not be compiled"], 1, None),
+    "no_adb_on_path": ([[]], None, [ADB_NOT_FOUND], 127, None),
 }
 
 
-def failure_scenario(name, phone_options, device_rows, adb_says, status):
+def failure_scenario(name, phone_options, device_rows, adb_says, status, hint):
     def run(ws, lab):
         ws.add_sound_file()
         phones = add_phones(lab, phone_options)
@@ -143,9 +142,11 @@ def failure_scenario(name, phone_options, device_rows, adb_says, status):
             term.expect_screen(lines(ADB_NOT_FOUND, ADB_MISSING, "", PRESS_ENTER), "the device list")
             back_to_menu(term)
         else:
-            check_device_list(term, [row.format(*(phone.serial for phone in phones)) for row in device_rows])
+            check_device_list(term, [row.format(*(phone.serial for phone in phones)) for row in device_rows], hint)
         term.send_line("2")
         failure_line = compile_failed(status) if device_rows is not None else lines("", ADB_MISSING, PRESS_ENTER)
+        if hint:
+            failure_line = compile_failed_with_hint(status, hint)
         term.expect_screen(COMPILING + lines(*adb_says) + failure_line, "the failure screen")
         back_to_menu(term)
         check("编译完成!!".encode() not in term.transcript, "the completion line appeared")
@@ -160,6 +161,103 @@ def failure_scenario(name, phone_options, device_rows, adb_says, status):
 
 for name, case in FAILURES.items():
     scenario(failure_scenario(name, *case))
+
+
+# --- several phones -------------------------------------------------------------
+
+TWO_MODELS = ["First_Phone", "Second_Phone"]
+
+
+def listed_in_adbs_order(lab, phones):
+    """The phones in the order `adb devices -l` lists them."""
+    listed = lab.adb("devices", "-l").stdout.decode().split()
+    return sorted(phones, key=lambda phone: listed.index(phone.serial))
+
+
+def pick_from_device_list(ws, lab, extra_options=([], []), choice="2"):
+    """Two ready phones, each with its model and extra options: Kestrova
+    started, `choice` made and the list checked. The phones in list order."""
+    phones = add_phones(lab, [["--model", model, *extra] for model, extra in zip(TWO_MODELS, extra_options)])
+    models = dict(zip((phone.serial for phone in phones), TWO_MODELS))
+    listed = listed_in_adbs_order(lab, phones)
+    term = start_kestrova(ws, lab)
+    term.send_line(choice)
+    term.expect_screen(device_list_screen([(phone.serial, models[phone.serial]) for phone in listed]),
+                       "the list of ready phones")
+    return term, phones, listed
+
+
+def output_by_phone(screen, count):
+    """Each phone's lines under the waiting line, its "[N] " taken off."""
+    check(screen.startswith(COMPILING), "the waiting line first")
+    by_phone = [[] for _ in range(count)]
+    for line in screen[len(COMPILING):].decode().splitlines():
+        number, _, text = line.partition("] ")
+        by_phone[int(number.lstrip("[")) - 1].append(text)
+    return by_phone
+
+
+@scenario
+def two_phones_pick_the_second(ws, lab):
+    term, _, listed = pick_from_device_list(ws, lab)
+    term.send_line("2")
+    term.expect_screen(COMPILE_DONE, "the completion screen")
+    check_equal(term.screens()[-2], COMPILING + lines(*PROGRESS, "Success"), "the second phone's output, as it came")
+    back_to_menu(term)
+    check_equal([phone.session_count() for phone in listed], [0, 1], "shells opened on the phones, in list order")
+    check_equal(listed[1].session_stdin(1), EVERYTHING_COMMAND, "the bytes the second phone's shell received")
+
+
+@scenario
+def two_phones_all_at_once(ws, lab):
+    ws.add_sound_file()
+    term, _, listed = pick_from_device_list(ws, lab, extra_options=(["--line-delay", "0.1"], ["--line-delay", "0.1"]))
+    term.send_line("A")
+    term.expect_screen(COMPILE_DONE, "the completion screen")
+    check_equal(output_by_phone(term.screens()[-2], 2), [[*PROGRESS, "Success"]] * 2,
+                "each phone's lines, whole and in order, under its number")
+    check(ws.played_tone(), "the tone is played once every phone succeeded")
+    back_to_menu(term)
+    check_equal([phone.session_stdin(1) for phone in listed], [EVERYTHING_COMMAND] * 2, "what each phone's shell got")
+
+
+@scenario
+def all_phones_with_a_failing_app_on_android14(ws, lab):
+    ws.add_sound_file()
+    android14 = ["--form", "art", "--fail-package", FAILING_PACKAGE]
+    term, phones, listed = pick_from_device_list(ws, lab, extra_options=([], android14), choice="3")
+    term.send_line("a")
+    number = listed.index(phones[1]) + 1
+    below = phones_failed([(number, phones[1].serial, failed_apps_lines(FAILING_PACKAGE))])
+    term.wait_for(lambda: term.screen().endswith(below), "the Android 14 phone's failed app below all output")
+    packages = [line.split(": ", 1)[1] for line in PROGRESS]
+    art_lines = [f"[{package}] {'Failure' if package == FAILING_PACKAGE else 'Success'}" for package in packages]
+    expected = [[*PROGRESS, "Success"], [*PROGRESS, "Success"]]
+    expected[number - 1] = art_lines
+    check_equal(output_by_phone(term.screen()[:-len(below)], 2), expected, "each phone's lines under its number")
+    back_to_menu(term)
+    check("编译完成!!".encode() not in term.transcript, "the completion line appeared")
+    time.sleep(0.5)
+    check_equal(ws.played_bytes(expect=1, timeout=0), 0, "audio played after a phone failed")
+
+
+@scenario
+def enter_at_the_device_list_goes_back_without_compiling(ws, lab):
+    term, phones, _ = pick_from_device_list(ws, lab)
+    back_to_menu(term)
+    check_equal([phone.session_count() for phone in phones], [0, 0], "shells opened on the phones")
+
+
+@scenario
+def serial_set_by_the_user_skips_the_list(ws, lab):
+    phones = add_phones(lab, [["--model", model] for model in TWO_MODELS])
+    term = start_kestrova(ws, lab, ANDROID_SERIAL=phones[1].serial)
+    term.send_line("3")
+    term.expect_screen(COMPILE_DONE, "the completion screen, no list before it")
+    check_equal(term.screens()[-2], COMPILING + lines(*PROGRESS, "Success"), "the named phone's output")
+    back_to_menu(term)
+    check_equal([phone.session_count() for phone in phones], [0, 1], "shells opened on the phones")
+    check_equal(phones[1].session_stdin(1), SPEED_COMMAND, "the bytes the named phone's shell received")
 
 
 def main():

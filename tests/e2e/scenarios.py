@@ -7,8 +7,10 @@ import time
 from checks import Scenarios, check, check_equal
 from texts import (
     ADB_MISSING, COMPILE_DONE, COMPILING, EVERYTHING_COMMAND, FAKE_COMPILE_OUTPUT, FAKE_DEVICES,
-    HELP_PAGE, INVALID_CHOICE, PRESS_ENTER, SETTINGS_OFF, SETTINGS_ON, SPEED_COMMAND, TITLE, WINDOW_TITLE,
-    compile_failed, lines, menu, script_not_written, settings_not_saved,
+    HELP_PAGE, HINT_MORE_THAN_ONE, HINT_NO_DEVICE, HINT_OFFLINE, HINT_UNAUTHORIZED, INVALID_CHOICE, PRESS_ENTER,
+    SETTINGS_OFF, SETTINGS_ON, SPEED_COMMAND, TITLE, WINDOW_TITLE, compile_failed_with_hint, device_list_screen,
+    failed_apps_lines, fake_device_rows, fake_phones, lines, menu, phones_failed, script_not_written,
+    settings_not_saved,
 )
 
 SCENARIOS = Scenarios()
@@ -65,7 +67,7 @@ def choice_lines_are_trimmed_of_blanks_only(ws):
         term.expect_screen(expected, f"the {outcome} outcome of {line!r}")
         back_to_menu(term)
     speed_runs = sum(1 for _, outcome in typed if outcome == "speed")
-    check_equal(ws.adb_calls(), ["shell"] * speed_runs, "adb calls")
+    check_equal(ws.adb_calls(), ["devices -l", "shell"] * speed_runs, "adb calls")
 
 
 @scenario
@@ -175,7 +177,7 @@ def compiles_write_script_run_adb_and_chime(ws):
         check(ws.played_tone(), f"the tone is played after choice {choice}")
         ws.forget_played()
         back_to_menu(term)
-    check_equal(ws.adb_calls(), ["shell", "shell"], "adb calls")
+    check_equal(ws.adb_calls(), ["devices -l", "shell"] * 2, "adb calls")
 
 
 SILENT_SETTINGS = [b'{"NotificationSound": "OFF"}', b'{"NotificationSound": "on"}', b'{"NotificationSound": "ON "}']
@@ -228,7 +230,7 @@ def failed_compile_keeps_adb_message_and_says_so(ws):
     term.expect_screen(TITLE + menu("ON"))
     term.send_line("2")
     adb_error_on_screen = lines(adb_error) if term.shows_stderr else b""
-    term.expect_screen(COMPILING + adb_error_on_screen + compile_failed(1))
+    term.expect_screen(COMPILING + adb_error_on_screen + compile_failed_with_hint(1, HINT_NO_DEVICE))
     if not term.shows_stderr:
         check(adb_error in term.stderr(), "adb's message on the program's stderr, which adb shares")
     back_to_menu(term)
@@ -284,6 +286,159 @@ def piped_console_gets_no_title_and_crlf_lines_work(ws):
     check_equal(result.stderr, b"", "stderr")
     expected = [menu("ON"), COMPILING + FAKE_COMPILE_OUTPUT, COMPILE_DONE, menu("ON"), b"", menu("OFF")]
     check_equal(result.stdout, ws.piped_output(expected), "output")
+
+
+# --- several phones -------------------------------------------------------------
+
+TWO_PHONES = [("device", "Pixel_7", "FAKE0001"), ("device", None, "FAKE0002")]
+TWO_PHONES_LIST = device_list_screen([("FAKE0001", "Pixel_7"), ("FAKE0002", None)])
+# Each of these would run a command if it reached the command interpreter as
+# text: the `&` parts create INJECTED, `%PATH%` and `^` would be rewritten.
+INJECTED = "injected.txt"
+HOSTILE_SERIAL = 'x & echo hit>injected.txt &  y | z < w > v ^ " ( ) %PATH% %% | echo hit>>injected.txt'
+
+
+def compile_output_by_phone(screen, count):
+    """The lines each phone printed under the waiting line, its prefix taken off."""
+    check(screen.startswith(COMPILING), "the waiting line first")
+    by_phone = [[] for _ in range(count)]
+    for line in screen[len(COMPILING):].decode().splitlines():
+        number, _, text = line.partition("] ")
+        by_phone[int(number.lstrip("[")) - 1].append(text)
+    return by_phone
+
+
+# Each answer to the list of two ready phones: what it shows, the shells run.
+DEVICE_LIST_ANSWERS = [
+    ("2", COMPILE_DONE, ["ANDROID_SERIAL=FAKE0002 shell"]),
+    ("", None, []),
+    ("  a ", COMPILE_DONE, ["ANDROID_SERIAL=FAKE0001 shell", "ANDROID_SERIAL=FAKE0002 shell"]),
+    ("3", INVALID_CHOICE, []),
+    ("x", INVALID_CHOICE, []),
+    (" 1", COMPILE_DONE, ["ANDROID_SERIAL=FAKE0001 shell"]),
+]
+
+
+@scenario
+def device_list_answers_do_what_they_say(ws):
+    term = ws.start(FAKE_ADB_PHONES=fake_phones(TWO_PHONES))
+    term.expect_screen(TITLE + menu("ON"))
+    for answer, screen, shells in DEVICE_LIST_ANSWERS:
+        open(os.path.join(ws.record, "calls.txt"), "w").close()
+        term.send_line("2")
+        term.expect_screen(TWO_PHONES_LIST, "the list of ready phones")
+        if screen is not None:  # else the answer itself goes back to the menu
+            term.send_line(answer)
+            term.expect_screen(screen, f"the screen after {answer!r}")
+        if screen is COMPILE_DONE and term.shows_control_sequences:
+            # The compile starts on a cleared screen, as it does with one phone.
+            output = term.screens()[-2]
+            if len(shells) == 1:
+                check_equal(output, COMPILING + FAKE_COMPILE_OUTPUT, "one phone's output, as it came")
+            else:
+                check_equal(compile_output_by_phone(output, 2), [FAKE_COMPILE_OUTPUT.decode().splitlines()] * 2,
+                            "each phone's lines, whole and in order, under its number")
+        back_to_menu(term)
+        calls = ws.adb_calls()
+        check_equal((calls[:1], sorted(calls[1:])), (["devices -l"], shells), f"adb calls after {answer!r}")
+
+
+@scenario
+def all_phones_name_each_one_that_failed(ws):
+    ws.add_sound_file()
+    term = ws.start(FAKE_ADB_PHONES=fake_phones(TWO_PHONES), FAKE_ADB_FAIL_SERIAL="FAKE0002")
+    term.expect_screen(TITLE + menu("ON"))
+    term.send_line("3")
+    term.expect_screen(TWO_PHONES_LIST)
+    term.send_line("A")
+    below = phones_failed([(2, "FAKE0002", failed_apps_lines("com.example.notes"))])
+    term.wait_for(lambda: term.screen().endswith(below), "the failed phone below all output")
+    if term.shows_control_sequences:
+        failing_output = FAKE_COMPILE_OUTPUT.decode().splitlines()[:3] + [
+            "Failure: package com.example.notes could not be compiled"]
+        check_equal(compile_output_by_phone(term.screen()[:-len(below)], 2),
+                    [FAKE_COMPILE_OUTPUT.decode().splitlines(), failing_output], "each phone's lines")
+        check("编译完成!!".encode() not in term.transcript, "the completion line appeared")
+    back_to_menu(term)
+    time.sleep(0.5)
+    check_equal(ws.played_bytes(expect=1, timeout=0), 0, "audio played after a phone failed")
+
+
+@scenario
+def hostile_serial_reaches_adb_as_data_only(ws):
+    phones = [("device", "Pixel_7", "FAKE0001"), ("device", None, HOSTILE_SERIAL)]
+    term = ws.start(FAKE_ADB_PHONES=fake_phones(phones))
+    term.expect_screen(TITLE + menu("ON"))
+    term.send_line("2")
+    term.expect_screen(device_list_screen([("FAKE0001", "Pixel_7"), (HOSTILE_SERIAL, None)]), "the serial as adb gave it")
+    term.send_line("2")
+    term.expect_screen(COMPILE_DONE)
+    back_to_menu(term)
+    check_equal(ws.adb_calls(), ["devices -l", f"ANDROID_SERIAL={HOSTILE_SERIAL} shell"], "adb calls")
+    check(not os.path.exists(ws.path(INJECTED)), "a command hidden in the serial ran")
+
+
+@scenario
+def serial_set_by_the_user_skips_the_list(ws):
+    term = ws.start(FAKE_ADB_PHONES=fake_phones(TWO_PHONES), ANDROID_SERIAL="FAKE0002")
+    term.expect_screen(TITLE + menu("ON"))
+    term.send_line("2")
+    term.expect_screen(COMPILE_DONE)
+    back_to_menu(term)
+    check_equal(ws.adb_calls(), ["ANDROID_SERIAL=FAKE0002 shell"], "adb calls")
+
+
+@scenario
+def lone_ready_phone_beside_an_unusable_one_is_named(ws):
+    phones = [("unauthorized", None, "R58M123ABC"), ("device", "Pixel_7", "FAKE0001")]
+    term = ws.start(FAKE_ADB_PHONES=fake_phones(phones))
+    term.expect_screen(TITLE + menu("ON"))
+    term.send_line("2")
+    term.expect_screen(COMPILE_DONE, "the compile on the ready phone, no list")
+    back_to_menu(term)
+    check_equal(ws.adb_calls(), ["devices -l", "ANDROID_SERIAL=FAKE0001 shell"], "adb calls")
+
+
+# The phones adb knows: the hint under the device list, and under the failed
+# compile with adb's message (None: no hint, the compile succeeds).
+UNAUTHORIZED_MESSAGE = [
+    "error: device unauthorized.",
+    "This adb server's $ADB_VENDOR_KEYS is not set",
+    "Try 'adb kill-server' if that seems wrong.",
+    "Otherwise check for a confirmation dialog on your device.",
+]
+HINTS = [
+    ([], HINT_NO_DEVICE, ["error: no devices/emulators found"]),
+    ([("unauthorized", None, "R58M123ABC")], HINT_UNAUTHORIZED, UNAUTHORIZED_MESSAGE),
+    ([("offline", None, "emulator-5556")], HINT_OFFLINE, ["error: device offline"]),
+    ([("device", "Pixel_7", "FAKE0001")], None, None),
+]
+
+
+@scenario
+def each_trouble_gets_its_next_step(ws):
+    for phones, hint, adb_says in HINTS:
+        term = ws.start(FAKE_ADB_PHONES=fake_phones(phones))
+        term.expect_screen(TITLE + menu("ON"))
+        term.send_line("1")
+        term.expect_screen(fake_device_rows(phones) + lines(*([hint] if hint else []), "", PRESS_ENTER),
+                           f"the device list with {phones}")
+        back_to_menu(term)
+        term.send_line("2")
+        if hint is None:
+            term.expect_screen(COMPILE_DONE)
+        else:
+            on_screen = lines(*adb_says) if term.shows_stderr else b""
+            term.expect_screen(COMPILING + on_screen + compile_failed_with_hint(1, hint), f"the failure with {phones}")
+        back_to_menu(term)
+        end_run(term)
+    # adb's own refusal when it sees more than one phone (the list was not read).
+    term = ws.start(FAKE_ADB_ERROR="error: more than one device/emulator", FAKE_ADB_EXIT="1")
+    term.expect_screen(TITLE + menu("ON"))
+    term.send_line("3")
+    on_screen = lines("error: more than one device/emulator") if term.shows_stderr else b""
+    term.expect_screen(COMPILING + on_screen + compile_failed_with_hint(1, HINT_MORE_THAN_ONE))
+    back_to_menu(term)
 
 
 # --- ending -------------------------------------------------------------------

@@ -87,3 +87,48 @@ FAKE_DEVICES = lines(
 FAKE_COMPILE_OUTPUT = lines(
     "1/3: com.android.settings", "2/3: com.android.phone", "3/3: com.example.notes", "Success"
 )
+
+
+# --- several phones, and the next step for adb's troubles ------------------------
+
+HINT_NO_DEVICE = "未检测到设备, 请用 USB 数据线连接手机, 并在开发者选项中启用 USB 调试 (方法见主菜单 4)."
+HINT_UNAUTHORIZED = '设备未授权, 请解锁手机屏幕, 在手机上弹出的 "允许 USB 调试吗?" 对话框中点 "允许", 然后再试一次.'
+HINT_OFFLINE = "设备离线, 请拔下 USB 数据线再重新插上, 然后再试一次."
+HINT_MORE_THAN_ONE = "连接了多台设备, 请重新选择菜单 2 或 3, 在设备列表中选择要编译的手机."
+
+
+def compile_failed_with_hint(status, hint):
+    """A failed compile whose adb message names a trouble: its next step above the prompt."""
+    return lines("", f"编译未成功 (adb 退出码 {status}), 请查看上方信息.", hint, PRESS_ENTER)
+
+
+def device_list_screen(phones):
+    """The pick between ready phones, each (serial, model or None)."""
+    rows = [f" {number}. {serial}" + (f"  {model}" if model else "") for number, (serial, model) in
+            enumerate(phones, 1)]
+    numbers = " / ".join(str(number) for number in range(1, len(phones) + 1))
+    return lines(f"检测到 {len(phones)} 台已连接的设备:", "", *rows, "", " A. 全部设备", "", f"( {numbers} / A )")
+
+
+def failed_apps_lines(*packages):
+    return [f"编译未成功: {len(packages)} 个应用编译失败:", *(f"  {package}" for package in packages)]
+
+
+def phones_failed(failures):
+    """Below all phones' output: each failed phone, (number, serial, its failure lines), then the prompt."""
+    return b"".join(lines("", f"[{number}] {serial}:", *failure) for number, serial, failure in failures) + \
+        lines(PRESS_ENTER)
+
+
+def fake_device_rows(phones):
+    """The rows the stand-in adb lists for FAKE_ADB_PHONES entries (state, model, serial), as adb 29 lays them out."""
+    rows = []
+    for number, (state, model, serial) in enumerate(phones, 1):
+        fields = f" product:p{number - 1} model:{model} device:d{number - 1}" if model else ""
+        rows.append(f"{serial:<22} {state}{fields} transport_id:{number}")
+    return lines("List of devices attached", *rows, "")
+
+
+def fake_phones(phones):
+    """The value of FAKE_ADB_PHONES for (state, model, serial) entries."""
+    return ";".join(f"{state},{model or ''},{serial}" for state, model, serial in phones)
