@@ -292,10 +292,10 @@ def piped_console_gets_no_title_and_crlf_lines_work(ws):
 
 TWO_PHONES = [("device", "Pixel_7", "FAKE0001"), ("device", None, "FAKE0002")]
 TWO_PHONES_LIST = device_list_screen([("FAKE0001", "Pixel_7"), ("FAKE0002", None)])
-# Each of these would run a command if it reached the command interpreter as
-# text: the `&` parts create INJECTED, `%PATH%` and `^` would be rewritten.
-INJECTED = "injected.txt"
-HOSTILE_SERIAL = 'x & echo hit>injected.txt &  y | z < w > v ^ " ( ) %PATH% %% | echo hit>>injected.txt'
+# Each part would run a command if the serial reached a command interpreter
+# as text, quoted or not (cmd.exe or sh): each creates INJECTED.
+INJECTED = "hit"
+HOSTILE_SERIAL = 'x & echo x>hit &  y | z < w > v ^ " ( ) %PATH% %% \' $(echo x>hit) `echo x>hit` \''
 
 
 def compile_output_by_phone(screen, count):
@@ -341,6 +341,15 @@ def device_list_answers_do_what_they_say(ws):
         back_to_menu(term)
         calls = ws.adb_calls()
         check_equal((calls[:1], sorted(calls[1:])), (["devices -l"], shells), f"adb calls after {answer!r}")
+
+
+@scenario
+def end_of_input_at_the_device_list_ends_cleanly(ws):
+    ws.env["FAKE_ADB_PHONES"] = fake_phones(TWO_PHONES)
+    result = ws.run_piped(b"2\r\n")
+    check_equal(result.returncode, 0, "exit status")
+    check_equal(result.stdout, ws.piped_output([menu("ON"), TWO_PHONES_LIST]), "output")
+    check_equal(ws.adb_calls(), ["devices -l"], "adb calls")
 
 
 @scenario
