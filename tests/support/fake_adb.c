@@ -36,38 +36,6 @@ static void Say(const char* line) {
   fflush(stdout);
 }
 
-static FILE* OpenRecord(const char* name, const char* mode) {
-  const char* folder = getenv("FAKE_ADB_RECORD");
-  char path[4096];
-  if (!folder) return NULL;
-  snprintf(path, sizeof path, "%s/%s", folder, name);
-  return fopen(path, mode);
-}
-
-static void RecordSerial(FILE* calls);
-
-static void RecordCall(int argc, char** argv) {
-  FILE* calls = OpenRecord("calls.txt", "ab");
-  if (!calls) return;
-  RecordSerial(calls);
-  for (int i = 1; i < argc; ++i) fprintf(calls, i > 1 ? " %s" : "%s", argv[i]);
-  fputs("\n", calls);
-  fclose(calls);
-}
-
-static void RecordStdin(void) {
-  FILE* saved = OpenRecord("shell-stdin.bin", "wb");
-  char chunk[4096];
-  size_t got;
-#ifdef _WIN32
-  _setmode(_fileno(stdin), _O_BINARY);
-#endif
-  while ((got = fread(chunk, 1, sizeof chunk, stdin)) > 0) {
-    if (saved) fwrite(chunk, 1, got, saved);
-  }
-  if (saved) fclose(saved);
-}
-
 /* --- several phones ------------------------------------------------------------
  *   FAKE_ADB_PHONES  the phones this adb knows, instead of its one ready phone:
  *                    entries "STATE,MODEL,SERIAL" joined by ';' (MODEL may be
@@ -183,17 +151,47 @@ static int AnswerForPhones(const char* command, int* status) {
   return 1;
 }
 
+static FILE* OpenRecord(const char* name, const char* mode) {
+  const char* folder = getenv("FAKE_ADB_RECORD");
+  char path[4096];
+  if (!folder) return NULL;
+  snprintf(path, sizeof path, "%s/%s", folder, name);
+  return fopen(path, mode);
+}
+
+static void RecordCall(int argc, char** argv) {
+  FILE* calls = OpenRecord("calls.txt", "ab");
+  if (!calls) return;
+  RecordSerial(calls);
+  for (int i = 1; i < argc; ++i) fprintf(calls, i > 1 ? " %s" : "%s", argv[i]);
+  fputs("\n", calls);
+  fclose(calls);
+}
+
+static void RecordStdin(void) {
+  FILE* saved = OpenRecord("shell-stdin.bin", "wb");
+  char chunk[4096];
+  size_t got;
+#ifdef _WIN32
+  _setmode(_fileno(stdin), _O_BINARY);
+#endif
+  while ((got = fread(chunk, 1, sizeof chunk, stdin)) > 0) {
+    if (saved) fwrite(chunk, 1, got, saved);
+  }
+  if (saved) fclose(saved);
+}
+
 int main(int argc, char** argv) {
   const char* exit_status = getenv("FAKE_ADB_EXIT");
   const char* error = getenv("FAKE_ADB_ERROR");
   const char* command = argc > 1 ? argv[1] : "";
-  int status = 0;
+  int compile_status = 0;
   RecordCall(argc, argv);
   if (strcmp(command, "shell") == 0) RecordStdin();
   if (error) {
     fprintf(stderr, "%s\n", error);
-  } else if (AnswerForPhones(command, &status)) {
-    return exit_status ? atoi(exit_status) : status;
+  } else if (AnswerForPhones(command, &compile_status)) {
+    /* answered as adb does with several phones */
   } else if (strcmp(command, "devices") == 0) {
     Say("List of devices attached\n");
     Say("FAKE0001       device usb:1-1 product:panther model:Pixel_7 device:panther transport_id:1\n");
@@ -204,5 +202,5 @@ int main(int argc, char** argv) {
     Say("3/3: com.example.notes\n");
     Say("Success\n");
   }
-  return exit_status ? atoi(exit_status) : 0;
+  return exit_status ? atoi(exit_status) : compile_status;
 }
