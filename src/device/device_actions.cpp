@@ -30,9 +30,19 @@ void ShowCompileFailed(const platform::CommandStatus& status) {
   WriteLines({"", reason, kPressEnter});
 }
 
+// Where the interpreter cannot run commands, says so and runs nothing.
+bool RefusedInThisFolder() {
+  if (platform::CommandsCanRunHere()) return false;
+  platform::ClearScreen();
+  WriteLines({kNeedsLocalFolder, kPressEnter});
+  PauseThenClear();
+  return true;
+}
+
 }  // namespace
 
 void CheckConnection() {
+  if (RefusedInThisFolder()) return;
   platform::ClearScreen();
   const platform::CommandStatus status = platform::RunCommandLine("adb devices -l");
   if (status.command_missing) platform::WriteLine(kAdbMissing);
@@ -41,6 +51,7 @@ void CheckConnection() {
 }
 
 void RunCompile(const CompileProfile& profile, const std::string& NotificationSound) {
+  if (RefusedInThisFolder()) return;
   platform::ClearScreen();
   const std::vector<std::string_view> Commands{profile.device_command};
   if (const auto reason = WriteCommandScript(profile.script_file, Commands)) {

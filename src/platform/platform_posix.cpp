@@ -70,6 +70,9 @@ void ClearScreen() {
   WriteAll("\033[H\033[2J\033[3J");
 }
 
+// Any folder a POSIX shell can be started in is one it can run commands in.
+bool CommandsCanRunHere() { return true; }
+
 CommandStatus RunCommandLine(const std::string& line) {
   const char* argv[] = {"sh", "-c", line.c_str(), nullptr};
   pid_t child;

@@ -12,6 +12,7 @@
 
 #include "next_line.h"
 #include "platform.h"
+#include "platform_win32.h"
 
 namespace platform {
 namespace {
@@ -113,12 +114,69 @@ std::optional<std::string> ReadFileLine(HANDLE file) {
 
 // --- Command interpreter ---------------------------------------------------
 
-// The system's own cmd.exe, never one that lies in the working directory.
-std::wstring CommandInterpreterPath() {
+std::wstring SystemFolder() {
   wchar_t folder[MAX_PATH];
   const UINT length = GetSystemDirectoryW(folder, MAX_PATH);
-  return std::wstring(folder, length) + L"\\cmd.exe";
+  return std::wstring(folder, length);
 }
+
+// The system's own cmd.exe, never one that lies in the working directory.
+std::wstring CommandInterpreterPath() { return SystemFolder() + L"\\cmd.exe"; }
+
+bool WorkingFolderIsUnc() {
+  std::wstring folder(GetCurrentDirectoryW(0, nullptr), L'\0');
+  const DWORD length = GetCurrentDirectoryW(static_cast<DWORD>(folder.size()), folder.data());
+  folder.resize(length < folder.size() ? length : 0);
+  return win32::IsUncPath(folder);
+}
+
+// The folder to start cmd.exe in; empty: the working directory. In a network
+// folder cmd.exe warns on the screen and runs in the Windows folder instead;
+// started outside it, it runs without the warning (only "cls" and "title" run
+// there: see CommandsCanRunHere).
+std::wstring InterpreterFolder() { return WorkingFolderIsUnc() ? SystemFolder() : std::wstring(); }
+
+// --- QuickEdit ---------------------------------------------------------------
+// In QuickEdit mode one stray click into the console window starts a
+// selection, and every write to the console blocks until it ends: adb stops
+// reading from the phone and the compile stalls there. So QuickEdit is off
+// while a command runs, and the user's own input mode comes back afterwards,
+// also when Ctrl+C or closing the window ends the program meanwhile.
+
+constexpr DWORD kNoSavedMode = ~DWORD{0};
+
+// The user's input mode while QuickEdit is off for a command, else kNoSavedMode.
+std::atomic<DWORD> saved_input_mode{kNoSavedMode};
+
+void RestoreSavedInputMode() {
+  const DWORD mode = saved_input_mode.exchange(kNoSavedMode);
+  // With ENABLE_EXTENDED_FLAGS the console takes the QuickEdit bit as given.
+  if (mode != kNoSavedMode) SetConsoleMode(GetStdHandle(STD_INPUT_HANDLE), mode | ENABLE_EXTENDED_FLAGS);
+}
+
+// Called on a thread of its own when Ctrl+C, Ctrl+Break or closing the window
+// is about to end the program.
+BOOL WINAPI RestoreInputModeAtEnd(DWORD /*event*/) {
+  RestoreSavedInputMode();
+  return FALSE;  // the next handler, in the end the system's, ends the program
+}
+
+// QuickEdit off for its lifetime, when input is a console.
+class QuickEditOff {
+ public:
+  QuickEditOff() {
+    const HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
+    DWORD mode = 0;
+    if (!GetConsoleMode(input, &mode)) return;
+    static const bool kHandlerSet = SetConsoleCtrlHandler(RestoreInputModeAtEnd, TRUE) != 0;
+    static_cast<void>(kHandlerSet);
+    saved_input_mode = mode;
+    SetConsoleMode(input, (mode | ENABLE_EXTENDED_FLAGS) & ~static_cast<DWORD>(ENABLE_QUICK_EDIT_MODE));
+  }
+  ~QuickEditOff() { RestoreSavedInputMode(); }
+  QuickEditOff(const QuickEditOff&) = delete;
+  QuickEditOff& operator=(const QuickEditOff&) = delete;
+};
 
 // --- Sound -----------------------------------------------------------------
 
@@ -163,11 +221,28 @@ void CloseSound(const std::wstring& alias) {
 
 }  // namespace
 
+namespace win32 {
+
+std::wstring InterpreterCommandLine(std::string_view line) { return L"cmd.exe /d /s /c \"" + Widen(line) + L"\""; }
+
+bool IsUncPath(std::wstring_view folder) {
+  if (!folder.starts_with(L"\\\\")) return false;
+  // \\?\ and \\.\ lead to local paths as well (\\?\C:\...), \\?\UNC\ to a share.
+  if (folder.starts_with(L"\\\\?\\") || folder.starts_with(L"\\\\.\\")) {
+    const std::wstring_view rest = folder.substr(4);
+    return rest.size() >= 4 && _wcsnicmp(rest.data(), L"UNC\\", 4) == 0;
+  }
+  return true;
+}
+
+}  // namespace win32
+
 void WriteLine(std::string_view text) {
   const HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
   if (IsConsole(out)) {
     // Only the UTF-16 API shows CJK text right whatever the code page.
-    WriteToConsole(out, Widen(text) + L'\n');
+    // "\r\n": a bare "\n" relies on an output mode a command may have changed.
+    WriteToConsole(out, Widen(text) + L"\r\n");
   } else {
     WriteToFile(out, WindowsLines(text) + "\r\n");
   }
@@ -183,17 +258,21 @@ void SetTitle(std::string_view title) { RunCommandLine("title " + std::string(ti
 
 void ClearScreen() { RunCommandLine("cls"); }
 
+bool CommandsCanRunHere() { return !WorkingFolderIsUnc(); }
+
 CommandStatus RunCommandLine(const std::string& line) {
   const std::wstring interpreter = CommandInterpreterPath();
-  // With /s, cmd runs exactly what stands between the outer quotes.
-  std::wstring command_line = L"cmd.exe /s /c \"" + Widen(line) + L"\"";
+  std::wstring command_line = win32::InterpreterCommandLine(line);
+  const std::wstring folder = InterpreterFolder();
+  const wchar_t* start_in = folder.empty() ? nullptr : folder.c_str();
+  const QuickEditOff quick_edit_off;
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   PROCESS_INFORMATION child{};
   // Same console and process group: Ctrl+C reaches cmd, its command and this
   // program alike, and ends them all.
   if (!CreateProcessW(
-          interpreter.c_str(), command_line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &child))
+          interpreter.c_str(), command_line.data(), nullptr, nullptr, TRUE, 0, nullptr, start_in, &startup, &child))
     return {kCmdCommandNotFound, true};  // without cmd.exe no command is found
   CloseHandle(child.hThread);
   WaitForSingleObject(child.hProcess, INFINITE);
