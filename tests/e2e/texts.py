@@ -59,6 +59,7 @@ INVALID_CHOICE = lines("输入无效,请重试.", PRESS_ENTER)
 COMPILING = lines("编译中, 请耐心等待....")
 COMPILE_DONE = lines("", "编译完成!!", PRESS_ENTER)
 ADB_MISSING = "未找到 adb, 请安装 Android SDK Platform-Tools 并将其所在目录加入 PATH."
+NEEDS_LOCAL_FOLDER = "当前文件夹是网络路径, 请将 Kestrova 放在本地文件夹或已映射的驱动器中运行."
 
 
 def compile_failed(status):

@@ -64,12 +64,17 @@ class Workspace:
 
     def start(self, **env):
         """Starts Kestrova; keyword arguments add to or override its environment."""
+        return self.start_command(self.argv(), **env)
+
+    def start_command(self, argv, **env):
+        """Starts a command line in Kestrova's place: in a terminal of the same
+        kind, in the working directory, with the same environment."""
         env = {**self.env, **env}
         if self.wine:
             folder = os.path.join(self.root, f"pane-{len(self.terminals)}")
-            terminal = TmuxTerminal(self.argv(), self.work, env, folder)
+            terminal = TmuxTerminal(argv, self.work, env, folder)
         else:
-            terminal = Terminal(self.argv(), self.work, env)
+            terminal = Terminal(argv, self.work, env)
         self.terminals.append(terminal)
         return terminal
 
