@@ -11,7 +11,8 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 from checks import Scenarios, check, check_equal, report, runner_arguments  # noqa: E402
 from scenarios import back_to_menu  # noqa: E402
 from texts import (  # noqa: E402
-    FAKE_COMPILE_OUTPUT, FAKE_DEVICES, NEEDS_LOCAL_FOLDER, PRESS_ENTER, SETTINGS_OFF, TITLE, lines, menu,
+    FAKE_COMPILE_OUTPUT, FAKE_DEVICES, NEEDS_LOCAL_FOLDER, PRESS_ENTER, SETTINGS_OFF, TITLE, WINDOW_TITLE, lines,
+    menu,
 )
 from workspace import Workspace, windows_path  # noqa: E402
 
@@ -69,6 +70,7 @@ def network_folder_runs_nothing_but_menu_and_settings_work(ws, watch):
         term = ws.start_command(
             [*ws.wine, "cmd", "/c", f"cd /d \\\\localhost\\{share} && {windows_path(ws.kestrova)}"])
         term.expect_screen(TITLE + menu("ON"), "the menu in a network folder")
+        check_equal(term.title(), WINDOW_TITLE, "window title")
         for choice in ("1", "2", "3"):
             term.send_line(choice)
             term.expect_screen(lines(NEEDS_LOCAL_FOLDER, PRESS_ENTER), f"the refusal of choice {choice}")
