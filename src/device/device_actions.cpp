@@ -46,7 +46,7 @@ CompileResult CompileOnPhone(std::string_view command_line) {
                                                   });
   scanner.Finish();
   // Whatever follows begins on a line of its own.
-  if (!at_line_start) platform::WriteBytes(platform::Stream::kOutput, "\n");
+  if (!at_line_start) platform::WriteLine("");
   return {statuses.front(), scanner.FailedApps(), scanner.UnlistedFailures()};
 }
 
