@@ -1,5 +1,7 @@
 #include "device_actions.h"
 
+#include "compile_result.h"
+#include "compile_scanner.h"
 #include "device_screens.h"
 #include "notification.h"
 #include "platform/platform.h"
@@ -24,10 +26,28 @@ void ShowCompileDone(const std::string& NotificationSound) {
   WriteLines({"", kCompileDone, kPressEnter});
 }
 
-// adb's own message stays on the screen above this one.
-void ShowCompileFailed(const platform::CommandStatus& status) {
-  const std::string reason = status.command_missing ? std::string(kAdbMissing) : CompileFailed(status.exit_code);
-  WriteLines({"", reason, kPressEnter});
+// adb's and the phone's own messages stay on the screen above these lines.
+void ShowCompileFailed(const CompileResult& result) {
+  platform::WriteLine("");
+  for (const std::string& line : FailureLines(result)) platform::WriteLine(line);
+  platform::WriteLine(kPressEnter);
+}
+
+// Runs the compile's command line with its output passing through to the
+// screen as it arrives, and read on the way for the phone's verdicts.
+CompileResult CompileOnPhone(std::string_view command_line) {
+  CompileScanner scanner;
+  bool at_line_start = true;
+  const auto statuses = platform::RunCommandLines({{std::string(command_line), {}}},
+                                                  [&](std::size_t, platform::Stream stream, std::string_view bytes) {
+                                                    platform::WriteBytes(stream, bytes);
+                                                    if (stream == platform::Stream::kOutput) scanner.Feed(bytes);
+                                                    at_line_start = bytes.ends_with('\n');
+                                                  });
+  scanner.Finish();
+  // Whatever follows begins on a line of its own.
+  if (!at_line_start) platform::WriteBytes(platform::Stream::kOutput, "\n");
+  return {statuses.front(), scanner.FailedApps(), scanner.UnlistedFailures()};
 }
 
 }  // namespace
@@ -35,7 +55,11 @@ void ShowCompileFailed(const platform::CommandStatus& status) {
 void CheckConnection() {
   platform::ClearScreen();
   const platform::CommandStatus status = platform::RunCommandLine("adb devices -l");
-  if (status.command_missing) platform::WriteLine(kAdbMissing);
+  if (status.not_started) {
+    platform::WriteLine(InterpreterNotStarted(*status.not_started));
+  } else if (status.command_missing) {
+    platform::WriteLine(kAdbMissing);
+  }
   WriteLines({"", kPressEnter});
   PauseThenClear();
 }
@@ -50,11 +74,11 @@ void RunCompile(const CompileProfile& profile, const std::string& NotificationSo
     return;
   }
   platform::WriteLine(kCompiling);
-  const platform::CommandStatus status = platform::RunCommandLine(std::string(profile.command_line));
-  if (status.exit_code == 0) {
+  const CompileResult result = CompileOnPhone(profile.command_line);
+  if (Succeeded(result)) {
     ShowCompileDone(NotificationSound);
   } else {
-    ShowCompileFailed(status);
+    ShowCompileFailed(result);
   }
   PauseThenClear();
 }

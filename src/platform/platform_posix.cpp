@@ -1,12 +1,15 @@
 // POSIX side of the platform layer: a UTF-8 terminal, /bin/sh as the
 // command interpreter, libmpg123 + libout123 for the completion sound.
 
+#include <fcntl.h>
+#include <poll.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
-#include <csignal>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -23,9 +26,9 @@ namespace {
 
 constexpr int kShellCommandNotFound = 127;
 
-void WriteAll(std::string_view bytes) {
+void WriteAll(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
-    const ssize_t written = write(STDOUT_FILENO, bytes.data(), bytes.size());
+    const ssize_t written = write(fd, bytes.data(), bytes.size());
     if (written < 0 && errno == EINTR) continue;
     if (written <= 0) return;  // the terminal is gone; input will end too
     bytes.remove_prefix(static_cast<std::size_t>(written));
@@ -44,13 +47,124 @@ bool ReadMoreInput(std::string& pending) {
   }
 }
 
+// --- Command interpreter ---------------------------------------------------
+
+// The program's environment with `extra` set: NAME=VALUE entries.
+std::vector<std::string> ChildEnvironment(const std::vector<std::pair<std::string, std::string>>& extra) {
+  std::vector<std::string> entries;
+  for (char** entry = environ; *entry != nullptr; ++entry) {
+    const std::string_view text(*entry);
+    const std::string_view name = text.substr(0, text.find('='));
+    const bool replaced =
+        std::any_of(extra.begin(), extra.end(), [name](const auto& variable) { return variable.first == name; });
+    if (!replaced) entries.emplace_back(text);
+  }
+  for (const auto& [name, value] : extra) entries.push_back(name + "=" + value);
+  return entries;
+}
+
+struct ChildProcess {
+  pid_t pid = -1;
+  std::optional<std::string> not_started;
+};
+
+// Starts `/bin/sh -c line`. The child keeps the default signal dispositions,
+// so Ctrl+C reaches both it and this program, and ends both, as the console
+// does on Windows.
+ChildProcess StartInterpreter(const std::string& line, const std::vector<std::string>& environment,
+                              const posix_spawn_file_actions_t* actions) {
+  const char* argv[] = {"sh", "-c", line.c_str(), nullptr};
+  std::vector<char*> envp;
+  for (const std::string& entry : environment) envp.push_back(const_cast<char*>(entry.c_str()));
+  envp.push_back(nullptr);
+  ChildProcess child;
+  const int error = posix_spawn(&child.pid, "/bin/sh", actions, nullptr, const_cast<char**>(argv), envp.data());
+  if (error != 0) child.not_started = std::strerror(error);
+  return child;
+}
+
+CommandStatus WaitForExit(pid_t pid) {
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0) {
+    if (errno != EINTR) return {-1, false, std::nullopt};
+  }
+  const int exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  return {exit_code, exit_code == kShellCommandNotFound, std::nullopt};
+}
+
+// The reading end of a pipe that a child writes its output or errors to.
+struct OpenPipe {
+  int fd;
+  std::size_t index;
+  Stream stream;
+};
+
+// Starts one command with its stdout and stderr on new pipes, whose reading
+// ends are added to `pipes`. Standard input stays the program's own.
+ChildProcess StartWithPipes(const CommandLine& command, std::size_t index, std::vector<OpenPipe>& pipes) {
+  int output[2];
+  int errors[2];
+  // Close-on-exec: no other child inherits these, or a pipe would stay open
+  // until that child ends too. dup2 clears the flag on the child's 1 and 2.
+  if (pipe2(output, O_CLOEXEC) != 0) return {-1, std::strerror(errno)};
+  if (pipe2(errors, O_CLOEXEC) != 0) {
+    const int error = errno;
+    close(output[0]);
+    close(output[1]);
+    return {-1, std::strerror(error)};
+  }
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO);
+  posix_spawn_file_actions_adddup2(&actions, errors[1], STDERR_FILENO);
+  const ChildProcess child = StartInterpreter(command.line, ChildEnvironment(command.environment), &actions);
+  posix_spawn_file_actions_destroy(&actions);
+  close(output[1]);
+  close(errors[1]);
+  if (child.not_started) {
+    close(output[0]);
+    close(errors[0]);
+  } else {
+    pipes.push_back({output[0], index, Stream::kOutput});
+    pipes.push_back({errors[0], index, Stream::kErrors});
+  }
+  return child;
+}
+
+// Hands each chunk to `sink` as it arrives, until every pipe has reached its
+// end (its writers have all exited) and is closed.
+void ReadUntilClosed(std::vector<OpenPipe>& pipes, const OutputSink& sink) {
+  std::vector<char> chunk(65536);
+  std::vector<pollfd> waiting;
+  while (!pipes.empty()) {
+    waiting.clear();
+    for (const OpenPipe& pipe : pipes) waiting.push_back({pipe.fd, POLLIN, 0});
+    if (poll(waiting.data(), waiting.size(), -1) < 0) {
+      if (errno == EINTR) continue;
+      break;  // nothing left to wait with; the children are still waited for
+    }
+    for (std::size_t i = waiting.size(); i-- > 0;) {
+      if (waiting[i].revents == 0) continue;
+      const ssize_t got = read(pipes[i].fd, chunk.data(), chunk.size());
+      if (got < 0 && errno == EINTR) continue;
+      if (got > 0) {
+        sink(pipes[i].index, pipes[i].stream, std::string_view(chunk.data(), static_cast<std::size_t>(got)));
+        continue;
+      }
+      close(pipes[i].fd);
+      pipes.erase(pipes.begin() + static_cast<std::ptrdiff_t>(i));
+    }
+  }
+  for (const OpenPipe& pipe : pipes) close(pipe.fd);
+}
+
 }  // namespace
 
 void WriteLine(std::string_view text) {
   std::string line;
   line.reserve(text.size() + 1);
   line.append(text).push_back('\n');
-  WriteAll(line);
+  WriteAll(STDOUT_FILENO, line);
 }
 
 std::optional<std::string> ReadLine() {
@@ -62,27 +176,38 @@ void SetTitle(std::string_view title) {
   if (!isatty(STDOUT_FILENO)) return;
   std::string sequence = "\033]0;";
   sequence.append(title).push_back('\a');
-  WriteAll(sequence);
+  WriteAll(STDOUT_FILENO, sequence);
 }
 
 void ClearScreen() {
   // Home, erase the display, erase the scrollback: what "cls" does.
-  WriteAll("\033[H\033[2J\033[3J");
+  WriteAll(STDOUT_FILENO, "\033[H\033[2J\033[3J");
 }
 
 CommandStatus RunCommandLine(const std::string& line) {
-  const char* argv[] = {"sh", "-c", line.c_str(), nullptr};
-  pid_t child;
-  // The child keeps the default signal dispositions, so Ctrl+C reaches both
-  // it and this program, and ends both, as the console does on Windows.
-  if (posix_spawn(&child, "/bin/sh", nullptr, nullptr, const_cast<char**>(argv), environ) != 0)
-    return {kShellCommandNotFound, true};
-  int status = 0;
-  while (waitpid(child, &status, 0) < 0) {
-    if (errno != EINTR) return {-1, false};
+  const std::vector<std::string> environment = ChildEnvironment({});
+  const ChildProcess child = StartInterpreter(line, environment, nullptr);
+  if (child.not_started) return {kShellCommandNotFound, false, child.not_started};
+  return WaitForExit(child.pid);
+}
+
+std::vector<CommandStatus> RunCommandLines(const std::vector<CommandLine>& commands, const OutputSink& sink) {
+  std::vector<ChildProcess> children;
+  std::vector<OpenPipe> pipes;
+  for (std::size_t index = 0; index < commands.size(); ++index) {
+    children.push_back(StartWithPipes(commands[index], index, pipes));
   }
-  const int exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  return {exit_code, exit_code == kShellCommandNotFound};
+  ReadUntilClosed(pipes, sink);
+  std::vector<CommandStatus> statuses;
+  for (const ChildProcess& child : children) {
+    statuses.push_back(child.not_started ? CommandStatus{kShellCommandNotFound, false, child.not_started}
+                                         : WaitForExit(child.pid));
+  }
+  return statuses;
+}
+
+void WriteBytes(Stream stream, std::string_view bytes) {
+  WriteAll(stream == Stream::kOutput ? STDOUT_FILENO : STDERR_FILENO, bytes);
 }
 
 namespace {

@@ -6,9 +6,13 @@
 #include <windows.h>
 #include <mmsystem.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cwchar>
 #include <iterator>
+#include <memory>
 #include <mutex>
+#include <vector>
 
 #include "next_line.h"
 #include "platform.h"
@@ -61,6 +65,17 @@ void WriteToFile(HANDLE file, std::string_view bytes) {
     if (!WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) || written == 0) return;
     bytes.remove_prefix(written);
   }
+}
+
+// The length of `text` without a UTF-8 sequence cut off at its end.
+std::size_t WholeUtf8Length(std::string_view text) {
+  for (std::size_t back = 1; back <= 3 && back <= text.size(); ++back) {
+    const auto byte = static_cast<unsigned char>(text[text.size() - back]);
+    if ((byte & 0xC0) == 0x80) continue;  // a continuation byte: look further back
+    const std::size_t length = byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : byte >= 0xC0 ? 2 : 1;
+    return length > back ? text.size() - back : text.size();
+  }
+  return text.size();
 }
 
 // Redirected output is a Windows text file: every line ends in "\r\n".
@@ -118,6 +133,209 @@ std::wstring CommandInterpreterPath() {
   wchar_t folder[MAX_PATH];
   const UINT length = GetSystemDirectoryW(folder, MAX_PATH);
   return std::wstring(folder, length) + L"\\cmd.exe";
+}
+
+// The system's reason for the last failure, as one line of text.
+std::string LastErrorText() {
+  const DWORD error = GetLastError();
+  wchar_t* text = nullptr;
+  const DWORD length =
+      FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                     nullptr,
+                     error,
+                     0,
+                     reinterpret_cast<wchar_t*>(&text),
+                     0,
+                     nullptr);
+  std::wstring reason(text, length);
+  LocalFree(text);
+  while (!reason.empty() && (reason.back() == L'\n' || reason.back() == L'\r' || reason.back() == L' ')) {
+    reason.pop_back();
+  }
+  if (reason.empty()) return "Windows error " + std::to_string(error);
+  return Narrow(reason);
+}
+
+std::wstring CommandLineFor(const std::string& line) {
+  // With /s, cmd runs exactly what stands between the outer quotes.
+  return L"cmd.exe /s /c \"" + Widen(line) + L"\"";
+}
+
+bool SameVariable(std::wstring_view entry, const std::wstring& name) {
+  return entry.size() > name.size() && entry[name.size()] == L'=' &&
+         CompareStringOrdinal(
+             entry.data(), static_cast<int>(name.size()), name.data(), static_cast<int>(name.size()), TRUE) ==
+             CSTR_EQUAL;
+}
+
+// The program's environment with `extra` set, as CreateProcessW takes it:
+// NAME=VALUE entries, each ended by a NUL, and one more NUL at the end.
+std::wstring EnvironmentBlock(const std::vector<std::pair<std::string, std::string>>& extra) {
+  std::vector<std::pair<std::wstring, std::wstring>> wide;
+  for (const auto& [name, value] : extra) wide.emplace_back(Widen(name), Widen(value));
+  std::wstring block;
+  wchar_t* const own = GetEnvironmentStringsW();
+  for (const wchar_t* entry = own; entry != nullptr && *entry != L'\0'; entry += wcslen(entry) + 1) {
+    const std::wstring_view text(entry);
+    const bool replaced = std::any_of(
+        wide.begin(), wide.end(), [text](const auto& variable) { return SameVariable(text, variable.first); });
+    if (!replaced) block.append(text).push_back(L'\0');
+  }
+  if (own != nullptr) FreeEnvironmentStringsW(own);
+  for (const auto& [name, value] : wide) block.append(name).append(L"=").append(value).push_back(L'\0');
+  block.push_back(L'\0');
+  return block;
+}
+
+// A copy of a handle that a child can inherit; closed by the caller.
+HANDLE InheritableCopy(HANDLE handle) {
+  HANDLE copy = nullptr;
+  if (!DuplicateHandle(GetCurrentProcess(), handle, GetCurrentProcess(), &copy, 0, TRUE, DUPLICATE_SAME_ACCESS))
+    return nullptr;
+  return copy;
+}
+
+struct ChildProcess {
+  HANDLE process = nullptr;
+  std::optional<std::string> not_started;
+};
+
+// Starts cmd.exe with the line. Same console and process group: Ctrl+C
+// reaches cmd, its command and this program alike, and ends them all.
+ChildProcess StartInterpreter(const std::string& line, STARTUPINFOW& startup, std::wstring* environment) {
+  const std::wstring interpreter = CommandInterpreterPath();
+  std::wstring command_line = CommandLineFor(line);
+  PROCESS_INFORMATION child{};
+  const DWORD flags = environment != nullptr ? CREATE_UNICODE_ENVIRONMENT : 0;
+  if (!CreateProcessW(interpreter.c_str(),
+                      command_line.data(),
+                      nullptr,
+                      nullptr,
+                      TRUE,
+                      flags,
+                      environment != nullptr ? environment->data() : nullptr,
+                      nullptr,
+                      &startup,
+                      &child))
+    return {nullptr, LastErrorText()};
+  CloseHandle(child.hThread);
+  return {child.hProcess, std::nullopt};
+}
+
+CommandStatus WaitForExit(HANDLE process) {
+  WaitForSingleObject(process, INFINITE);
+  DWORD exit_code = 0;
+  GetExitCodeProcess(process, &exit_code);
+  CloseHandle(process);
+  const int status = static_cast<int>(exit_code);
+  return {status, status == kCmdCommandNotFound, std::nullopt};
+}
+
+// One end of a pipe that a child writes its output or errors to, read with
+// overlapped I/O through the completion port.
+struct PipeReader {
+  OVERLAPPED overlapped{};
+  HANDLE pipe = INVALID_HANDLE_VALUE;
+  std::size_t index = 0;
+  Stream stream = Stream::kOutput;
+  char buffer[65536];
+};
+
+// A new pipe: the reading end overlapped, for this program; the writing end
+// inheritable, for the child, and returned. Null when it cannot be made.
+HANDLE NewPipe(PipeReader& reader) {
+  static std::atomic<unsigned> pipes_made{0};
+  const std::wstring name =
+      L"\\\\.\\pipe\\kestrova-" + std::to_wstring(GetCurrentProcessId()) + L"-" + std::to_wstring(++pipes_made);
+  reader.pipe = CreateNamedPipeW(name.c_str(),
+                                 PIPE_ACCESS_INBOUND | FILE_FLAG_OVERLAPPED | FILE_FLAG_FIRST_PIPE_INSTANCE,
+                                 PIPE_TYPE_BYTE | PIPE_WAIT,
+                                 1,
+                                 0,
+                                 sizeof reader.buffer,
+                                 0,
+                                 nullptr);
+  if (reader.pipe == INVALID_HANDLE_VALUE) return nullptr;
+  SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+  const HANDLE writer = CreateFileW(name.c_str(), GENERIC_WRITE, 0, &inherit, OPEN_EXISTING, 0, nullptr);
+  if (writer == INVALID_HANDLE_VALUE) return nullptr;
+  // The child end is open, so the pipe is connected already.
+  OVERLAPPED connect{};
+  if (!ConnectNamedPipe(reader.pipe, &connect) && GetLastError() != ERROR_PIPE_CONNECTED) {
+    CloseHandle(writer);
+    return nullptr;
+  }
+  return writer;
+}
+
+// Starts one command with its stdout and stderr on new pipes, read through
+// `port`. Standard input stays the program's own console.
+ChildProcess StartWithPipes(const CommandLine& command, std::size_t index, HANDLE port,
+                            std::vector<std::unique_ptr<PipeReader>>& readers) {
+  auto output = std::make_unique<PipeReader>();
+  auto errors = std::make_unique<PipeReader>();
+  ChildProcess child;
+  const HANDLE output_writer = NewPipe(*output);
+  const HANDLE errors_writer = output_writer != nullptr ? NewPipe(*errors) : nullptr;
+  if (errors_writer == nullptr) child.not_started = LastErrorText();
+  const HANDLE input = InheritableCopy(GetStdHandle(STD_INPUT_HANDLE));
+  if (!child.not_started) {
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = input;
+    startup.hStdOutput = output_writer;
+    startup.hStdError = errors_writer;
+    std::wstring environment = EnvironmentBlock(command.environment);
+    child = StartInterpreter(command.line, startup, command.environment.empty() ? nullptr : &environment);
+  }
+  // Only the child holds the writing ends now: when it ends, the pipes end.
+  for (const HANDLE handle : {input, output_writer, errors_writer}) {
+    if (handle != nullptr) CloseHandle(handle);
+  }
+  for (auto* reader : {&output, &errors}) {
+    (*reader)->index = index;
+    (*reader)->stream = reader == &output ? Stream::kOutput : Stream::kErrors;
+    if (child.not_started || CreateIoCompletionPort((*reader)->pipe, port, 0, 0) == nullptr) {
+      if ((*reader)->pipe != INVALID_HANDLE_VALUE) CloseHandle((*reader)->pipe);
+      continue;
+    }
+    readers.push_back(std::move(*reader));
+  }
+  return child;
+}
+
+// Asks for the next chunk; false when the pipe has ended.
+bool StartRead(PipeReader& reader) {
+  reader.overlapped = OVERLAPPED{};
+  if (ReadFile(reader.pipe, reader.buffer, sizeof reader.buffer, nullptr, &reader.overlapped)) return true;
+  return GetLastError() == ERROR_IO_PENDING;
+}
+
+// Hands each chunk to `sink` as its completion arrives, until every pipe has
+// ended (its writers have all exited).
+void ReadUntilClosed(HANDLE port, std::vector<std::unique_ptr<PipeReader>>& readers, const OutputSink& sink) {
+  std::size_t open = 0;
+  for (auto& reader : readers) {
+    if (StartRead(*reader)) {
+      ++open;
+    } else {
+      CloseHandle(reader->pipe);
+    }
+  }
+  while (open > 0) {
+    DWORD got = 0;
+    ULONG_PTR key = 0;
+    OVERLAPPED* done = nullptr;
+    const bool read = GetQueuedCompletionStatus(port, &got, &key, &done, INFINITE);
+    if (done == nullptr) break;  // the port itself failed
+    auto& reader = *reinterpret_cast<PipeReader*>(done);
+    if (read && got > 0) sink(reader.index, reader.stream, std::string_view(reader.buffer, got));
+    if (!read || !StartRead(reader)) {
+      CloseHandle(reader.pipe);
+      --open;
+    }
+  }
 }
 
 // --- Sound -----------------------------------------------------------------
@@ -184,24 +402,48 @@ void SetTitle(std::string_view title) { RunCommandLine("title " + std::string(ti
 void ClearScreen() { RunCommandLine("cls"); }
 
 CommandStatus RunCommandLine(const std::string& line) {
-  const std::wstring interpreter = CommandInterpreterPath();
-  // With /s, cmd runs exactly what stands between the outer quotes.
-  std::wstring command_line = L"cmd.exe /s /c \"" + Widen(line) + L"\"";
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
-  PROCESS_INFORMATION child{};
-  // Same console and process group: Ctrl+C reaches cmd, its command and this
-  // program alike, and ends them all.
-  if (!CreateProcessW(
-          interpreter.c_str(), command_line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &child))
-    return {kCmdCommandNotFound, true};  // without cmd.exe no command is found
-  CloseHandle(child.hThread);
-  WaitForSingleObject(child.hProcess, INFINITE);
-  DWORD exit_code = 0;
-  GetExitCodeProcess(child.hProcess, &exit_code);
-  CloseHandle(child.hProcess);
-  const int status = static_cast<int>(exit_code);
-  return {status, status == kCmdCommandNotFound};
+  const ChildProcess child = StartInterpreter(line, startup, nullptr);
+  if (child.not_started) return {kCmdCommandNotFound, false, child.not_started};
+  return WaitForExit(child.process);
+}
+
+std::vector<CommandStatus> RunCommandLines(const std::vector<CommandLine>& commands, const OutputSink& sink) {
+  const HANDLE port = CreateIoCompletionPort(INVALID_HANDLE_VALUE, nullptr, 0, 1);
+  std::vector<std::unique_ptr<PipeReader>> readers;
+  std::vector<ChildProcess> children;
+  for (std::size_t index = 0; index < commands.size(); ++index) {
+    if (port == nullptr) {
+      children.push_back({nullptr, LastErrorText()});
+    } else {
+      children.push_back(StartWithPipes(commands[index], index, port, readers));
+    }
+  }
+  if (port != nullptr) {
+    ReadUntilClosed(port, readers, sink);
+    CloseHandle(port);
+  }
+  std::vector<CommandStatus> statuses;
+  for (const ChildProcess& child : children) {
+    statuses.push_back(child.not_started ? CommandStatus{kCmdCommandNotFound, false, child.not_started}
+                                         : WaitForExit(child.process));
+  }
+  return statuses;
+}
+
+void WriteBytes(Stream stream, std::string_view bytes) {
+  const HANDLE out = GetStdHandle(stream == Stream::kOutput ? STD_OUTPUT_HANDLE : STD_ERROR_HANDLE);
+  if (!IsConsole(out)) return WriteToFile(out, bytes);
+  // The start of a UTF-8 sequence that the last chunk cut off, one per stream.
+  static std::string cut_off[2];
+  std::string& pending = cut_off[stream == Stream::kOutput ? 0 : 1];
+  std::string text = std::move(pending);
+  text.append(bytes);
+  const std::size_t whole = WholeUtf8Length(text);
+  pending.assign(text, whole);
+  text.resize(whole);
+  WriteToConsole(out, Widen(text));
 }
 
 bool PlaySoundFile(const std::string& path, const SoundOutput& output) {
