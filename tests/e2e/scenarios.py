@@ -498,12 +498,13 @@ def hostile_output_reaches_the_terminal_byte_for_byte(ws):
 def hostile_output_keeps_memory_flat(ws):
     only_where_any_byte_passes(ws)
     data = hostile_output()
-    term, output, failed_apps = hostile_compile(ws, data[:MIB])
+    term, _, failed_apps = hostile_compile(ws, data[:MIB])
     peaks = []
-    for size in (MIB, len(data)):
+    # The first MiB holds no failure of its own.
+    for size, named in [(MIB, failed_apps[:1]), (len(data), failed_apps)]:
         ws.output_file(data[:size])
         term.send_line("2")
-        term.wait_for(lambda: term.screen_ends_with(apps_failed(*failed_apps)), f"the verdict after {size} bytes")
+        term.wait_for(lambda: term.screen_ends_with(apps_failed(*named)), f"the verdict after {size} bytes")
         peaks.append(ws.peak_memory_kib(term))
         back_to_menu(term)
     # The program keeps at most a line's first 64 KiB: the 4 MiB lines and
@@ -512,23 +513,29 @@ def hostile_output_keeps_memory_flat(ws):
     print(f"peak memory (VmHWM): {peaks[0]} KiB after 1 MiB of output, {peaks[1]} KiB after {len(data)} bytes")
 
 
-# Three-byte and four-byte characters cut between the stand-in's writes.
-SPLIT_TEXT = "进度 编译应用 😀 ✓ 完成 — ünïcödé\n".encode()
+def split_text(ws):
+    """Two-, three- and four-byte characters, to be cut between the
+    stand-in's writes. Wine's console shows a character beyond the BMP (a
+    UTF-16 surrogate pair) as two replacement characters however it
+    arrives: there the text keeps to the BMP."""
+    beyond_the_bmp = " 😀 𝄞" if ws.console_passes_any_byte() else ""
+    return f"进度 编译应用 ✓ 完成 — ünïcödé{beyond_the_bmp}\n".encode()
 
 
 @scenario
 def split_utf8_and_a_4_mib_line_reach_the_console_whole(ws):
+    text = split_text(ws)
     long_line = b"x" * (4 * MIB) + b"\n"
     for data, env, what in [
-        (SPLIT_TEXT, {"FAKE_ADB_CHUNK_BYTES": "2", "FAKE_ADB_DELAY_MS": "20"}, "the text cut into 2-byte writes"),
-        (long_line + SPLIT_TEXT, {}, "a 4 MiB line"),
+        (text, {"FAKE_ADB_CHUNK_BYTES": "2", "FAKE_ADB_DELAY_MS": "20"}, "the text cut into 2-byte writes"),
+        (long_line + text, {}, "a 4 MiB line"),
     ]:
         term = ws.start(**ART, **failing("com.android.phone"), **env, **ws.output_file(data))
         term.expect_screen(TITLE + menu("ON"))
         term.send_line("2")
         phone_lines = art_lines(["com.android.phone"])
         output = lines(phone_lines[0]) + data + lines(*phone_lines[1:])
-        tail = SPLIT_TEXT + lines(*phone_lines[1:]) + apps_failed("com.android.phone")
+        tail = text + lines(*phone_lines[1:]) + apps_failed("com.android.phone")
         term.wait_for(lambda: term.screen_ends_with(tail), f"the text whole and the verdict after {what}")
         if term.shows_control_sequences:
             check_same_bytes(term.screen(), verdict_screen(output, ["com.android.phone"]), f"the screen after {what}")

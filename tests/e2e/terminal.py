@@ -79,7 +79,8 @@ class Terminal:
         return self.transcript.split(CLEAR)
 
     def screen(self):
-        return bytes(self.output[self.screen_start:])
+        with memoryview(self.output) as output:
+            return bytes(output[self.screen_start:])
 
     def screen_ends_with(self, suffix):
         """Whether the screen ends with `suffix`, without copying the screen."""
