@@ -132,21 +132,23 @@ static int Fails(const char* package) {
   return 0;
 }
 
-static void WaitForStep(void) {
+/* Before each write of the phone's output: the pause, and the test's leave
+ * to go on. */
+static void Pace(void) {
   static int writes = 0;
   const char* folder = getenv("FAKE_ADB_STEP_DIR");
   char path[4096];
   FILE* gate;
-  if (!folder || ++writes < 2) return;
-  snprintf(path, sizeof path, "%s/%d", folder, writes);
-  while ((gate = fopen(path, "rb")) == NULL) Pause(5);
-  fclose(gate);
+  if (folder && ++writes >= 2) {
+    snprintf(path, sizeof path, "%s/%d", folder, writes);
+    while ((gate = fopen(path, "rb")) == NULL) Pause(5);
+    fclose(gate);
+  }
+  if (DelayMs() > 0) Pause(DelayMs());
 }
 
 /* One write of the phone's output, as adb passes it on. */
 static void Emit(const char* bytes, size_t size) {
-  WaitForStep();
-  if (DelayMs() > 0) Pause(DelayMs());
   fwrite(bytes, 1, size, stdout);
   fflush(stdout);
 }
@@ -162,18 +164,21 @@ static void EmitLine(const char* text, int last) {
 static void EmitOutputFile(void) {
   const char* path = getenv("FAKE_ADB_OUTPUT_FILE");
   const char* chunk_bytes = getenv("FAKE_ADB_CHUNK_BYTES");
-  size_t size = chunk_bytes ? (size_t)atol(chunk_bytes) : 65536;
+  size_t size = chunk_bytes && atol(chunk_bytes) > 0 ? (size_t)atol(chunk_bytes) : 65536;
   FILE* file;
   char* chunk;
   size_t got;
   if (!path) return;
   file = fopen(path, "rb");
-  chunk = malloc(size ? size : 1);
+  chunk = malloc(size);
   if (!file || !chunk) {
     fprintf(stderr, "fake adb: cannot read %s\n", path);
     exit(3);
   }
-  while ((got = fread(chunk, 1, size ? size : 1, file)) > 0) Emit(chunk, got);
+  while ((got = fread(chunk, 1, size, file)) > 0) {
+    Pace();
+    Emit(chunk, got);
+  }
   free(chunk);
   fclose(file);
 }
@@ -183,6 +188,7 @@ static int SayPackageManagerCompile(void) {
   int count = PackageCount(), failed = 0;
   char verdict[8192] = "", made[64], line[8192];
   for (int i = 0; i < count; ++i) {
+    Pace();
     const char* package = PackageName(i, made, sizeof made);
     snprintf(line, sizeof line, "%d/%d: %s", i + 1, count, package);
     EmitLine(line, 0);
@@ -193,6 +199,7 @@ static int SayPackageManagerCompile(void) {
       ++failed;
     }
   }
+  Pace();
   if (failed == 0) {
     EmitLine("Success", 1);
     return 0;
@@ -211,6 +218,7 @@ static int SayArtServiceCompile(void) {
   int count = PackageCount();
   char made[64], line[8192];
   for (int i = 0; i < count; ++i) {
+    Pace();
     const char* package = PackageName(i, made, sizeof made);
     snprintf(line, sizeof line, "[%s] %s", package, Fails(package) ? "Failure" : "Success");
     EmitLine(line, i == count - 1);
