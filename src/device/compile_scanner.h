@@ -17,10 +17,10 @@
 class CompileScanner {
  public:
   // A longer line is too long to be a verdict: it is skipped, not kept.
-  static constexpr std::size_t kMaxLine = 64 * 1024;
+  static constexpr std::size_t kMaxLine = std::size_t{64} * 1024;
   // Room for the names of failed apps; a phone holds a few hundred apps,
   // so only a flood fills it. Failures past it are counted, not listed.
-  static constexpr std::size_t kMaxListedBytes = 1024 * 1024;
+  static constexpr std::size_t kMaxListedBytes = std::size_t{1024} * 1024;
 
   // Takes the next chunk of output; a chunk may end inside a line.
   void Feed(std::string_view bytes);

@@ -59,7 +59,7 @@ std::vector<std::string> ChildEnvironment(const std::vector<std::pair<std::strin
         std::any_of(extra.begin(), extra.end(), [name](const auto& variable) { return variable.first == name; });
     if (!replaced) entries.emplace_back(text);
   }
-  for (const auto& [name, value] : extra) entries.push_back(name + "=" + value);
+  for (const auto& [name, value] : extra) entries.push_back(std::string(name).append("=").append(value));
   return entries;
 }
 
@@ -75,6 +75,7 @@ ChildProcess StartInterpreter(const std::string& line, const std::vector<std::st
                               const posix_spawn_file_actions_t* actions) {
   const char* argv[] = {"sh", "-c", line.c_str(), nullptr};
   std::vector<char*> envp;
+  envp.reserve(environment.size() + 1);
   for (const std::string& entry : environment) envp.push_back(const_cast<char*>(entry.c_str()));
   envp.push_back(nullptr);
   ChildProcess child;
@@ -117,7 +118,7 @@ ChildProcess StartWithPipes(const CommandLine& command, std::size_t index, std::
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO);
   posix_spawn_file_actions_adddup2(&actions, errors[1], STDERR_FILENO);
-  const ChildProcess child = StartInterpreter(command.line, ChildEnvironment(command.environment), &actions);
+  ChildProcess child = StartInterpreter(command.line, ChildEnvironment(command.environment), &actions);
   posix_spawn_file_actions_destroy(&actions);
   close(output[1]);
   close(errors[1]);
@@ -199,6 +200,7 @@ std::vector<CommandStatus> RunCommandLines(const std::vector<CommandLine>& comma
   }
   ReadUntilClosed(pipes, sink);
   std::vector<CommandStatus> statuses;
+  statuses.reserve(children.size());
   for (const ChildProcess& child : children) {
     statuses.push_back(child.not_started ? CommandStatus{kShellCommandNotFound, false, child.not_started}
                                          : WaitForExit(child.pid));

@@ -425,6 +425,7 @@ std::vector<CommandStatus> RunCommandLines(const std::vector<CommandLine>& comma
     CloseHandle(port);
   }
   std::vector<CommandStatus> statuses;
+  statuses.reserve(children.size());
   for (const ChildProcess& child : children) {
     statuses.push_back(child.not_started ? CommandStatus{kCmdCommandNotFound, false, child.not_started}
                                          : WaitForExit(child.process));

@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <string>
+#include <vector>
+
 #include "platform/platform.h"
 
 namespace {
@@ -30,6 +34,60 @@ TEST(RunCommandLineMissingTest, UnknownCommandIsReportedAsMissing) {
   const platform::CommandStatus status = platform::RunCommandLine("kestrova-no-such-command");
   EXPECT_TRUE(status.command_missing);
   EXPECT_NE(status.exit_code, 0);
+}
+
+}  // namespace
+
+// --- Commands whose output the program reads ----------------------------------
+
+namespace {
+
+#ifdef _WIN32
+constexpr const char* kShowVariable = "set KESTROVA_VALUE";
+constexpr const char* kLineEnd = "\r\n";
+#else
+constexpr const char* kShowVariable = "printf 'KESTROVA_VALUE=%s\\n' \"$KESTROVA_VALUE\"";
+constexpr const char* kLineEnd = "\n";
+#endif
+
+struct Captured {
+  std::string output[2][2];  // [command][stream]
+};
+
+std::vector<platform::CommandStatus> RunCaptured(const std::vector<platform::CommandLine>& commands,
+                                                 Captured& captured) {
+  return platform::RunCommandLines(commands, [&](std::size_t index, platform::Stream stream, std::string_view bytes) {
+    captured.output[index][stream == platform::Stream::kOutput ? 0 : 1].append(bytes);
+  });
+}
+
+TEST(RunCommandLinesTest, OutputAndErrorsArriveApartWithEachStatus) {
+  Captured captured;
+  const auto statuses = RunCaptured({{"echo out&& echo err>&2&& exit 4", {}}, {"echo second", {}}}, captured);
+  ASSERT_EQ(statuses.size(), 2u);
+  EXPECT_EQ(statuses[0].exit_code, 4);
+  EXPECT_EQ(statuses[1].exit_code, 0);
+  EXPECT_EQ(captured.output[0][0], std::string("out") + kLineEnd);
+  EXPECT_EQ(captured.output[0][1], std::string("err") + kLineEnd);
+  EXPECT_EQ(captured.output[1][0], std::string("second") + kLineEnd);
+}
+
+// A value full of the interpreter's own characters reaches the command
+// exactly, as data, and only that command.
+TEST(RunCommandLinesTest, EnvironmentReachesThatCommandOnly) {
+  const std::string value = "a & b | c < d > e ^ f \" g ( h ) i % j";
+  Captured captured;
+  RunCaptured({{kShowVariable, {{"KESTROVA_VALUE", value}}}, {kShowVariable, {}}}, captured);
+  EXPECT_EQ(captured.output[0][0], "KESTROVA_VALUE=" + value + kLineEnd);
+  EXPECT_EQ(captured.output[1][0].find(value), std::string::npos);
+  EXPECT_EQ(std::getenv("KESTROVA_VALUE"), nullptr);
+}
+
+TEST(RunCommandLinesTest, MissingCommandIsReportedAsMissing) {
+  Captured captured;
+  const auto statuses = RunCaptured({{"kestrova-no-such-command", {}}}, captured);
+  EXPECT_TRUE(statuses.front().command_missing);
+  EXPECT_FALSE(captured.output[0][1].empty());  // the interpreter's own message
 }
 
 }  // namespace
