@@ -294,6 +294,9 @@ ART = {"FAKE_ADB_FORM": "art"}  # Android 14 and later
 CRLF_UNENDED = {"FAKE_ADB_CRLF": "1", "FAKE_ADB_NO_LAST_LINE_END": "1"}
 
 
+PHONE_FIRST_LINE = "1/3: com.android.settings"
+
+
 def failing(*packages):
     return {"FAKE_ADB_FAIL": ",".join(packages)}
 
@@ -436,6 +439,31 @@ def slow_phone_scenario(name, env, phone_lines, failed_apps):
 
 for name, case in SLOW_PHONES.items():
     scenario(slow_phone_scenario(name, *case))
+
+
+@scenario
+def part_of_a_line_is_on_the_screen_before_its_end_arrives(ws):
+    line = "2/3: com.android.phone".encode()
+    term = ws.start(**ws.output_file(line + b"\n"), FAKE_ADB_CHUNK_BYTES="10", **ws.stepped())
+    term.expect_screen(TITLE + menu("ON"))
+    term.send_line("2")
+    term.expect_screen(COMPILING + lines(PHONE_FIRST_LINE))
+    ws.let_through(2)
+    term.expect_screen(COMPILING + lines(PHONE_FIRST_LINE) + line[:10], "the first 10 bytes of a line, without its end")
+    for write in range(3, 20):
+        ws.let_through(write)
+    term.expect_screen(COMPILE_DONE)
+    back_to_menu(term)
+
+
+@scenario
+def verdict_lines_on_stderr_are_not_read(ws):
+    # adb's own messages go to stderr: only the phone's output is read.
+    term = ws.start(FAKE_ADB_ERROR="[com.android.phone] Failure")
+    term.expect_screen(TITLE + menu("ON"))
+    term.send_line("2")
+    term.expect_screen(COMPILE_DONE)
+    back_to_menu(term)
 
 
 # --- hostile output -------------------------------------------------------------------
