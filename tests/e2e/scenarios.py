@@ -292,8 +292,6 @@ def piped_console_gets_no_title_and_crlf_lines_work(ws):
 
 ART = {"FAKE_ADB_FORM": "art"}  # Android 14 and later
 CRLF_UNENDED = {"FAKE_ADB_CRLF": "1", "FAKE_ADB_NO_LAST_LINE_END": "1"}
-
-
 PHONE_FIRST_LINE = "1/3: com.android.settings"
 
 
