@@ -573,7 +573,8 @@ def split_utf8_and_a_4_mib_line_reach_the_console_whole(ws):
 
 # Bytes a console cannot show as they are: the phone's lines after them, and
 # the verdict, still arrive right.
-NOT_TEXT = b"\x00\x00nul\x00\n\xff\xfe\xc3\x28 \xe2\x82 \xf0\x9f\x98\n\x80\x81\xbf\xc0\xc1\xf5\n[com.hostile.real] Failure\n"
+NOT_TEXT = (b"\x00\x00nul\x00\n\xff\xfe\xc3\x28 \xe2\x82 \xf0\x9f\x98\n\x80\x81\xbf\xc0\xc1\xf5\n"
+            b"[com.hostile.real] Failure\n")
 
 
 @scenario

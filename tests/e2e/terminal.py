@@ -92,7 +92,8 @@ class Terminal:
             remaining = deadline - time.monotonic()
             if remaining <= 0 or self._read_some(min(remaining, 0.2)) is None and not condition():
                 raise AssertionError(
-                    f"timed out waiting for {what}\n--- screen now ---\n{self.screen()[-4000:].decode(errors='replace')}"
+                    f"timed out waiting for {what}\n--- end of the screen now ---\n"
+                    f"{self.screen()[-4000:].decode(errors='replace')}"
                     f"\n--- last 2000 bytes ---\n{bytes(self.output[-2000:])!r}"
                 )
 
