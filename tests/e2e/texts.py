@@ -66,6 +66,12 @@ def compile_failed(status):
     return lines("", f"编译未成功 (adb 退出码 {status}), 请查看上方信息.", PRESS_ENTER)
 
 
+def apps_failed(*packages):
+    """Below the phone's output, when apps failed: each named once, in the phone's order."""
+    return lines("", f"编译未成功: {len(packages)} 个应用编译失败:", *(f"  {package}" for package in packages),
+                 PRESS_ENTER)
+
+
 def script_not_written(name, reason):
     return lines(f"无法写入 {name}: {reason}", PRESS_ENTER)
 
@@ -85,6 +91,7 @@ FAKE_DEVICES = lines(
     "FAKE0001       device usb:1-1 product:panther model:Pixel_7 device:panther transport_id:1",
     "",
 )
+FAKE_PACKAGES = ["com.android.settings", "com.android.phone", "com.example.notes"]
 FAKE_COMPILE_OUTPUT = lines(
     "1/3: com.android.settings", "2/3: com.android.phone", "3/3: com.example.notes", "Success"
 )
