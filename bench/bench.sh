@@ -15,11 +15,16 @@
 #     both alike; the spread of the rounds' ratios shows how steady it was;
 #   - one menu pass: invalid choices piped in, each followed by the Enter its
 #     screen waits for; (time of N passes - time of none) / N;
-#   - peak memory (max RSS) of both runs (target: under 5 MiB).
+#   - peak memory (max RSS) of both runs (target: under 5 MiB);
+#   - what passing a compile's output through costs, against the output
+#     written straight to the terminal (bench/pass_through.py; needs the
+#     tests' stand-in adb, built with -DKESTROVA_TESTS=ON).
 set -euo pipefail
 
 KESTROVA=$(realpath -m "${1:-$(dirname "$0")/../build/release/kestrova}")
 cd "$(dirname "$0")/.."
+REPO=$PWD
+STAND_IN_DIR=$(dirname "$KESTROVA")/tests/fake-adb-bin
 PASSES=${PASSES:-10000}
 ROUNDS=${ROUNDS:-20}
 RATIO_TARGET=2
@@ -171,3 +176,13 @@ BEGIN {
   row("peak memory, start-up", mib(rss_startup), "under " memory_target / 1024 " MiB", memory_met(rss_startup))
   row("peak memory, " passes " passes", mib(rss_passes), "under " memory_target / 1024 " MiB", memory_met(rss_passes))
 }'
+
+# --- pass-through of a compile's output ----------------------------------
+
+if [ -x "$STAND_IN_DIR/adb" ]; then
+  python3 "$REPO/bench/pass_through.py" "$KESTROVA" "$STAND_IN_DIR" ||
+    echo "(the pass-through figures did not finish)"
+else
+  echo
+  echo "No stand-in adb at $STAND_IN_DIR (configure with -DKESTROVA_TESTS=ON): no pass-through figures."
+fi

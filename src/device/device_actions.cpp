@@ -40,7 +40,7 @@ class PassThrough {
     if (!bytes.empty()) at_line_start_ = bytes.back() == '\n';
   }
   void EndLine() const {
-    if (!at_line_start_) platform::WriteBytes(platform::Stream::kOutput, "\n");
+    if (!at_line_start_) platform::WriteLine("");
   }
 
  private:
@@ -199,9 +199,19 @@ DeviceList PhonesToChooseFrom() {
   return ListDevices(false).second;
 }
 
+// Where the interpreter cannot run commands, says so and runs nothing.
+bool RefusedInThisFolder() {
+  if (platform::CommandsCanRunHere()) return false;
+  platform::ClearScreen();
+  WriteLines({kNeedsLocalFolder, kPressEnter});
+  PauseThenClear();
+  return true;
+}
+
 }  // namespace
 
 void CheckConnection() {
+  if (RefusedInThisFolder()) return;
   platform::ClearScreen();
   const auto [status, list] = ListDevices(true);
   if (status.not_started) {
@@ -216,6 +226,7 @@ void CheckConnection() {
 }
 
 CompileEnd RunCompile(const CompileProfile& profile, const std::string& NotificationSound) {
+  if (RefusedInThisFolder()) return CompileEnd::kMenu;
   platform::ClearScreen();
   const std::vector<std::string_view> Commands{profile.device_command};
   if (const auto reason = WriteCommandScript(profile.script_file, Commands)) {

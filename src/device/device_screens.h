@@ -15,6 +15,8 @@ inline constexpr std::string_view kCompiling = "编译中, 请耐心等待....";
 inline constexpr std::string_view kCompileDone = "编译完成!!";
 inline constexpr std::string_view kAdbMissing =
     "未找到 adb, 请安装 Android SDK Platform-Tools 并将其所在目录加入 PATH.";
+inline constexpr std::string_view kNeedsLocalFolder =
+    "当前文件夹是网络路径, 请将 Kestrova 放在本地文件夹或已映射的驱动器中运行.";
 
 inline std::string CompileFailed(int exit_code) {
   return "编译未成功 (adb 退出码 " + std::to_string(exit_code) + "), 请查看上方信息.";

@@ -53,6 +53,10 @@ struct CommandStatus {
 // working directory, with the program's console, and waits for it to end.
 CommandStatus RunCommandLine(const std::string& line);
 
+// Whether the interpreter can run commands in the working directory at all
+// (Windows: not in a network folder named by a UNC path).
+bool CommandsCanRunHere();
+
 // The two streams a command writes to.
 enum class Stream { kOutput, kErrors };
 

@@ -186,6 +186,9 @@ void ClearScreen() {
   WriteAll(STDOUT_FILENO, "\033[H\033[2J\033[3J");
 }
 
+// Any folder a POSIX shell can be started in is one it can run commands in.
+bool CommandsCanRunHere() { return true; }
+
 CommandStatus RunCommandLine(const std::string& line) {
   const std::vector<std::string> environment = ChildEnvironment({});
   const ChildProcess child = StartInterpreter(line, environment, nullptr);

@@ -16,6 +16,7 @@
 
 #include "next_line.h"
 #include "platform.h"
+#include "platform_win32.h"
 
 namespace platform {
 namespace {
@@ -128,12 +129,69 @@ std::optional<std::string> ReadFileLine(HANDLE file) {
 
 // --- Command interpreter ---------------------------------------------------
 
-// The system's own cmd.exe, never one that lies in the working directory.
-std::wstring CommandInterpreterPath() {
+std::wstring SystemFolder() {
   wchar_t folder[MAX_PATH];
   const UINT length = GetSystemDirectoryW(folder, MAX_PATH);
-  return std::wstring(folder, length) + L"\\cmd.exe";
+  return std::wstring(folder, length);
 }
+
+// The system's own cmd.exe, never one that lies in the working directory.
+std::wstring CommandInterpreterPath() { return SystemFolder() + L"\\cmd.exe"; }
+
+bool WorkingFolderIsUnc() {
+  std::wstring folder(GetCurrentDirectoryW(0, nullptr), L'\0');
+  const DWORD length = GetCurrentDirectoryW(static_cast<DWORD>(folder.size()), folder.data());
+  folder.resize(length < folder.size() ? length : 0);
+  return win32::IsUncPath(folder);
+}
+
+// The folder to start cmd.exe in; empty: the working directory. In a network
+// folder cmd.exe warns on the screen and runs in the Windows folder instead;
+// started outside it, it runs without the warning (only "cls" and "title" run
+// there: see CommandsCanRunHere).
+std::wstring InterpreterFolder() { return WorkingFolderIsUnc() ? SystemFolder() : std::wstring(); }
+
+// --- QuickEdit ---------------------------------------------------------------
+// In QuickEdit mode one stray click into the console window starts a
+// selection, and every write to the console blocks until it ends: adb stops
+// reading from the phone and the compile stalls there. So QuickEdit is off
+// while a command runs, and the user's own input mode comes back afterwards,
+// also when Ctrl+C or closing the window ends the program meanwhile.
+
+constexpr DWORD kNoSavedMode = ~DWORD{0};
+
+// The user's input mode while QuickEdit is off for a command, else kNoSavedMode.
+std::atomic<DWORD> saved_input_mode{kNoSavedMode};
+
+void RestoreSavedInputMode() {
+  const DWORD mode = saved_input_mode.exchange(kNoSavedMode);
+  // With ENABLE_EXTENDED_FLAGS the console takes the QuickEdit bit as given.
+  if (mode != kNoSavedMode) SetConsoleMode(GetStdHandle(STD_INPUT_HANDLE), mode | ENABLE_EXTENDED_FLAGS);
+}
+
+// Called on a thread of its own when Ctrl+C, Ctrl+Break or closing the window
+// is about to end the program.
+BOOL WINAPI RestoreInputModeAtEnd(DWORD /*event*/) {
+  RestoreSavedInputMode();
+  return FALSE;  // the next handler, in the end the system's, ends the program
+}
+
+// QuickEdit off for its lifetime, when input is a console.
+class QuickEditOff {
+ public:
+  QuickEditOff() {
+    const HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
+    DWORD mode = 0;
+    if (!GetConsoleMode(input, &mode)) return;
+    static const bool kHandlerSet = SetConsoleCtrlHandler(RestoreInputModeAtEnd, TRUE) != 0;
+    static_cast<void>(kHandlerSet);
+    saved_input_mode = mode;
+    SetConsoleMode(input, (mode | ENABLE_EXTENDED_FLAGS) & ~static_cast<DWORD>(ENABLE_QUICK_EDIT_MODE));
+  }
+  ~QuickEditOff() { RestoreSavedInputMode(); }
+  QuickEditOff(const QuickEditOff&) = delete;
+  QuickEditOff& operator=(const QuickEditOff&) = delete;
+};
 
 // The system's reason for the last failure, as one line of text.
 std::string LastErrorText() {
@@ -154,11 +212,6 @@ std::string LastErrorText() {
   }
   if (reason.empty()) return "Windows error " + std::to_string(error);
   return Narrow(reason);
-}
-
-std::wstring CommandLineFor(const std::string& line) {
-  // With /s, cmd runs exactly what stands between the outer quotes.
-  return L"cmd.exe /s /c \"" + Widen(line) + L"\"";
 }
 
 bool SameVariable(std::wstring_view entry, const std::wstring& name) {
@@ -204,7 +257,8 @@ struct ChildProcess {
 // reaches cmd, its command and this program alike, and ends them all.
 ChildProcess StartInterpreter(const std::string& line, STARTUPINFOW& startup, std::wstring* environment) {
   const std::wstring interpreter = CommandInterpreterPath();
-  std::wstring command_line = CommandLineFor(line);
+  std::wstring command_line = win32::InterpreterCommandLine(line);
+  const std::wstring folder = InterpreterFolder();
   PROCESS_INFORMATION child{};
   const DWORD flags = environment != nullptr ? CREATE_UNICODE_ENVIRONMENT : 0;
   if (!CreateProcessW(interpreter.c_str(),
@@ -214,7 +268,7 @@ ChildProcess StartInterpreter(const std::string& line, STARTUPINFOW& startup, st
                       TRUE,
                       flags,
                       environment != nullptr ? environment->data() : nullptr,
-                      nullptr,
+                      folder.empty() ? nullptr : folder.c_str(),
                       &startup,
                       &child))
     return {nullptr, LastErrorText()};
@@ -381,11 +435,28 @@ void CloseSound(const std::wstring& alias) {
 
 }  // namespace
 
+namespace win32 {
+
+std::wstring InterpreterCommandLine(std::string_view line) { return L"cmd.exe /d /s /c \"" + Widen(line) + L"\""; }
+
+bool IsUncPath(std::wstring_view folder) {
+  if (!folder.starts_with(L"\\\\")) return false;
+  // \\?\ and \\.\ lead to local paths as well (\\?\C:\...), \\?\UNC\ to a share.
+  if (folder.starts_with(L"\\\\?\\") || folder.starts_with(L"\\\\.\\")) {
+    const std::wstring_view rest = folder.substr(4);
+    return rest.size() >= 4 && _wcsnicmp(rest.data(), L"UNC\\", 4) == 0;
+  }
+  return true;
+}
+
+}  // namespace win32
+
 void WriteLine(std::string_view text) {
   const HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
   if (IsConsole(out)) {
     // Only the UTF-16 API shows CJK text right whatever the code page.
-    WriteToConsole(out, Widen(text) + L'\n');
+    // "\r\n": a bare "\n" relies on an output mode a command may have changed.
+    WriteToConsole(out, Widen(text) + L"\r\n");
   } else {
     WriteToFile(out, WindowsLines(text) + "\r\n");
   }
@@ -401,7 +472,10 @@ void SetTitle(std::string_view title) { RunCommandLine("title " + std::string(ti
 
 void ClearScreen() { RunCommandLine("cls"); }
 
+bool CommandsCanRunHere() { return !WorkingFolderIsUnc(); }
+
 CommandStatus RunCommandLine(const std::string& line) {
+  const QuickEditOff quick_edit_off;
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   const ChildProcess child = StartInterpreter(line, startup, nullptr);
@@ -410,6 +484,7 @@ CommandStatus RunCommandLine(const std::string& line) {
 }
 
 std::vector<CommandStatus> RunCommandLines(const std::vector<CommandLine>& commands, const OutputSink& sink) {
+  const QuickEditOff quick_edit_off;
   const HANDLE port = CreateIoCompletionPort(INVALID_HANDLE_VALUE, nullptr, 0, 1);
   std::vector<std::unique_ptr<PipeReader>> readers;
   std::vector<ChildProcess> children;

@@ -6,13 +6,16 @@ It serves one thing, the shell that `adb shell` opens when its input is not a
 terminal ("shell,v2[,TERM=...],raw:"), over shell protocol v2. The shell keeps
 the exact stdin bytes it receives, runs them one command a line like a phone's
 shell, and answers `cmd package compile -m MODE [-f] -a` the way Android 8 to
-13 do.
+13 do (package manager: a progress line before each app, one verdict line,
+exit 1 when an app failed) or, with --form art, Android 14 and later do (ART
+Service: a verdict line after each app, exit 0 always).
 
 Run it as a program: it prints its port on the first line of stdout once it
 listens, and serves until it is terminated.
 
-  adb_device.py --record DIR [--unauthorized] [--fail-package NAME]
-                [--line-delay SECONDS] [--model NAME]
+  adb_device.py --record DIR [--unauthorized] [--fail-package NAME]...
+                [--form pm|art] [--line-delay SECONDS] [--step-dir DIR]
+                [--model NAME]
 
 Under DIR it keeps services.txt (each service opened, one a line) and
 session-N.stdin (the stdin bytes of the N-th shell, N from 1).
@@ -20,6 +23,7 @@ session-N.stdin (the stdin bytes of the N-th shell, N from 1).
 
 import argparse
 import collections
+import itertools
 import os
 import signal
 import socket
@@ -75,9 +79,8 @@ class ShellExit(Exception):
 class PhoneShell:
     """What the phone's /system/bin/sh does with the lines it is given."""
 
-    def __init__(self, fail_package, line_delay, say_out, say_err):
-        self.fail_package = fail_package
-        self.line_delay = line_delay
+    def __init__(self, compiler, say_out, say_err):
+        self.compiler = compiler
         self.say_out = say_out
         self.say_err = say_err
 
@@ -107,19 +110,51 @@ class PhoneShell:
         if "-a" not in options:
             self.say_out("Error: package name not specified\n")
             return 1
-        for index, package in enumerate(PACKAGES, 1):
-            self.compile_line("%d/%d: %s" % (index, len(PACKAGES), package))
-        if self.fail_package in PACKAGES:
-            self.compile_line("Failure: package %s could not be compiled" % self.fail_package)
-            return 1
-        self.compile_line("Success")
-        return 0
+        return self.compiler.compile_all(self.say_out)
 
-    def compile_line(self, text):
-        # Each package takes its time on a real phone.
+
+class Compiler:
+    """The phone's package compiler: which Android prints, which apps fail,
+    and how fast the lines come."""
+
+    def __init__(self, form, fail_packages, line_delay, step_dir):
+        self.form = form
+        self.failing = [package for package in PACKAGES if package in (fail_packages or [])]
+        self.line_delay = line_delay
+        self.step_dir = step_dir
+
+    def compile_all(self, say_out):
+        """Prints what compiling every app prints; the exit status."""
+        numbers = itertools.count(1)
+
+        def line(text):
+            self.pace(next(numbers))
+            say_out(text + "\n")
+
+        if self.form == "art":
+            for package in PACKAGES:
+                line("[%s] %s" % (package, "Failure" if package in self.failing else "Success"))
+            return 0
+        for index, package in enumerate(PACKAGES, 1):
+            line("%d/%d: %s" % (index, len(PACKAGES), package))
+        if not self.failing:
+            line("Success")
+            return 0
+        if len(self.failing) == 1:
+            line("Failure: package %s could not be compiled" % self.failing[0])
+        else:
+            line("Failure: the following packages could not be compiled: " + ", ".join(self.failing))
+        return 1
+
+    def pace(self, number):
+        """Each package takes its time on a real phone; with a step folder,
+        line `number` (from 2) waits for the file of that name there."""
+        if self.step_dir and number > 1:
+            gate = os.path.join(self.step_dir, str(number))
+            while not os.path.exists(gate):
+                time.sleep(0.005)
         if self.line_delay:
             time.sleep(self.line_delay)
-        self.say_out(text + "\n")
 
 
 class ShellStream:
@@ -138,7 +173,7 @@ class ShellStream:
         self.acked = threading.Semaphore(0)
         self.closed = False
         open(record_path, "wb").close()
-        shell = PhoneShell(connection.phone.fail_package, connection.phone.line_delay,
+        shell = PhoneShell(connection.phone.compiler,
                            lambda text: self.send_shell(ID_STDOUT, text.encode()),
                            lambda text: self.send_shell(ID_STDERR, text.encode()))
         threading.Thread(target=self.run, args=(shell,), daemon=True).start()
@@ -311,11 +346,10 @@ class Connection:
 
 
 class Phone:
-    def __init__(self, record_dir, unauthorized, fail_package, line_delay, model):
+    def __init__(self, record_dir, unauthorized, compiler, model):
         self.record_dir = record_dir
         self.unauthorized = unauthorized
-        self.fail_package = fail_package
-        self.line_delay = line_delay
+        self.compiler = compiler
         self.model = model
         self.sessions = 0
         self.lock = threading.Lock()
@@ -346,14 +380,20 @@ def main():
     parser.add_argument("--record", required=True, help="folder for what the phone received")
     parser.add_argument("--unauthorized", action="store_true",
                         help="never allow the host's key (adb shows the phone as unauthorized)")
-    parser.add_argument("--fail-package", help="this package fails to compile")
+    parser.add_argument("--fail-package", action="append",
+                        help="this package fails to compile (may be given again)")
+    parser.add_argument("--form", choices=["pm", "art"], default="pm",
+                        help="compile output of Android 7-13 (pm) or 14 and later (art)")
     parser.add_argument("--line-delay", type=float, default=0.0,
                         help="seconds before each line a compile prints")
+    parser.add_argument("--step-dir",
+                        help="a compile's line k (from 2) waits until the file k exists in this folder")
     parser.add_argument("--model", default="Kestrova_Test_Phone")
     args = parser.parse_args()
 
     os.makedirs(args.record, exist_ok=True)
-    phone = Phone(args.record, args.unauthorized, args.fail_package, args.line_delay, args.model)
+    compiler = Compiler(args.form, args.fail_package, args.line_delay, args.step_dir)
+    phone = Phone(args.record, args.unauthorized, compiler, args.model)
     listener = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
     listener.bind(("127.0.0.1", 0))
     listener.listen(4)

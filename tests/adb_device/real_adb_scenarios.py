@@ -16,18 +16,14 @@ from adb_lab import AdbLab, find_adb  # noqa: E402
 from checks import Scenarios, check, check_equal, report, runner_arguments  # noqa: E402
 from texts import (  # noqa: E402
     ADB_MISSING, COMPILE_DONE, COMPILING, EVERYTHING_COMMAND, HINT_NO_DEVICE, HINT_UNAUTHORIZED, PRESS_ENTER,
-    SPEED_COMMAND, TITLE, compile_failed, compile_failed_with_hint, device_list_screen, failed_apps_lines, lines,
-    menu, phones_failed,
+    SPEED_COMMAND, TITLE, apps_failed, compile_failed, compile_failed_with_hint, device_list_screen,
+    failed_apps_lines, lines, menu, phones_failed,
 )
 from workspace import Workspace  # noqa: E402
 
-PROGRESS = [
-    "1/5: com.android.settings",
-    "2/5: com.android.contacts",
-    "3/5: com.android.camera2",
-    "4/5: com.android.chrome",
-    "5/5: com.example.notes",
-]
+PACKAGES = ["com.android.settings", "com.android.contacts", "com.android.camera2", "com.android.chrome",
+            "com.example.notes"]
+PROGRESS = [f"{index}/{len(PACKAGES)}: {package}" for index, package in enumerate(PACKAGES, 1)]
 FAILING_PACKAGE = "com.android.chrome"
 PHONE = "product:kestrova_test_phone model:Kestrova_Test_Phone device:kestrova_test_phone"
 
@@ -93,21 +89,89 @@ def one_phone_is_listed_and_compiled_both_ways(ws, lab):
     check_equal(phone.services(), ["shell,v2,TERM=xterm,raw:"] * 2, "services opened on the phone")
 
 
-@scenario
-def slow_phone_shows_progress_while_compiling(ws, lab):
-    phone, = add_phones(lab, [["--line-delay", "0.5"]])
-    term = start_kestrova(ws, lab)
-    term.send_line("2")
+# --- the phone's verdict on each app ---------------------------------------------
 
-    def progress_without_end():
-        screen = term.screen()
-        return screen.startswith(COMPILING + lines(PROGRESS[0])) and b"Success" not in screen
+ART = ["--form", "art"]  # Android 14 and later
 
-    term.wait_for(progress_without_end, "a progress line under the waiting line before the compile ends")
-    term.expect_screen(COMPILE_DONE, "the completion screen")
-    check_equal(term.screens()[-2], COMPILING + lines(*PROGRESS, "Success"), "what the compile showed")
-    back_to_menu(term)
-    check_equal(phone.session_stdin(1), EVERYTHING_COMMAND, "the bytes the phone's shell received")
+
+def failing(*packages):
+    return [option for package in packages for option in ("--fail-package", package)]
+
+
+def art_lines(failed):
+    """Android 14 and later: one verdict line after each app."""
+    return [f"[{package}] {'Failure' if package in failed else 'Success'}" for package in PACKAGES]
+
+
+# name: (the phone's options, what it prints, the apps named failed: None
+#        when the compile succeeded)
+VERDICTS = {
+    "android14_all_succeed": (ART, art_lines([]), None),
+    "android14_one_fails": (ART + failing(FAILING_PACKAGE), art_lines([FAILING_PACKAGE]), [FAILING_PACKAGE]),
+    "android14_all_fail": (ART + failing(*reversed(PACKAGES)), art_lines(PACKAGES), PACKAGES),
+    "android7_13_one_fails": (failing(FAILING_PACKAGE),
+                              [*PROGRESS, f"Failure: package {FAILING_PACKAGE} could not be compiled"],
+                              [FAILING_PACKAGE]),
+    "android7_13_several_fail": (
+        failing("com.example.notes", "com.android.contacts"),
+        [*PROGRESS, "Failure: the following packages could not be compiled: com.android.contacts, com.example.notes"],
+        ["com.android.contacts", "com.example.notes"]),
+}
+
+
+def verdict_scenario(name, phone_options, phone_lines, failed_apps):
+    def run(ws, lab):
+        ws.add_sound_file()
+        phone, = add_phones(lab, [phone_options])
+        term = start_kestrova(ws, lab)
+        term.send_line("2")
+        if failed_apps is None:
+            term.expect_screen(COMPILE_DONE, "the completion screen")
+            check_equal(term.screens()[-2], COMPILING + lines(*phone_lines), "what the compile showed")
+            check(ws.played_tone(), "the tone is played")
+        else:
+            term.expect_screen(COMPILING + lines(*phone_lines) + apps_failed(*failed_apps),
+                               "the failed apps below the phone's output")
+            time.sleep(0.5)
+            check_equal(ws.played_bytes(expect=1, timeout=0), 0, "audio played after apps failed")
+        back_to_menu(term)
+        check_equal(phone.session_stdin(1), EVERYTHING_COMMAND, "the bytes the phone's shell received")
+
+    run.__name__ = f"{name}_verdict"
+    return run
+
+
+for name, case in VERDICTS.items():
+    scenario(verdict_scenario(name, *case))
+
+
+# A phone that takes its time: each line is on the screen before the phone
+# sends the next (the phone waits for the test to let each line through).
+SLOW_PHONES = {
+    "android14": (ART + failing("com.android.camera2"), art_lines(["com.android.camera2"]), ["com.android.camera2"]),
+    "android7_13": ([], [*PROGRESS, "Success"], None),
+}
+
+
+def slow_phone_scenario(name, phone_options, phone_lines, failed_apps):
+    def run(ws, lab):
+        add_phones(lab, [phone_options + ["--step-dir", ws.steps]])
+        term = start_kestrova(ws, lab)
+        term.send_line("2")
+        for shown in range(1, len(phone_lines)):
+            term.expect_screen(COMPILING + lines(*phone_lines[:shown]),
+                               f"line {shown} on the screen while the phone holds back line {shown + 1}")
+            ws.let_through(shown + 1)
+        expected = COMPILE_DONE if failed_apps is None else COMPILING + lines(*phone_lines) + apps_failed(*failed_apps)
+        term.expect_screen(expected, "the screen after the last line")
+        back_to_menu(term)
+
+    run.__name__ = f"slow_{name}_phone_shows_each_line_as_it_comes"
+    return run
+
+
+for name, case in SLOW_PHONES.items():
+    scenario(slow_phone_scenario(name, *case))
 
 
 # --- failures: adb's message stays, the failure line under it, never "编译完成!!" ----
@@ -126,8 +190,6 @@ FAILURES = {
     "no_phone": ([], [], ["error: no devices/emulators found"], 1, HINT_NO_DEVICE),
     "unauthorized_phone": ([["--unauthorized"]], ["{0} unauthorized transport_id:1"], UNAUTHORIZED, 1,
                            HINT_UNAUTHORIZED),
-    "failing_package": ([["--fail-package", FAILING_PACKAGE]], [f"{{0}} device {PHONE} transport_id:1"],
-                        [*PROGRESS, f"Failure: package {FAILING_PACKAGE} could not be compiled"], 1, None),
     "no_adb_on_path": ([[]], None, [ADB_NOT_FOUND], 127, None),
 }
 
@@ -152,8 +214,7 @@ def failure_scenario(name, phone_options, device_rows, adb_says, status, hint):
         check("编译完成!!".encode() not in term.transcript, "the completion line appeared")
         time.sleep(0.5)
         check_equal(ws.played_bytes(expect=1, timeout=0), 0, "audio played after a failure")
-        check_equal([phone.session_count() for phone in phones],
-                    [1 if name == "failing_package" else 0] * len(phones), "shells opened on the phones")
+        check_equal([phone.session_count() for phone in phones], [0] * len(phones), "shells opened on the phones")
 
     run.__name__ = f"{name}_ends_on_the_failure_screen"
     return run

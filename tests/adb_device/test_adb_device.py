@@ -15,6 +15,9 @@ EVERYTHING = b"cmd package compile -m everything -f -a"
 PROGRESS = (b"1/5: com.android.settings\n2/5: com.android.contacts\n3/5: com.android.camera2\n"
             b"4/5: com.android.chrome\n5/5: com.example.notes\n")
 
+ART_SUCCESS = (b"[com.android.settings] Success\n[com.android.contacts] Success\n[com.android.camera2] Success\n"
+               b"[com.android.chrome] Success\n[com.example.notes] Success\n")
+
 LONG_WORD = b"x" * (3 * 1024 * 1024 // 2)
 
 
@@ -26,7 +29,14 @@ class ConnectedPhone(unittest.TestCase):
         cls.lab.start_server()
         cls.plain = cls.lab.add_phone("--model", "Pixel_7")
         cls.failing = cls.lab.add_phone("--fail-package", "com.android.chrome")
-        for phone in (cls.plain, cls.failing):
+        # Named out of the phone's order: the phone reports them in its own.
+        cls.failing_several = cls.lab.add_phone("--fail-package", "com.example.notes",
+                                                "--fail-package", "com.android.settings",
+                                                "--fail-package", "com.android.camera2")
+        cls.art = cls.lab.add_phone("--form", "art")
+        cls.art_failing = cls.lab.add_phone("--form", "art", "--fail-package", "com.example.notes",
+                                            "--fail-package", "com.android.contacts")
+        for phone in (cls.plain, cls.failing, cls.failing_several, cls.art, cls.art_failing):
             assert cls.lab.connect(phone) == "connected to " + phone.serial
 
     @classmethod
@@ -46,6 +56,14 @@ class ConnectedPhone(unittest.TestCase):
             (self.plain, b"cmd package compile -m speed -f -a\n", PROGRESS + b"Success\n", b"", 0),
             (self.failing, EVERYTHING,
              PROGRESS + b"Failure: package com.android.chrome could not be compiled\n", b"", 1),
+            (self.failing_several, EVERYTHING,
+             PROGRESS + b"Failure: the following packages could not be compiled: "
+                        b"com.android.settings, com.android.camera2, com.example.notes\n", b"", 1),
+            # Android 14 and later: a line after each app, exit 0 even when apps failed.
+            (self.art, EVERYTHING, ART_SUCCESS, b"", 0),
+            (self.art_failing, b"cmd package compile -m speed -f -a\n",
+             ART_SUCCESS.replace(b"contacts] Success", b"contacts] Failure")
+                        .replace(b"notes] Success", b"notes] Failure"), b"", 0),
             (self.plain, b"cmd package compile -m fastest -f -a",
              b'Error: "fastest" is not a valid compilation filter.\n', b"", 1),
             (self.plain, b"cmd package compile -m speed -f", b"Error: package name not specified\n", b"", 1),

@@ -22,6 +22,30 @@ def check_equal(actual, expected, what):
     check(actual == expected, f"{what}: expected {expected!r}, got {actual!r}")
 
 
+class NotOnThisSystem(Exception):
+    """A scenario that cannot be checked on this system; the reason why."""
+
+
+# The exit status for CTest's SKIP_RETURN_CODE.
+SKIPPED = 77
+
+
+def check_same_bytes(actual, expected, what):
+    """check_equal for outputs of megabytes: names the first difference
+    instead of printing both."""
+    if actual == expected:
+        return
+    at, end = 0, min(len(actual), len(expected))
+    while at < end:  # bisect for the first difference: bytes [0, at) agree
+        middle = (at + end) // 2
+        if actual[at:middle + 1] == expected[at:middle + 1]:
+            at = middle + 1
+        else:
+            end = middle
+    raise AssertionError(f"{what}: {len(actual)} bytes instead of {len(expected)}, first difference at byte {at}:"
+                         f" expected {bytes(expected[at:at + 60])!r}, got {bytes(actual[at:at + 60])!r}")
+
+
 def report(name, run):
     """Runs `run()` for the scenario `name`; the process exit status."""
     try:
@@ -29,6 +53,9 @@ def report(name, run):
     except AssertionError as failure:
         print(f"FAILED {name}: {failure}")
         return 1
+    except NotOnThisSystem as reason:
+        print(f"skipped {name}: {reason}")
+        return SKIPPED
     print(f"passed {name}")
     return 0
 

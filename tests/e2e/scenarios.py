@@ -2,16 +2,18 @@
 terminal and checks what it shows and what it leaves behind."""
 
 import os
+import random
 import time
 
-from checks import Scenarios, check, check_equal
+from checks import NotOnThisSystem, Scenarios, check, check_equal, check_same_bytes
 from texts import (
-    ADB_MISSING, COMPILE_DONE, COMPILING, EVERYTHING_COMMAND, FAKE_COMPILE_OUTPUT, FAKE_DEVICES,
-    HELP_PAGE, HINT_MORE_THAN_ONE, HINT_NO_DEVICE, HINT_OFFLINE, HINT_UNAUTHORIZED, INVALID_CHOICE, PRESS_ENTER,
-    SETTINGS_OFF, SETTINGS_ON, SPEED_COMMAND, TITLE, WINDOW_TITLE, compile_failed_with_hint, device_list_screen,
-    failed_apps_lines, fake_device_rows, fake_phones, lines, menu, phones_failed, script_not_written,
-    settings_not_saved,
+    ADB_MISSING, CLEAR, COMPILE_DONE, COMPILING, EVERYTHING_COMMAND, FAKE_COMPILE_OUTPUT, FAKE_DEVICES,
+    FAKE_PACKAGES, HELP_PAGE, HINT_MORE_THAN_ONE, HINT_NO_DEVICE, HINT_OFFLINE, HINT_UNAUTHORIZED,
+    INVALID_CHOICE, PRESS_ENTER, SETTINGS_OFF, SETTINGS_ON, SPEED_COMMAND, TITLE, WINDOW_TITLE, apps_failed,
+    compile_failed, compile_failed_with_hint, device_list_screen, failed_apps_lines, fake_device_rows,
+    fake_phones, lines, menu, phones_failed, script_not_written, settings_not_saved,
 )
+from workspace import Passed
 
 SCENARIOS = Scenarios()
 scenario = SCENARIOS
@@ -284,8 +286,311 @@ def piped_console_gets_no_title_and_crlf_lines_work(ws):
     result = ws.run_piped(b"3\r\n\r\n  5 \r\n")
     check_equal(result.returncode, 0, "exit status")
     check_equal(result.stderr, b"", "stderr")
-    expected = [menu("ON"), COMPILING + FAKE_COMPILE_OUTPUT, COMPILE_DONE, menu("ON"), b"", menu("OFF")]
+    expected = [menu("ON"), [COMPILING, Passed(FAKE_COMPILE_OUTPUT)], COMPILE_DONE, menu("ON"), b"", menu("OFF")]
     check_equal(result.stdout, ws.piped_output(expected), "output")
+
+
+# --- the phone's verdict on each app ---------------------------------------------
+
+ART = {"FAKE_ADB_FORM": "art"}  # Android 14 and later
+CRLF_UNENDED = {"FAKE_ADB_CRLF": "1", "FAKE_ADB_NO_LAST_LINE_END": "1"}
+PHONE_FIRST_LINE = "1/3: com.android.settings"
+
+
+def failing(*packages):
+    return {"FAKE_ADB_FAIL": ",".join(packages)}
+
+
+def art_lines(failed, packages=FAKE_PACKAGES):
+    """Android 14 and later: one verdict line after each app."""
+    return [f"[{package}] {'Failure' if package in failed else 'Success'}" for package in packages]
+
+
+def pm_lines(failed):
+    """Android 7 to 13: a progress line before each app, then one verdict line."""
+    count = len(FAKE_PACKAGES)
+    progress = [f"{index}/{count}: {package}" for index, package in enumerate(FAKE_PACKAGES, 1)]
+    named = [package for package in FAKE_PACKAGES if package in failed]
+    if not named:
+        return progress + ["Success"]
+    if len(named) == 1:
+        return progress + [f"Failure: package {named[0]} could not be compiled"]
+    return progress + ["Failure: the following packages could not be compiled: " + ", ".join(named)]
+
+
+def phone_bytes(phone_lines, env):
+    """What the stand-in writes: its lines with its line ends."""
+    end = b"\r\n" if env.get("FAKE_ADB_CRLF") else b"\n"
+    text = b"".join(line.encode() + end for line in phone_lines)
+    return text[: -len(end)] if env.get("FAKE_ADB_NO_LAST_LINE_END") else text
+
+
+def below(output):
+    """Where the program's own lines start after the phone's output: an
+    output that ends inside a line has that line ended first."""
+    return output if not output or output.endswith(b"\n") else output + b"\n"
+
+
+def verdict_screen(output, failed_apps):
+    return COMPILING + below(output) + apps_failed(*failed_apps)
+
+
+def check_no_sound(ws):
+    time.sleep(0.5)
+    check_equal(ws.played_bytes(expect=1, timeout=0), 0, "audio played after apps failed")
+
+
+# Lines that only look like verdicts, and a failure said twice: written in
+# after the first app's line.
+LOOKALIKES = lines(
+    "[com.android.phone] Failure",
+    " [com.fake.indented] Failure",
+    "[com.fake.trailing] Failure now",
+    "note: [com.fake.quoted] Failure",
+    "Failure: package com.fake.art could not be compiled yet",
+    "[com.fake.success] Success",
+)
+
+# name: (the stand-in's environment, what it prints, the apps named failed:
+#        None when the compile succeeded)
+VERDICTS = {
+    "android14_all_succeed": (ART, art_lines([]), None),
+    "android14_one_fails": ({**ART, **failing("com.android.phone")}, art_lines(["com.android.phone"]),
+                            ["com.android.phone"]),
+    "android14_all_fail": ({**ART, **failing(*reversed(FAKE_PACKAGES))}, art_lines(FAKE_PACKAGES), FAKE_PACKAGES),
+    # Failed apps decide, whatever adb's exit status.
+    "android14_failures_with_adb_exit_status_255": (
+        {**ART, **failing("com.example.notes"), "FAKE_ADB_EXIT": "255"}, art_lines(["com.example.notes"]),
+        ["com.example.notes"]),
+    "android14_crlf_and_unended_last_line": ({**ART, **failing("com.example.notes"), **CRLF_UNENDED},
+                                             art_lines(["com.example.notes"]), ["com.example.notes"]),
+    "android7_13_one_fails": (failing("com.android.phone"), pm_lines(["com.android.phone"]), ["com.android.phone"]),
+    "android7_13_several_fail": (failing("com.example.notes", "com.android.settings"),
+                                 pm_lines(["com.android.settings", "com.example.notes"]),
+                                 ["com.android.settings", "com.example.notes"]),
+    "android7_13_crlf_and_unended_last_line": ({**failing(*FAKE_PACKAGES), **CRLF_UNENDED}, pm_lines(FAKE_PACKAGES),
+                                               FAKE_PACKAGES),
+}
+
+
+def verdict_scenario(name, env, phone_lines, failed_apps):
+    def run(ws):
+        ws.add_sound_file()
+        term = ws.start(**env)
+        term.expect_screen(TITLE + menu("ON"))
+        term.send_line("2")
+        output = phone_bytes(phone_lines, env)
+        if failed_apps is None:
+            term.expect_screen(COMPILE_DONE, "the completion screen")
+            if term.shows_control_sequences:
+                check_equal(term.screens()[-2], COMPILING + output, "the phone's output under the waiting line")
+            check(ws.played_tone(), "the tone is played")
+        else:
+            term.expect_screen(verdict_screen(output, failed_apps), "the failed apps below the phone's output")
+            check_no_sound(ws)
+        back_to_menu(term)
+        check_equal(ws.adb_calls(), ["devices -l", "shell"], "adb calls")
+
+    run.__name__ = f"{name}_verdict"
+    return run
+
+
+for name, case in VERDICTS.items():
+    scenario(verdict_scenario(name, *case))
+
+
+@scenario
+def failed_apps_are_named_once_and_lookalike_lines_ignored(ws):
+    env = {**ART, **failing("com.android.phone"), **ws.output_file(LOOKALIKES)}
+    term = ws.start(**env)
+    term.expect_screen(TITLE + menu("ON"))
+    term.send_line("3")
+    phone_lines = art_lines(["com.android.phone"])
+    output = lines(phone_lines[0]) + LOOKALIKES + lines(*phone_lines[1:])
+    term.expect_screen(verdict_screen(output, ["com.android.phone"]), "one failed app, named once")
+    back_to_menu(term)
+
+
+# A phone that takes its time: each line is on the screen before the phone
+# sends the next (the stand-in waits for the test to let each write through).
+SLOW_PHONES = {
+    "android14": ({**ART, **failing("com.android.settings")}, art_lines(["com.android.settings"]),
+                  ["com.android.settings"]),
+    "android7_13": ({}, pm_lines([]), None),
+}
+
+
+def slow_phone_scenario(name, env, phone_lines, failed_apps):
+    def run(ws):
+        term = ws.start(**env, **ws.stepped())
+        term.expect_screen(TITLE + menu("ON"))
+        term.send_line("2")
+        for shown in range(1, len(phone_lines)):
+            term.expect_screen(COMPILING + lines(*phone_lines[:shown]),
+                               f"line {shown} on the screen while the phone holds back line {shown + 1}")
+            ws.let_through(shown + 1)
+        expected = COMPILE_DONE if failed_apps is None else verdict_screen(lines(*phone_lines), failed_apps)
+        term.expect_screen(expected, "the screen after the last line")
+        back_to_menu(term)
+
+    run.__name__ = f"slow_{name}_phone_shows_each_line_as_it_comes"
+    return run
+
+
+for name, case in SLOW_PHONES.items():
+    scenario(slow_phone_scenario(name, *case))
+
+
+@scenario
+def part_of_a_line_is_on_the_screen_before_its_end_arrives(ws):
+    line = "2/3: com.android.phone".encode()
+    term = ws.start(**ws.output_file(line + b"\n"), FAKE_ADB_CHUNK_BYTES="10", **ws.stepped())
+    term.expect_screen(TITLE + menu("ON"))
+    term.send_line("2")
+    term.expect_screen(COMPILING + lines(PHONE_FIRST_LINE))
+    ws.let_through(2)
+    term.expect_screen(COMPILING + lines(PHONE_FIRST_LINE) + line[:10], "the first 10 bytes of a line, without its end")
+    for write in range(3, 20):
+        ws.let_through(write)
+    term.expect_screen(COMPILE_DONE)
+    back_to_menu(term)
+
+
+@scenario
+def verdict_lines_on_stderr_are_not_read(ws):
+    # adb's own messages go to stderr: only the phone's output is read.
+    term = ws.start(FAKE_ADB_ERROR="[com.android.phone] Failure")
+    term.expect_screen(TITLE + menu("ON"))
+    term.send_line("2")
+    term.expect_screen(COMPILE_DONE)
+    back_to_menu(term)
+
+
+# --- hostile output -------------------------------------------------------------------
+
+MIB = 1024 * 1024
+
+
+def without_clears(data):
+    return data.replace(CLEAR, b"")
+
+
+def hostile_output():
+    """50 MB that no phone would send: random bytes (NUL and invalid UTF-8
+    among them, lines of every length), 4 MiB lines without a line end that
+    end in what looks like a verdict, and one real verdict line between them.
+    The last line has no line end."""
+    rng = random.Random(8)
+    long_line = without_clears(rng.randbytes(4 * MIB)).replace(b"\n", b"\x00")
+    return b"".join([
+        without_clears(rng.randbytes(20 * MIB)),
+        b"\x00" * 70000 + b"\n",
+        b"\xff\xfe\xc3\x28\xe2\x82\xf0\x9f\x98\n",
+        long_line + b"[com.fake.long] Failure\n",
+        b"[com.hostile.real] Failure\r\n",
+        without_clears(rng.randbytes(22 * MIB)),
+        b"\n",
+        long_line + b"[com.fake.unended] Failure",
+    ])
+
+
+def hostile_compile(ws, data):
+    """Starts a compile on one app that fails, followed by `data`; the
+    terminal, the phone's whole output and the apps that failed."""
+    first_line = b"[com.example.app1] Failure\n"
+    term = ws.start(**ART, FAKE_ADB_PACKAGE_COUNT="1", **failing("com.example.app1"), **ws.output_file(data))
+    term.expect_screen(TITLE + menu("ON"))
+    term.timeout = 60  # a few seconds for 50 MB, on a machine that may be busy
+    return term, first_line + data, ["com.example.app1", "com.hostile.real"]
+
+
+def only_where_any_byte_passes(ws):
+    if not ws.console_passes_any_byte():
+        raise NotOnThisSystem("a Windows console carries text, not bytes "
+                              "(see split_utf8_and_a_4_mib_line_reach_the_console_whole)")
+
+
+@scenario
+def hostile_output_reaches_the_terminal_byte_for_byte(ws):
+    only_where_any_byte_passes(ws)
+    term, output, failed_apps = hostile_compile(ws, hostile_output())
+    term.send_line("2")
+    expected = verdict_screen(output, failed_apps)
+    term.wait_for(lambda: term.screen_ends_with(expected[-200:]), "the verdict after 50 MB")
+    term.settle()
+    check_same_bytes(term.screen(), expected, "the screen")
+    back_to_menu(term)
+
+
+@scenario
+def hostile_output_keeps_memory_flat(ws):
+    only_where_any_byte_passes(ws)
+    data = hostile_output()
+    term, _, failed_apps = hostile_compile(ws, data[:MIB])
+    peaks = []
+    # The first MiB holds no failure of its own.
+    for size, named in [(MIB, failed_apps[:1]), (len(data), failed_apps)]:
+        ws.output_file(data[:size])
+        term.send_line("2")
+        term.wait_for(lambda: term.screen_ends_with(apps_failed(*named)), f"the verdict after {size} bytes")
+        peaks.append(ws.peak_memory_kib(term))
+        back_to_menu(term)
+    # The program keeps at most a line's first 64 KiB: the 4 MiB lines and
+    # the 50 MB must leave no trace in its peak.
+    check(peaks[1] - peaks[0] < 2048, f"peak memory {peaks[0]} KiB after 1 MiB of output, {peaks[1]} KiB after 50 MB")
+    print(f"peak memory (VmHWM): {peaks[0]} KiB after 1 MiB of output, {peaks[1]} KiB after {len(data)} bytes")
+
+
+def split_text(ws):
+    """Two-, three- and four-byte characters, to be cut between the
+    stand-in's writes. Wine's console shows a character beyond the BMP (a
+    UTF-16 surrogate pair) as two replacement characters however it
+    arrives: there the text keeps to the BMP."""
+    beyond_the_bmp = " 😀 𝄞" if ws.console_passes_any_byte() else ""
+    return f"进度 编译应用 ✓ 完成 — ünïcödé{beyond_the_bmp}\n".encode()
+
+
+@scenario
+def split_utf8_and_a_4_mib_line_reach_the_console_whole(ws):
+    text = split_text(ws)
+    long_line = b"x" * (4 * MIB) + b"\n"
+    for data, env, what in [
+        (text, {"FAKE_ADB_CHUNK_BYTES": "2", "FAKE_ADB_DELAY_MS": "20"}, "the text cut into 2-byte writes"),
+        (long_line + text, {}, "a 4 MiB line"),
+    ]:
+        term = ws.start(**ART, **failing("com.android.phone"), **env, **ws.output_file(data))
+        term.expect_screen(TITLE + menu("ON"))
+        term.send_line("2")
+        phone_lines = art_lines(["com.android.phone"])
+        output = lines(phone_lines[0]) + data + lines(*phone_lines[1:])
+        tail = text + lines(*phone_lines[1:]) + apps_failed("com.android.phone")
+        term.wait_for(lambda: term.screen_ends_with(tail), f"the text whole and the verdict after {what}")
+        if term.shows_control_sequences:
+            check_same_bytes(term.screen(), verdict_screen(output, ["com.android.phone"]), f"the screen after {what}")
+        else:
+            check("\ufffd" not in term.screen().decode(), f"no character was cut after {what}")
+        back_to_menu(term)
+        end_run(term)
+
+
+# Bytes a console cannot show as they are: the phone's lines after them, and
+# the verdict, still arrive right.
+NOT_TEXT = (b"\x00\x00nul\x00\n\xff\xfe\xc3\x28 \xe2\x82 \xf0\x9f\x98\n\x80\x81\xbf\xc0\xc1\xf5\n"
+            b"[com.hostile.real] Failure\n")
+
+
+@scenario
+def nul_and_invalid_utf8_leave_the_verdict_right(ws):
+    term = ws.start(**ART, **failing("com.example.notes"), **ws.output_file(NOT_TEXT))
+    term.expect_screen(TITLE + menu("ON"))
+    term.send_line("2")
+    phone_lines = art_lines(["com.example.notes"])
+    failed_apps = ["com.hostile.real", "com.example.notes"]
+    tail = lines(*phone_lines[1:]) + apps_failed(*failed_apps)
+    term.wait_for(lambda: term.screen_ends_with(tail), "the phone's last lines and the verdict")
+    if ws.console_passes_any_byte():
+        output = lines(phone_lines[0]) + NOT_TEXT + lines(*phone_lines[1:])
+        term.expect_screen(verdict_screen(output, failed_apps), "every byte unchanged")
 
 
 # --- several phones -------------------------------------------------------------

@@ -25,7 +25,11 @@ class Terminal:
 
     def __init__(self, argv, cwd, env, timeout=10.0):
         self.timeout = timeout
-        self.transcript = b""
+        # Grown in place and searched for clears only where it grew: a
+        # compile may write tens of megabytes, in reads of at most 4 KiB
+        # (the pseudo-terminal's buffer).
+        self.output = bytearray()
+        self.screen_start = 0
         self.status = None
         self.pid, self.fd = pty.fork()
         if self.pid == 0:
@@ -58,15 +62,29 @@ class Terminal:
             chunk = b""
         if not chunk:
             return None
-        self.transcript += chunk
+        search_from = max(self.screen_start, len(self.output) - len(CLEAR) + 1)
+        self.output += chunk
+        clear = self.output.rfind(CLEAR, search_from)
+        if clear >= 0:
+            self.screen_start = clear + len(CLEAR)
         return True
+
+    @property
+    def transcript(self):
+        """Every byte written so far."""
+        return bytes(self.output)
 
     def screens(self):
         """Everything written, cut where the screen was cleared."""
         return self.transcript.split(CLEAR)
 
     def screen(self):
-        return self.screens()[-1]
+        with memoryview(self.output) as output:
+            return bytes(output[self.screen_start:])
+
+    def screen_ends_with(self, suffix):
+        """Whether the screen ends with `suffix`, without copying the screen."""
+        return len(self.output) - self.screen_start >= len(suffix) and self.output.endswith(suffix)
 
     def wait_for(self, condition, what):
         deadline = time.monotonic() + self.timeout
@@ -74,8 +92,9 @@ class Terminal:
             remaining = deadline - time.monotonic()
             if remaining <= 0 or self._read_some(min(remaining, 0.2)) is None and not condition():
                 raise AssertionError(
-                    f"timed out waiting for {what}\n--- screen now ---\n{self.screen().decode(errors='replace')}"
-                    f"\n--- last 2000 bytes ---\n{self.transcript[-2000:]!r}"
+                    f"timed out waiting for {what}\n--- end of the screen now ---\n"
+                    f"{self.screen()[-4000:].decode(errors='replace')}"
+                    f"\n--- last 2000 bytes ---\n{bytes(self.output[-2000:])!r}"
                 )
 
     def expect_screen(self, expected, what="the screen"):

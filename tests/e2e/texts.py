@@ -59,10 +59,17 @@ INVALID_CHOICE = lines("输入无效,请重试.", PRESS_ENTER)
 COMPILING = lines("编译中, 请耐心等待....")
 COMPILE_DONE = lines("", "编译完成!!", PRESS_ENTER)
 ADB_MISSING = "未找到 adb, 请安装 Android SDK Platform-Tools 并将其所在目录加入 PATH."
+NEEDS_LOCAL_FOLDER = "当前文件夹是网络路径, 请将 Kestrova 放在本地文件夹或已映射的驱动器中运行."
 
 
 def compile_failed(status):
     return lines("", f"编译未成功 (adb 退出码 {status}), 请查看上方信息.", PRESS_ENTER)
+
+
+def apps_failed(*packages):
+    """Below the phone's output, when apps failed: each named once, in the phone's order."""
+    return lines("", f"编译未成功: {len(packages)} 个应用编译失败:", *(f"  {package}" for package in packages),
+                 PRESS_ENTER)
 
 
 def script_not_written(name, reason):
@@ -84,6 +91,7 @@ FAKE_DEVICES = lines(
     "FAKE0001       device usb:1-1 product:panther model:Pixel_7 device:panther transport_id:1",
     "",
 )
+FAKE_PACKAGES = ["com.android.settings", "com.android.phone", "com.example.notes"]
 FAKE_COMPILE_OUTPUT = lines(
     "1/3: com.android.settings", "2/3: com.android.phone", "3/3: com.example.notes", "Success"
 )

@@ -47,9 +47,9 @@ class TmuxTerminal:
     @staticmethod
     def visible(text):
         """What `text`, written to a fresh screen, leaves on the pane: no
-        title sequence, tabs as blanks, no blanks at line ends and no empty
-        lines at the bottom, in the form screen() returns."""
-        text = TITLE_SEQUENCE.sub(b"", text).decode()
+        title sequence, CR LF as a line end, tabs as blanks, no blanks at line
+        ends and no empty lines at the bottom, in the form screen() returns."""
+        text = TITLE_SEQUENCE.sub(b"", text).replace(b"\r\n", b"\n").decode()
         rows = [row.expandtabs(8).rstrip(" ") for row in text.split("\n")]
         while rows and not rows[-1]:
             rows.pop()
@@ -61,6 +61,10 @@ class TmuxTerminal:
             return self.visible(self._tmux("capture-pane", "-p", "-t", "kestrova"))
         except subprocess.CalledProcessError:  # the program ended and took the pane with it
             return b""
+
+    def screen_ends_with(self, suffix):
+        """Whether the pane's last rows show `suffix`, which starts at a line start."""
+        return self.screen().endswith(self.visible(suffix))
 
     def title(self):
         return self._tmux("display-message", "-p", "-t", "kestrova", "#{pane_title}").decode().rstrip("\n")

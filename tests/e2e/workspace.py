@@ -28,6 +28,11 @@ ASOUNDRC = """pcm.!default {{
 """
 
 
+class Passed(bytes):
+    """Bytes the phone printed, which reach the program's output unchanged,
+    among the program's own text."""
+
+
 def windows_path(path):
     """A host path as Windows programs under Wine name it: the host's / is drive Z:."""
     return "Z:" + path.replace("/", "\\")
@@ -39,10 +44,10 @@ class Workspace:
         self.tone = tone
         self.wine = wine  # wine-run and its folder, for the Windows build
         self.root = tempfile.mkdtemp(prefix="kestrova-e2e-")
-        self.work, self.record, self.home, self.empty_bin = (
-            os.path.join(self.root, name) for name in ("work", "record", "home", "empty-bin")
+        self.work, self.record, self.home, self.empty_bin, self.steps = (
+            os.path.join(self.root, name) for name in ("work", "record", "home", "empty-bin", "steps")
         )
-        for folder in (self.work, self.record, self.home, self.empty_bin):
+        for folder in (self.work, self.record, self.home, self.empty_bin, self.steps):
             os.mkdir(folder)
         self.played = os.path.join(self.home, "played.raw")
         with open(os.path.join(self.home, ".asoundrc"), "w") as asoundrc:
@@ -64,12 +69,17 @@ class Workspace:
 
     def start(self, **env):
         """Starts Kestrova; keyword arguments add to or override its environment."""
+        return self.start_command(self.argv(), **env)
+
+    def start_command(self, argv, **env):
+        """Starts a command line in Kestrova's place: in a terminal of the same
+        kind, in the working directory, with the same environment."""
         env = {**self.env, **env}
         if self.wine:
             folder = os.path.join(self.root, f"pane-{len(self.terminals)}")
-            terminal = TmuxTerminal(self.argv(), self.work, env, folder)
+            terminal = TmuxTerminal(argv, self.work, env, folder)
         else:
-            terminal = Terminal(self.argv(), self.work, env)
+            terminal = Terminal(argv, self.work, env)
         self.terminals.append(terminal)
         return terminal
 
@@ -84,12 +94,32 @@ class Workspace:
                               timeout=60)
 
     def piped_output(self, screens):
-        """The output of run_piped that shows these screens. Windows writes
-        text files with CRLF line ends; there "cls" writes nothing into a
-        pipe under Wine (a real Windows writes a form feed)."""
+        """The output of run_piped that shows these screens, each the
+        program's text or a list of parts, some of them Passed. Windows
+        writes text files with CRLF line ends (what the phone printed passes
+        unchanged); there "cls" writes nothing into a pipe under Wine (a real
+        Windows writes a form feed)."""
+
+        def written(part):
+            return part.replace(b"\n", b"\r\n") if self.wine and not isinstance(part, Passed) else part
+
+        screens = [b"".join(map(written, screen if isinstance(screen, list) else [screen])) for screen in screens]
+        return b"".join(screens) if self.wine else CLEAR.join(screens)
+
+    def console_passes_any_byte(self):
+        """Whether every byte written reaches the terminal unchanged. A
+        Windows console takes text, not bytes (kestrova.exe writes UTF-8
+        through WriteConsoleW): NUL and bytes that are not UTF-8 cannot
+        arrive as they were."""
+        return not self.wine
+
+    def peak_memory_kib(self, term):
+        """The most memory the program has held at once (VmHWM); None where
+        it cannot be seen (under Wine the program is one of Wine's processes)."""
         if self.wine:
-            return b"".join(screens).replace(b"\n", b"\r\n")
-        return CLEAR.join(screens)
+            return None
+        with open(f"/proc/{term.pid}/status") as status:
+            return next(int(line.split()[1]) for line in status if line.startswith("VmHWM:"))
 
     def can_end_console_input(self):
         return (TmuxTerminal if self.wine else Terminal).can_end_input
@@ -134,6 +164,23 @@ class Workspace:
 
     def add_sound_file(self):
         shutil.copy(self.tone, self.path("NotificationSound.mp3"))
+
+    # --- the stand-in adb's output --------------------------------------------
+
+    def stepped(self):
+        """The stand-in's environment for output let through one write at a time."""
+        return {"FAKE_ADB_STEP_DIR": self.steps}
+
+    def let_through(self, write):
+        """Lets the stand-in make its write number `write` (from 2)."""
+        open(os.path.join(self.steps, str(write)), "wb").close()
+
+    def output_file(self, data, name="phone-output.bin"):
+        """The stand-in's environment for writing `data` after the first app's line."""
+        path = os.path.join(self.root, name)
+        with open(path, "wb") as file:
+            file.write(data)
+        return {"FAKE_ADB_OUTPUT_FILE": path}
 
     # --- what the stand-in adb saw --------------------------------------------
 

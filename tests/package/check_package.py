@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Builds the release package with CPack and checks what a user unpacks: one
 folder named after the package, holding the program, the README and the
-default completion sound."""
+default completion sound; a Windows program also carries its version
+information and manifest."""
 
 import argparse
 import os
@@ -9,7 +10,13 @@ import subprocess
 import sys
 import tarfile
 import tempfile
+import xml.etree.ElementTree as ElementTree
 import zipfile
+
+from pe_resources import PeError, manifest, version_numbers, version_strings
+
+WINDOWS_10_AND_11 = "{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}"
+CHINESE, ENGLISH = "080404b0", "040904b0"  # Simplified Chinese and US English, in UTF-16
 
 
 def archive_members(path):
@@ -20,12 +27,58 @@ def archive_members(path):
         return {member.name: archive.extractfile(member).read() for member in archive.getmembers() if member.isfile()}
 
 
+def version_failures(program, name, version):
+    """What is wrong with the version information of the Windows program
+    `program` (bytes) named `name`, of the given version."""
+    failures = []
+    major, minor = (int(part) for part in version.split("."))
+    numbers = version_numbers(program)
+    if numbers != ((major, minor, 0, 0), (major, minor, 0, 0)):
+        failures.append(f"fixed file and product version {numbers}, expected {major}.{minor}.0.0")
+    tables = version_strings(program)
+    if set(tables) != {CHINESE, ENGLISH}:
+        failures.append(f"version strings in {sorted(tables)}, expected {CHINESE} and {ENGLISH}")
+    expected = {"ProductName": "Kestrova", "ProductVersion": version, "FileVersion": version,
+                "OriginalFilename": name}
+    for language, strings in tables.items():
+        for key, value in expected.items():
+            if strings.get(key) != value:
+                failures.append(f"{language} {key} is {strings.get(key)!r}, expected {value!r}")
+        if not strings.get("FileDescription", "").startswith("Kestrova"):
+            failures.append(f"{language} FileDescription is {strings.get('FileDescription')!r}")
+    descriptions = [tables.get(language, {}).get("FileDescription", "") for language in (CHINESE, ENGLISH)]
+    if not any("\u4e00" <= c <= "\u9fff" for c in descriptions[0]) or not descriptions[1].isascii():
+        failures.append(f"descriptions {descriptions}, expected a Chinese one and an English one")
+    return failures
+
+
+def manifest_failures(program):
+    """What is wrong with the application manifest of a Windows program (bytes)."""
+    text = manifest(program)
+    if text is None:
+        return ["no application manifest"]
+    root = ElementTree.fromstring(text)
+    found = {element.tag.split("}")[-1]: element for element in root.iter()}
+    failures = []
+    level = found.get("requestedExecutionLevel")
+    if level is None or level.get("level") != "asInvoker":
+        failures.append("the manifest does not ask to run asInvoker")
+    systems = [element.get("Id") for element in root.iter() if element.tag.endswith("}supportedOS")]
+    if systems != [WINDOWS_10_AND_11]:
+        failures.append(f"supported systems {systems}, expected Windows 10 and 11 alone")
+    code_page = found.get("activeCodePage")
+    if code_page is None or code_page.text != "UTF-8":
+        failures.append("the manifest does not set the UTF-8 active code page")
+    return failures
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--build", required=True, help="the build folder, holding CPackConfig.cmake")
     parser.add_argument("--package", required=True, help="the package's file name")
     parser.add_argument("--program", required=True, help="the program's file name")
     parser.add_argument("--readme", required=True)
+    parser.add_argument("--version", help="the Windows program's version, read back out of it")
     args = parser.parse_args()
 
     with tempfile.TemporaryDirectory() as out:
@@ -50,10 +103,18 @@ def main():
         # An ID3 tag or an MPEG audio frame header: an MP3 file.
         if not (sound.startswith(b"ID3") or (len(sound) > 1 and sound[0] == 0xFF and sound[1] & 0xE0 == 0xE0)):
             failures.append(f"NotificationSound.mp3 is not an MP3 file (starts {sound[:4]!r})")
+        if args.version:
+            try:
+                program = members[top + args.program]
+                failures += version_failures(program, args.program, args.version) + manifest_failures(program)
+            except (PeError, ElementTree.ParseError) as error:
+                failures.append(f"{args.program} cannot be read: {error}")
     for failure in failures:
         print("FAILED:", failure)
     if not failures:
         print(f"passed: {args.package} holds {', '.join(sorted(members))}")
+        if args.version:
+            print(f"passed: {args.program} carries version {args.version} and its manifest")
     return 1 if failures else 0
 
 

@@ -1,0 +1,57 @@
+// How the Windows platform layer starts cmd.exe: the exact command line it
+// hands to CreateProcessW, and which working folders cmd.exe cannot run in.
+
+#include <gtest/gtest.h>
+
+#include "platform/platform.h"
+#include "platform/platform_win32.h"
+
+namespace {
+
+struct CommandLineCase {
+  const char* name;
+  const char* line;
+  const wchar_t* command_line;
+};
+
+class InterpreterCommandLineTest : public ::testing::TestWithParam<CommandLineCase> {};
+
+TEST_P(InterpreterCommandLineTest, RunsTheLineWithoutAutoRunAsItStands) {
+  EXPECT_EQ(platform::win32::InterpreterCommandLine(GetParam().line), GetParam().command_line);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, InterpreterCommandLineTest,
+    ::testing::Values(
+        CommandLineCase{"Plain", "adb devices -l", L"cmd.exe /d /s /c \"adb devices -l\""},
+        CommandLineCase{"Redirected", "adb shell < Everything.txt", L"cmd.exe /d /s /c \"adb shell < Everything.txt\""},
+        // /s: the line's own quotes stay, only the outer pair goes.
+        CommandLineCase{"Quoted",
+                        "\"C:\\Program Files\\adb.exe\" devices",
+                        L"cmd.exe /d /s /c \"\"C:\\Program Files\\adb.exe\" devices\""},
+        CommandLineCase{"Chinese", "title 编译", L"cmd.exe /d /s /c \"title \u7f16\u8bd1\""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct FolderCase {
+  const wchar_t* folder;
+  bool unc;
+};
+
+class UncPathTest : public ::testing::TestWithParam<FolderCase> {};
+
+TEST_P(UncPathTest, TellsNetworkSharesFromLocalFolders) {
+  EXPECT_EQ(platform::win32::IsUncPath(GetParam().folder), GetParam().unc);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Folders, UncPathTest,
+    ::testing::Values(FolderCase{L"\\\\server\\share", true}, FolderCase{L"\\\\server\\share\\tools\\kestrova", true},
+                      FolderCase{L"\\\\?\\UNC\\server\\share\\kestrova", true},
+                      FolderCase{L"\\\\?\\unc\\server\\share", true}, FolderCase{L"\\\\.\\UNC\\server\\share", true},
+                      FolderCase{L"C:\\Users\\me\\kestrova", false}, FolderCase{L"Z:\\", false},
+                      FolderCase{L"\\\\?\\C:\\Users\\me", false}, FolderCase{L"\\\\?\\UNCLE\\x", false},
+                      FolderCase{L"\\single\\backslash", false}, FolderCase{L"", false}));
+
+TEST(CommandsCanRunHereTest, InALocalFolder) { EXPECT_TRUE(platform::CommandsCanRunHere()); }
+
+}  // namespace

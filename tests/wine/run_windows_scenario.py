@@ -1,0 +1,101 @@
+#!/usr/bin/env python3
+"""The end-to-end scenarios only the Windows build has, under Wine: the
+console's input mode around commands and a network folder as the working
+directory. Run one by name (or list them), as tests/e2e/run_scenario.py."""
+
+import os
+import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
+
+from checks import Scenarios, check, check_equal, report, runner_arguments  # noqa: E402
+from scenarios import back_to_menu  # noqa: E402
+from texts import (  # noqa: E402
+    FAKE_COMPILE_OUTPUT, FAKE_DEVICES, NEEDS_LOCAL_FOLDER, PRESS_ENTER, SETTINGS_OFF, TITLE, WINDOW_TITLE, lines,
+    menu,
+)
+from workspace import Workspace, windows_path  # noqa: E402
+
+SCENARIOS = Scenarios()
+scenario = SCENARIOS
+
+ENABLE_QUICK_EDIT_MODE = 0x40
+ENABLE_EXTENDED_FLAGS = 0x80
+
+# A choice that runs adb, and the first line adb prints for it.
+ADB_CHOICES = [("1", FAKE_DEVICES.split(b"\n")[0]), ("2", FAKE_COMPILE_OUTPUT.split(b"\n")[0]),
+               ("3", FAKE_COMPILE_OUTPUT.split(b"\n")[0])]
+
+
+@scenario
+def quick_edit_is_off_only_while_adb_runs(ws, watch):
+    mode_file = os.path.join(ws.root, "console-mode")
+
+    def mode():
+        with open(mode_file) as current:
+            return int(current.read(), 16)
+
+    # adb waits before each line, so its first line shows it still running.
+    term = ws.start_command([*ws.wine, watch, windows_path(mode_file), windows_path(ws.kestrova)],
+                            FAKE_ADB_DELAY_MS="400")
+    term.expect_screen(TITLE + menu("ON"))
+    users_mode = mode()
+    check(users_mode & ENABLE_QUICK_EDIT_MODE, f"QuickEdit on in the console to begin with (mode {users_mode:#x})")
+    while_adb_runs = (users_mode | ENABLE_EXTENDED_FLAGS) & ~ENABLE_QUICK_EDIT_MODE
+    for choice, first_line in ADB_CHOICES[:2]:
+        term.send_line(choice)
+        term.wait_for(lambda: first_line in term.screen(), f"adb's first line after choice {choice}")
+        check_equal(hex(mode()), hex(while_adb_runs), f"input mode while adb runs for choice {choice}")
+        term.wait_for(lambda: term.screen().endswith(PRESS_ENTER.encode() + b"\n"), f"the prompt of choice {choice}")
+        term.wait_for(lambda: mode() == users_mode, f"the user's mode back after choice {choice}")
+        back_to_menu(term)
+    # Ctrl+C while adb runs ends the program; the mode comes back all the same.
+    choice, first_line = ADB_CHOICES[2]
+    term.send_line(choice)
+    term.wait_for(lambda: first_line in term.screen(), "adb's first line")
+    check_equal(hex(mode()), hex(while_adb_runs), "input mode while adb runs")
+    term.send_interrupt()
+    term.wait_exit()
+    check_equal(hex(mode()), hex(users_mode), "input mode once Ctrl+C has ended the program")
+
+
+@scenario
+def network_folder_runs_nothing_but_menu_and_settings_work(ws, watch):
+    # Wine reaches \\localhost\SHARE through the prefix's dosdevices/unc folder.
+    share = os.path.basename(ws.root)
+    link = os.path.join(ws.wine[1], "prefix", "dosdevices", "unc", "localhost", share)
+    os.makedirs(os.path.dirname(link), exist_ok=True)
+    os.symlink(ws.work, link)
+    try:
+        term = ws.start_command(
+            [*ws.wine, "cmd", "/c", f"cd /d \\\\localhost\\{share} && {windows_path(ws.kestrova)}"])
+        term.expect_screen(TITLE + menu("ON"), "the menu in a network folder")
+        check_equal(term.title(), WINDOW_TITLE, "window title")
+        for choice in ("1", "2", "3"):
+            term.send_line(choice)
+            term.expect_screen(lines(NEEDS_LOCAL_FOLDER, PRESS_ENTER), f"the refusal of choice {choice}")
+            back_to_menu(term)
+        term.send_line("5")
+        term.expect_screen(menu("OFF"), "the menu after the toggle")
+        check_equal(ws.read("Kestrova-setting"), SETTINGS_OFF, "settings file in the network folder")
+        check_equal(ws.adb_calls(), [], "adb calls")
+        check_equal([name for name in ("Everything.txt", "Speed.txt") if ws.read(name) is not None], [],
+                    "script files written")
+    finally:
+        os.remove(link)
+
+
+def main():
+    args = runner_arguments(SCENARIOS, lambda parser: (
+        parser.add_argument("--wine", nargs=2, metavar=("WINE_RUN", "FOLDER"), required=False),
+        parser.add_argument("--watch", help="console-watch.exe"),
+    ))
+    workspace = Workspace(args.kestrova, args.adb_dir, args.tone, args.wine)
+    try:
+        return report(args.name, lambda: SCENARIOS[args.name](workspace, windows_path(args.watch)))
+    finally:
+        workspace.close()
+
+
+if __name__ == "__main__":
+    sys.exit(main())
