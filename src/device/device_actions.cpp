@@ -1,6 +1,10 @@
 #include "device_actions.h"
 
+#include <algorithm>
+#include <optional>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "adb_trouble.h"
 #include "compile_result.h"
