@@ -172,7 +172,6 @@ std::vector<PhoneOutcome> CompileOnPhones(std::string_view command_line, const s
 }
 
 void CompileOne(const CompileProfile& profile, const Environment& environment, const std::string& NotificationSound) {
-  platform::WriteLine(kCompiling);
   const PhoneOutcome outcome = CompileOnPhone(profile.command_line, environment);
   if (Succeeded(outcome.result)) {
     ShowCompileDone(NotificationSound);
@@ -184,7 +183,6 @@ void CompileOne(const CompileProfile& profile, const Environment& environment, c
 
 void CompileAll(const CompileProfile& profile, const std::vector<DeviceRow>& phones,
                 const std::string& NotificationSound) {
-  platform::WriteLine(kCompiling);
   const std::vector<PhoneOutcome> outcomes = CompileOnPhones(profile.command_line, phones);
   const bool all_succeeded = std::all_of(
       outcomes.begin(), outcomes.end(), [](const PhoneOutcome& outcome) { return Succeeded(outcome.result); });
@@ -239,6 +237,8 @@ CompileEnd RunCompile(const CompileProfile& profile, const std::string& Notifica
     PauseThenClear();
     return CompileEnd::kMenu;
   }
+  // Waiting starts here: a first adb server takes seconds to list the phones.
+  platform::WriteLine(kCompiling);
   const DeviceList list = PhonesToChooseFrom();
   const std::vector<DeviceRow> phones = ReadyPhones(list);
   if (phones.size() < 2) {
@@ -248,12 +248,15 @@ CompileEnd RunCompile(const CompileProfile& profile, const std::string& Notifica
         profile, phones.size() == 1 && list.rows.size() > 1 ? NamePhone(phones[0]) : Environment{}, NotificationSound);
     return CompileEnd::kMenu;
   }
+  platform::ClearScreen();
   for (const std::string& line : DeviceListScreen(phones)) platform::WriteLine(line);
   const std::optional<std::string> line = platform::ReadLine();
   if (!line) platform::EndProgram();  // nobody is left to answer
   const DeviceAnswer answer = ParseDeviceAnswer(*line, phones.size());
   if (answer.kind == DeviceAnswer::kInvalid) return CompileEnd::kInvalidAnswer;
   platform::ClearScreen();
+  if (answer.kind == DeviceAnswer::kBack) return CompileEnd::kMenu;
+  platform::WriteLine(kCompiling);
   if (answer.kind == DeviceAnswer::kPhone) CompileOne(profile, NamePhone(phones[answer.phone]), NotificationSound);
   if (answer.kind == DeviceAnswer::kAll) CompileAll(profile, phones, NotificationSound);
   return CompileEnd::kMenu;

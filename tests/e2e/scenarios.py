@@ -653,7 +653,7 @@ def end_of_input_at_the_device_list_ends_cleanly(ws):
     ws.env["FAKE_ADB_PHONES"] = fake_phones(TWO_PHONES)
     result = ws.run_piped(b"2\r\n")
     check_equal(result.returncode, 0, "exit status")
-    check_equal(result.stdout, ws.piped_output([menu("ON"), TWO_PHONES_LIST]), "output")
+    check_equal(result.stdout, ws.piped_output([menu("ON"), COMPILING, TWO_PHONES_LIST]), "output")
     check_equal(ws.adb_calls(), ["devices -l"], "adb calls")
 
 
