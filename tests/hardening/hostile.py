@@ -443,7 +443,9 @@ def thousand_compiles_leave_no_threads_memory_or_files_behind(ws):
     """The real binary with its default sound output (here ALSA's default
     device, which the workspace points at a file)."""
     ws.add_sound_file()
-    run = start(ws)
+    # Each compile starts two adb calls (the phone list, then the compile):
+    # 900 of them want more than the usual minute on a busy machine.
+    run = start(ws, timeout=300.0)
     passes(run, 1, b"")
     # Watched after a warm-up, once every notification thread has ended.
     passes(run, 101, b"2\n\n3\n\n" * 50)
