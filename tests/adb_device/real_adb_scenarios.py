@@ -3,7 +3,9 @@
 server and emulated phones on loopback, then drives the real program in a
 terminal. Runs one scenario by name (or lists them): the CTest entry point.
 
-The messages below are what Debian's adb 1:29.0.6 and dash print."""
+The messages below are what dash and adb print: Debian's 1:29.0.6 or
+Platform-Tools 33.0.3 (KESTROVA_TEST_ADB picks the client), {error} standing
+for the prefix that each puts before its own errors."""
 
 import os
 import sys
@@ -113,7 +115,7 @@ def slow_phone_shows_progress_while_compiling(ws, lab):
 
 ADB_NOT_FOUND = "sh: 1: adb: not found"
 UNAUTHORIZED = [
-    "error: device unauthorized.",
+    "{error}device unauthorized.",
     "This adb server's $ADB_VENDOR_KEYS is not set",
     "Try 'adb kill-server' if that seems wrong.",
     "Otherwise check for a confirmation dialog on your device.",
@@ -122,11 +124,11 @@ UNAUTHORIZED = [
 # name: (options of each phone, device list rows or None when adb is missing,
 #        what adb shows for choice 2, its exit status)
 FAILURES = {
-    "no_phone": ([], [], ["error: no devices/emulators found"], 1),
+    "no_phone": ([], [], ["{error}no devices/emulators found"], 1),
     "unauthorized_phone": ([["--unauthorized"]], ["{0} unauthorized transport_id:1"], UNAUTHORIZED, 1),
     "two_phones": ([[], ["--model", "Second_Phone"]],
                    [f"{{0}} device {PHONE} transport_id:1", f"{{1}} device {SECOND_PHONE} transport_id:2"],
-                   ["error: more than one device/emulator"], 1),
+                   ["{error}more than one device/emulator"], 1),
     "failing_package": ([["--fail-package", FAILING_PACKAGE]], [f"{{0}} device {PHONE} transport_id:1"],
                         [*PROGRESS, f"Failure: package {FAILING_PACKAGE} could not be compiled"], 1),
     "no_adb_on_path": ([[]], None, [ADB_NOT_FOUND], 127),
@@ -146,7 +148,8 @@ def failure_scenario(name, phone_options, device_rows, adb_says, status):
             check_device_list(term, [row.format(*(phone.serial for phone in phones)) for row in device_rows])
         term.send_line("2")
         failure_line = compile_failed(status) if device_rows is not None else lines("", ADB_MISSING, PRESS_ENTER)
-        term.expect_screen(COMPILING + lines(*adb_says) + failure_line, "the failure screen")
+        says = [line.format(error=lab.error_prefix) for line in adb_says]
+        term.expect_screen(COMPILING + lines(*says) + failure_line, "the failure screen")
         back_to_menu(term)
         check("编译完成!!".encode() not in term.transcript, "the completion line appeared")
         time.sleep(0.5)
