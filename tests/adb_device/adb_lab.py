@@ -6,6 +6,7 @@ or phones. Everything it starts is stopped, and checked gone, on close.
 """
 
 import os
+import re
 import shutil
 import socket
 import subprocess
@@ -25,10 +26,31 @@ FOREIGN_ADB_VARIABLES = (
 STOP_TIMEOUT = 10.0
 
 
+# What each known adb client, by the version it reports, puts before the
+# errors it reports itself.
+ERROR_PREFIXES = {"29.0.6": "error: ", "33.0.3": "adb: "}
+
+
+def adb_client():
+    """The adb client under test: the program named adb that KESTROVA_TEST_ADB
+    names, else the one on PATH; None when it is missing."""
+    return os.environ.get("KESTROVA_TEST_ADB") or shutil.which("adb")
+
+
 def find_adb():
-    """The folder that holds the adb client, or None when it is missing."""
-    adb = shutil.which("adb")
+    """The folder that holds the adb client under test, or None when it is missing."""
+    adb = adb_client()
     return os.path.dirname(adb) if adb else None
+
+
+def error_prefix(adb):
+    """What the client `adb` puts before its own errors; fails for a client
+    whose messages no scenario knows."""
+    version = re.search(r"^Version (\d+\.\d+\.\d+)", subprocess.run(
+        [adb, "version"], capture_output=True, text=True, timeout=60).stdout, re.MULTILINE)
+    if version is None or version[1] not in ERROR_PREFIXES:
+        raise AssertionError("no expected messages for this adb client (%s)" % (version and version[1]))
+    return ERROR_PREFIXES[version[1]]
 
 
 def free_loopback_port():
@@ -106,6 +128,8 @@ class AdbLab:
         self.scratch = scratch
         self.phones = []
         self.server_port = None
+        self.client = adb_client()
+        self.error_prefix = error_prefix(self.client)
         home = home or os.path.join(scratch, "home")
         for folder in (scratch, home):
             os.makedirs(folder, exist_ok=True)
@@ -125,7 +149,7 @@ class AdbLab:
         self.close()
 
     def adb(self, *args, stdin=None):
-        return subprocess.run(["adb"] + list(args), env=self.env, input=stdin,
+        return subprocess.run([self.client] + list(args), env=self.env, input=stdin,
                               capture_output=True, timeout=60)
 
     def start_server(self):

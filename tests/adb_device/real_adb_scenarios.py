@@ -3,7 +3,9 @@
 server and emulated phones on loopback, then drives the real program in a
 terminal. Runs one scenario by name (or lists them): the CTest entry point.
 
-The messages below are what Debian's adb 1:29.0.6 and dash print."""
+The messages below are what dash and adb print: Debian's 1:29.0.6 or
+Platform-Tools 33.0.3 (KESTROVA_TEST_ADB picks the client), {error} standing
+for the prefix that each puts before its own errors."""
 
 import os
 import sys
@@ -178,7 +180,7 @@ for name, case in SLOW_PHONES.items():
 
 ADB_NOT_FOUND = "sh: 1: adb: not found"
 UNAUTHORIZED = [
-    "error: device unauthorized.",
+    "{error}device unauthorized.",
     "This adb server's $ADB_VENDOR_KEYS is not set",
     "Try 'adb kill-server' if that seems wrong.",
     "Otherwise check for a confirmation dialog on your device.",
@@ -187,7 +189,7 @@ UNAUTHORIZED = [
 # name: (options of each phone, device list rows or None when adb is missing,
 #        what adb shows for choice 2, its exit status, the hint for what adb said)
 FAILURES = {
-    "no_phone": ([], [], ["error: no devices/emulators found"], 1, HINT_NO_DEVICE),
+    "no_phone": ([], [], ["{error}no devices/emulators found"], 1, HINT_NO_DEVICE),
     "unauthorized_phone": ([["--unauthorized"]], ["{0} unauthorized transport_id:1"], UNAUTHORIZED, 1,
                            HINT_UNAUTHORIZED),
     "no_adb_on_path": ([[]], None, [ADB_NOT_FOUND], 127, None),
@@ -209,7 +211,8 @@ def failure_scenario(name, phone_options, device_rows, adb_says, status, hint):
         failure_line = compile_failed(status) if device_rows is not None else lines("", ADB_MISSING, PRESS_ENTER)
         if hint:
             failure_line = compile_failed_with_hint(status, hint)
-        term.expect_screen(COMPILING + lines(*adb_says) + failure_line, "the failure screen")
+        says = [line.format(error=lab.error_prefix) for line in adb_says]
+        term.expect_screen(COMPILING + lines(*says) + failure_line, "the failure screen")
         back_to_menu(term)
         check("编译完成!!".encode() not in term.transcript, "the completion line appeared")
         time.sleep(0.5)

@@ -88,7 +88,7 @@ class ConnectedPhone(unittest.TestCase):
                 env = {k: v for k, v in self.lab.env.items() if k != "TERM"}
                 if term:
                     env["TERM"] = term
-                subprocess.run(["adb", "-s", self.plain.serial, "shell"], input=b"echo hi",
+                subprocess.run([self.lab.client, "-s", self.plain.serial, "shell"], input=b"echo hi",
                                env=env, capture_output=True, timeout=60)
                 self.assertEqual(self.plain.services()[-1], service)
 
@@ -103,7 +103,7 @@ class UnauthorizedPhone(unittest.TestCase):
                              r"(?m)^%s\s+unauthorized" % phone.serial)
             result = lab.adb("shell", stdin=EVERYTHING)
             self.assertEqual(result.returncode, 1)
-            self.assertIn(b"error: device unauthorized.", result.stderr)
+            self.assertIn((lab.error_prefix + "device unauthorized.").encode(), result.stderr)
             self.assertEqual(phone.session_count(), 0)
 
 

@@ -2,9 +2,11 @@
 """Builds the release package with CPack and checks what a user unpacks: one
 folder named after the package, holding the program, the README and the
 default completion sound; a Windows program also carries its version
-information and manifest."""
+information and manifest, and in the Windows zip Google's adb lies beside the
+program, exactly as verified."""
 
 import argparse
+import hashlib
 import os
 import subprocess
 import sys
@@ -17,6 +19,11 @@ from pe_resources import PeError, manifest, version_numbers, version_strings
 
 WINDOWS_10_AND_11 = "{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}"
 CHINESE, ENGLISH = "080404b0", "040904b0"  # Simplified Chinese and US English, in UTF-16
+
+
+# Platform-Tools 33.0.3's adb.exe, the one the verified npm tarball holds.
+ADB_EXE_SHA256 = "bce1f6f6f6532266837b66d719bfbd177d406d6d7d8d5adfd5e7c59fcde651a5"
+BUNDLED_ADB = ["adb.exe", "AdbWinApi.dll", "AdbWinUsbApi.dll", "NOTICE.txt", "source.properties"]
 
 
 def archive_members(path):
@@ -79,6 +86,7 @@ def main():
     parser.add_argument("--program", required=True, help="the program's file name")
     parser.add_argument("--readme", required=True)
     parser.add_argument("--version", help="the Windows program's version, read back out of it")
+    parser.add_argument("--bundled-adb", help="the folder of the verified adb files that the package must hold")
     args = parser.parse_args()
 
     with tempfile.TemporaryDirectory() as out:
@@ -92,7 +100,9 @@ def main():
 
     failures = []
     top = args.package.removesuffix(".zip").removesuffix(".tar.gz") + "/"
-    expected = {top + args.program, top + "README.md", top + "NotificationSound.mp3"}
+    bundled = BUNDLED_ADB if args.bundled_adb else []
+    # Beside the program, in the one folder: cmd.exe finds adb.exe there.
+    expected = {top + name for name in [args.program, "README.md", "NotificationSound.mp3", *bundled]}
     if set(members) != expected:
         failures.append(f"files {sorted(members)}, expected {sorted(expected)}")
     else:
@@ -109,6 +119,12 @@ def main():
                 failures += version_failures(program, args.program, args.version) + manifest_failures(program)
             except (PeError, ElementTree.ParseError) as error:
                 failures.append(f"{args.program} cannot be read: {error}")
+        for name in bundled:
+            with open(os.path.join(args.bundled_adb, name), "rb") as verified:
+                if members[top + name] != verified.read():
+                    failures.append(f"{name} differs from the verified one")
+        if bundled and hashlib.sha256(members[top + "adb.exe"]).hexdigest() != ADB_EXE_SHA256:
+            failures.append("adb.exe is not Platform-Tools 33.0.3's")
     for failure in failures:
         print("FAILED:", failure)
     if not failures:
