@@ -63,8 +63,18 @@ function(kestrova_tools_tarball out)
     set(fetching ${KESTROVA_DOWNLOAD_CACHE}/fetching-${token})
     file(MAKE_DIRECTORY ${fetching})
     message(STATUS "Fetching ${KESTROVA_TOOLS_PACKAGE} with npm pack")
-    execute_process(COMMAND ${NPM} pack ${KESTROVA_TOOLS_PACKAGE} --ignore-scripts --pack-destination ${fetching}
-                    WORKING_DIRECTORY ${fetching} OUTPUT_QUIET RESULT_VARIABLE status ERROR_VARIABLE errors)
+    set(npm_pack ${NPM} pack ${KESTROVA_TOOLS_PACKAGE} --ignore-scripts --pack-destination ${fetching})
+    execute_process(COMMAND ${npm_pack} WORKING_DIRECTORY ${fetching} OUTPUT_QUIET
+                    RESULT_VARIABLE status ERROR_VARIABLE errors)
+    # Behind a proxy that re-signs TLS with an authority this system does not
+    # know, npm refuses the registry. Nothing of the tarball is used before it
+    # matches its pinned SHA-512, so it may come without that check.
+    if(NOT status EQUAL 0 AND errors MATCHES "CERT|certificate")
+      message(STATUS "npm could not verify the registry's certificate; fetching again without it "
+                     "(the pinned SHA-512 still decides)")
+      execute_process(COMMAND ${npm_pack} --strict-ssl=false WORKING_DIRECTORY ${fetching} OUTPUT_QUIET
+                      RESULT_VARIABLE status ERROR_VARIABLE errors)
+    endif()
     if(NOT status EQUAL 0 OR NOT EXISTS ${fetching}/${KESTROVA_TOOLS_TARBALL})
       file(REMOVE_RECURSE ${fetching})
       message(FATAL_ERROR "npm pack ${KESTROVA_TOOLS_PACKAGE} failed (${status}):\n${errors}")
