@@ -17,6 +17,7 @@
 #include "next_line.h"
 #include "platform.h"
 #include "platform_win32.h"
+#include "utf8.h"
 
 namespace platform {
 namespace {
@@ -66,17 +67,6 @@ void WriteToFile(HANDLE file, std::string_view bytes) {
     if (!WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) || written == 0) return;
     bytes.remove_prefix(written);
   }
-}
-
-// The length of `text` without a UTF-8 sequence cut off at its end.
-std::size_t WholeUtf8Length(std::string_view text) {
-  for (std::size_t back = 1; back <= 3 && back <= text.size(); ++back) {
-    const auto byte = static_cast<unsigned char>(text[text.size() - back]);
-    if ((byte & 0xC0) == 0x80) continue;  // a continuation byte: look further back
-    const std::size_t length = byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : byte >= 0xC0 ? 2 : 1;
-    return length > back ? text.size() - back : text.size();
-  }
-  return text.size();
 }
 
 // Redirected output is a Windows text file: every line ends in "\r\n".
