@@ -491,11 +491,13 @@ def cut_short_compile_keeps_the_phones_lines_and_says_how_far(ws):
         term = ws.start(**env)
         term.expect_screen(TITLE + menu("ON"), f"the menu before {name}")
         term.send_line("2")
-        output = phone_bytes(phone_lines, env)
-        term.expect_screen(COMPILING + output + compile_cut_short(*how_far), f"the phone's lines and the cut: {name}")
+        expected = COMPILING + phone_bytes(phone_lines, env) + compile_cut_short(*how_far)
+        term.expect_screen(expected, f"the phone's lines and the cut: {name}")
+        term.settle()
+        term.expect_screen(expected, f"the same screen a while later: {name}")
         if term.shows_control_sequences:
             check_equal(len(term.screens()), 2, f"screens cleared after the compile started: {name}")
-        check("编译完成!!".encode() not in term.transcript, f"the completion line appeared: {name}")
+            check("编译完成!!".encode() not in term.transcript, f"the completion line appeared: {name}")
         back_to_menu(term)
         end_run(term)
     check_no_sound(ws)
@@ -723,10 +725,12 @@ def all_phones_name_the_one_cut_short(ws):
     term.send_line("A")
     below = phones_failed([(2, "FAKE0002", cut_short_lines(1, 3))])
     term.wait_for(lambda: term.screen().endswith(below), "the cut phone named below all output")
+    term.settle()
+    check(term.screen().endswith(below), "the cut phone still named a while later")
+    check_equal(compile_output_by_phone(term.screen()[:-len(below)], 2),
+                [FAKE_COMPILE_OUTPUT.decode().splitlines(), [PHONE_FIRST_LINE]], "each phone's lines")
     if term.shows_control_sequences:
-        check_equal(compile_output_by_phone(term.screen()[:-len(below)], 2),
-                    [FAKE_COMPILE_OUTPUT.decode().splitlines(), [PHONE_FIRST_LINE]], "each phone's lines")
-    check("编译完成!!".encode() not in term.transcript, "the completion line appeared")
+        check("编译完成!!".encode() not in term.transcript, "the completion line appeared")
     back_to_menu(term)
     check_no_sound(ws)
 
