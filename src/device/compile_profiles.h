@@ -1,13 +1,14 @@
 #pragma once
 
 // The two ways Kestrova has the phone compile its apps. Each compile writes
-// the device command to a script file and feeds that file to "adb shell".
+// the script's one line to a script file and feeds that file to "adb shell".
 
 #include <string_view>
+#include <vector>
 
 struct CompileProfile {
   std::string_view device_command;  // run by the phone's shell
-  std::string_view script_file;     // holds exactly the device command
+  std::string_view script_file;     // holds the device command, then kPrintEndMarker
   std::string_view command_line;    // handed to the command interpreter
 };
 
@@ -15,3 +16,17 @@ inline constexpr CompileProfile kEverythingProfile{
     "cmd package compile -m everything -f -a", "Everything.txt", "adb shell < Everything.txt"};
 inline constexpr CompileProfile kSpeedProfile{
     "cmd package compile -m speed -f -a", "Speed.txt", "adb shell < Speed.txt"};
+
+// What the phone's shell (mksh) prints once the device command has ended,
+// with its status: "kestrova-end:0". adb's own exit status cannot tell an
+// output that ended from one cut short (a pulled cable, a killed adb
+// server): only this line can. No phone prints it of its own.
+inline constexpr std::string_view kEndMarker = "kestrova-end:";
+// On the same line as the device command: "$?" is the command's status.
+inline constexpr std::string_view kPrintEndMarker = "; echo kestrova-end:$?";
+static_assert(kPrintEndMarker.substr(std::string_view("; echo ").size(), kEndMarker.size()) == kEndMarker);
+
+// The script's one line, in the order written, without a line end.
+inline std::vector<std::string_view> ScriptCommands(const CompileProfile& profile) {
+  return {profile.device_command, kPrintEndMarker};
+}

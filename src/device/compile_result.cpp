@@ -2,20 +2,48 @@
 
 #include "device_screens.h"
 
-bool Succeeded(const CompileResult& result) {
-  return !result.status.not_started && result.status.exit_code == 0 && result.failed_apps.empty() &&
-         result.unlisted_failures == 0;
+namespace {
+
+bool NoAppFailed(const CompileResult& result) { return result.failed_apps.empty() && result.unlisted_failures == 0; }
+
+// The status the failure line names: the phone's, when it reported one
+// that is not 0, else adb's (which is then the end marker's echo's).
+int FailedStatus(const CompileResult& result) {
+  return result.end_status.value_or(0) != 0 ? *result.end_status : result.status.exit_code;
 }
 
-std::vector<std::string> FailureLines(const CompileResult& result) {
-  if (Succeeded(result)) return {};
+std::vector<std::string> FailedLines(const CompileResult& result) {
   const platform::CommandStatus& status = result.status;
   if (status.not_started) return {InterpreterNotStarted(*status.not_started)};
-  if (result.failed_apps.empty() && result.unlisted_failures == 0) {
-    return {status.command_missing ? std::string(kAdbMissing) : CompileFailed(status.exit_code)};
+  if (NoAppFailed(result)) {
+    return {status.command_missing ? std::string(kAdbMissing) : CompileFailed(FailedStatus(result))};
   }
   std::vector<std::string> lines{AppsFailed(result.failed_apps.size() + result.unlisted_failures)};
   for (const std::string& app : result.failed_apps) lines.push_back(FailedApp(app));
   if (result.unlisted_failures > 0) lines.push_back(UnlistedApps(result.unlisted_failures));
+  return lines;
+}
+
+}  // namespace
+
+CompileVerdict VerdictOf(const CompileResult& result) {
+  const platform::CommandStatus& status = result.status;
+  if (status.not_started || status.command_missing) return CompileVerdict::kFailed;
+  if (result.end_status) {
+    const bool succeeded = *result.end_status == 0 && status.exit_code == 0 && NoAppFailed(result);
+    return succeeded ? CompileVerdict::kSucceeded : CompileVerdict::kFailed;
+  }
+  // adb's own trouble (no phone, unauthorized, offline) has its own next step.
+  return result.trouble ? CompileVerdict::kFailed : CompileVerdict::kCutShort;
+}
+
+std::vector<std::string> FailureLines(const CompileResult& result) {
+  switch (VerdictOf(result)) {
+    case CompileVerdict::kSucceeded: return {};
+    case CompileVerdict::kCutShort: return {CompileCutShort(result.progress), std::string(kReconnectAndRetry)};
+    case CompileVerdict::kFailed: break;
+  }
+  std::vector<std::string> lines = FailedLines(result);
+  if (result.trouble) lines.emplace_back(TroubleHint(*result.trouble));
   return lines;
 }

@@ -3,21 +3,42 @@
 // What a compile on one phone came to, and the lines that say so when it
 // did not succeed.
 
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "adb_trouble.h"
+#include "compile_scanner.h"
 #include "platform/platform.h"
 
 struct CompileResult {
-  platform::CommandStatus status;
+  platform::CommandStatus status;        // adb's
   std::vector<std::string> failed_apps;  // as the phone named them, each once
   std::size_t unlisted_failures = 0;
+  // The phone's own status from the end marker; nothing when the output
+  // ended without it.
+  std::optional<int> end_status;
+  CompileProgress progress;
+  std::optional<AdbTrouble> trouble;  // named in adb's errors
 };
 
-// adb succeeded and the phone named no failed app. Android 14 and later end
-// with status 0 even when apps failed, so the status alone is not enough.
-bool Succeeded(const CompileResult& result);
+enum class CompileVerdict {
+  kSucceeded,
+  kFailed,
+  // The output ended before the phone's end marker, with no cause named:
+  // the link to the phone broke mid-compile (adb may still exit 0).
+  kCutShort,
+};
+
+// Succeeded: the end marker came with status 0, adb exited with 0 and the
+// phone named no failed app. Android 14 and later end with status 0 even
+// when apps failed, so the status alone is not enough.
+CompileVerdict VerdictOf(const CompileResult& result);
+
+inline bool Succeeded(const CompileResult& result) { return VerdictOf(result) == CompileVerdict::kSucceeded; }
 
 // Why the compile did not succeed, a line each: the failed apps, or else
-// what the command interpreter reported. Empty when it succeeded.
+// what the command interpreter or the phone reported, then the next step
+// for a trouble adb named; or how far a compile cut short got and what to
+// do. Empty when it succeeded.
 std::vector<std::string> FailureLines(const CompileResult& result);

@@ -1,21 +1,70 @@
 #include "compile_scanner.h"
 
+#include <algorithm>
+#include <charconv>
+
+#include "compile_profiles.h"
+
 namespace {
 
 constexpr std::string_view kOneFailed = "Failure: package ";
 constexpr std::string_view kOneFailedEnd = " could not be compiled";
 constexpr std::string_view kSeveralFailed = "Failure: the following packages could not be compiled: ";
 constexpr std::string_view kAppFailedEnd = "] Failure";
+constexpr std::string_view kAppSucceededEnd = "] Success";
+// The shell's "$?" is 0 to 255.
+constexpr std::size_t kMaxStatusDigits = 3;
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+bool AllDigits(std::string_view text) { return std::all_of(text.begin(), text.end(), IsDigit); }
+
+// Where held bytes stand against "MARKER STATUS\n" (or "\r\n"): not it,
+// perhaps its start, or the whole of it.
+enum class MarkerMatch { kNo, kMaybe, kWhole };
+
+MarkerMatch MatchMarker(std::string_view held) {
+  if (held.size() <= kEndMarker.size()) {
+    return kEndMarker.starts_with(held) ? MarkerMatch::kMaybe : MarkerMatch::kNo;
+  }
+  if (!held.starts_with(kEndMarker)) return MarkerMatch::kNo;
+  std::string_view status = held.substr(kEndMarker.size());
+  const bool ended = status.ends_with('\n');
+  if (ended) status.remove_suffix(1);
+  const bool carriage_return = status.ends_with('\r');
+  if (carriage_return) status.remove_suffix(1);
+  if (status.size() > kMaxStatusDigits || !AllDigits(status)) return MarkerMatch::kNo;
+  if (ended) return status.empty() ? MarkerMatch::kNo : MarkerMatch::kWhole;
+  return carriage_return && status.empty() ? MarkerMatch::kNo : MarkerMatch::kMaybe;
+}
+
+// The status of a whole marker line.
+int MarkerStatus(std::string_view line) {
+  std::string_view digits = line.substr(kEndMarker.size());
+  digits = digits.substr(0, digits.find_first_not_of("0123456789"));
+  int status = 0;
+  std::from_chars(digits.data(), digits.data() + digits.size(), status);
+  return status;
+}
+
+// A count as the phone prints it: decimal digits, no sign, not zero.
+std::optional<std::size_t> Count(std::string_view text) {
+  std::size_t count = 0;
+  if (text.empty() || !AllDigits(text)) return std::nullopt;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), count);
+  if (error != std::errc{} || end != text.data() + text.size() || count == 0) return std::nullopt;
+  return count;
+}
 
 // A package name as the phone prints it: no blanks, no brackets, no commas.
 bool IsPackageName(std::string_view name) {
   return !name.empty() && name.find_first_of(" \t[],") == std::string_view::npos;
 }
 
-// "[PKG] Failure": the package, or nothing.
-std::string_view AppFailure(std::string_view line) {
-  if (!line.starts_with('[') || !line.ends_with(kAppFailedEnd)) return {};
-  const std::string_view app = line.substr(1, line.size() - 1 - kAppFailedEnd.size());
+// "[PKG] Failure" or "[PKG] Success" (as `ending`): the package, or nothing.
+std::string_view AppVerdict(std::string_view line, std::string_view ending) {
+  if (!line.starts_with('[') || !line.ends_with(ending)) return {};
+  const std::string_view app = line.substr(1, line.size() - 1 - ending.size());
   return IsPackageName(app) ? app : std::string_view{};
 }
 
@@ -42,9 +91,82 @@ std::vector<std::string_view> PackagesFailure(std::string_view line) {
   }
 }
 
+// "N/M: PKG", printed before app N of M: N and M, or nothing.
+std::optional<CompileProgress> ProgressCount(std::string_view line) {
+  const std::size_t slash = line.find('/');
+  const std::size_t colon = line.find(": ");
+  if (slash == std::string_view::npos || colon == std::string_view::npos || colon < slash) return std::nullopt;
+  const auto app = Count(line.substr(0, slash));
+  const auto total = Count(line.substr(slash + 1, colon - slash - 1));
+  if (!app || !total || *app > *total || !IsPackageName(line.substr(colon + 2))) return std::nullopt;
+  return CompileProgress{*app, *total};
+}
+
 }  // namespace
 
-void CompileScanner::Feed(std::string_view bytes) {
+std::string CompileScanner::Feed(std::string_view bytes) {
+  std::string shown;
+  while (!bytes.empty()) {
+    if (held_.empty()) {
+      // Up to where the marker could begin, nothing is held back.
+      const std::size_t start = bytes.find(kEndMarker.front());
+      Show(bytes.substr(0, start), shown);
+      if (start == std::string_view::npos) break;
+      bytes.remove_prefix(start);
+    }
+    Take(bytes.substr(0, 1), shown);
+    bytes.remove_prefix(1);
+  }
+  return shown;
+}
+
+std::string CompileScanner::Finish() {
+  std::string shown;
+  while (!held_.empty()) {
+    const std::string rest = held_.substr(1);
+    Show(std::string_view(held_).substr(0, 1), shown);
+    held_.clear();
+    Take(rest, shown);
+  }
+  EndLine();
+  return shown;
+}
+
+CompileProgress CompileScanner::Progress() const { return last_count_.value_or(CompileProgress{verdicts_, {}}); }
+
+// Held bytes that turn out not to be the marker are shown from their first
+// byte on; the others are taken again, as a later one may still start it.
+void CompileScanner::Take(std::string_view bytes, std::string& shown) {
+  std::string queue(bytes);
+  for (std::size_t at = 0; at < queue.size(); ++at) {
+    if (held_.empty() && queue[at] != kEndMarker.front()) {
+      Show(std::string_view(queue).substr(at, 1), shown);
+      continue;
+    }
+    held_.push_back(queue[at]);
+    switch (MatchMarker(held_)) {
+      case MarkerMatch::kMaybe: break;
+      case MarkerMatch::kNo:
+        Show(std::string_view(held_).substr(0, 1), shown);
+        queue.insert(at + 1, held_, 1);
+        held_.clear();
+        break;
+      case MarkerMatch::kWhole:
+        end_status_ = MarkerStatus(held_);
+        held_.clear();
+        // A phone line the marker followed without a line end ends here.
+        EndLine();
+        break;
+    }
+  }
+}
+
+void CompileScanner::Show(std::string_view bytes, std::string& shown) {
+  shown.append(bytes);
+  ReadLine(bytes);
+}
+
+void CompileScanner::ReadLine(std::string_view bytes) {
   while (!bytes.empty()) {
     const std::size_t end = bytes.find('\n');
     const std::string_view piece = bytes.substr(0, end);
@@ -60,8 +182,6 @@ void CompileScanner::Feed(std::string_view bytes) {
   }
 }
 
-void CompileScanner::Finish() { EndLine(); }
-
 void CompileScanner::EndLine() {
   if (!overlong_) {
     std::string_view line = line_;
@@ -73,7 +193,18 @@ void CompileScanner::EndLine() {
 }
 
 void CompileScanner::ScanLine(std::string_view line) {
-  if (const std::string_view app = AppFailure(line); !app.empty()) return AddFailedApp(app);
+  if (const auto count = ProgressCount(line)) {
+    last_count_ = count;
+    return;
+  }
+  if (!AppVerdict(line, kAppSucceededEnd).empty()) {
+    ++verdicts_;
+    return;
+  }
+  if (const std::string_view app = AppVerdict(line, kAppFailedEnd); !app.empty()) {
+    ++verdicts_;
+    return AddFailedApp(app);
+  }
   if (const std::string_view app = PackageFailure(line); !app.empty()) return AddFailedApp(app);
   for (const std::string_view app : PackagesFailure(line)) AddFailedApp(app);
 }

@@ -1,18 +1,32 @@
 #pragma once
 
 // Reads what the phone prints while it compiles, as it streams past, for the
-// apps it names as failed. Two forms are known:
+// apps it names as failed, how far it got, and whether its output really
+// ended. Two forms are known:
 //   up to Android 13: "N/M: PKG" before each app, then "Success",
 //     "Failure: package PKG could not be compiled" or
 //     "Failure: the following packages could not be compiled: A, B, C";
 //   Android 14 and later: "[PKG] Success" or "[PKG] Failure" after each app.
+// After the compile, the phone's shell prints the end marker with the
+// compile's status ("kestrova-end:0", see compile_profiles.h). A link that
+// breaks mid-compile ends the output without it, and adb may still exit 0.
 // Every other line is passed over. Memory stays bounded whatever arrives.
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_set>
 #include <vector>
+
+// How far the phone got: up to Android 13 its last "N/M" (apps = N, total =
+// M); from Android 14 the number of apps it gave a verdict for, no total.
+struct CompileProgress {
+  std::size_t apps = 0;
+  std::optional<std::size_t> total;
+
+  bool operator==(const CompileProgress&) const = default;
+};
 
 class CompileScanner {
  public:
@@ -22,20 +36,33 @@ class CompileScanner {
   // so only a flood fills it. Failures past it are counted, not listed.
   static constexpr std::size_t kMaxListedBytes = std::size_t{1024} * 1024;
 
-  // Takes the next chunk of output; a chunk may end inside a line.
-  void Feed(std::string_view bytes);
+  // Takes the next chunk of output; a chunk may end inside a line. Returns
+  // the bytes to show now: all of them, less the end marker and the few
+  // bytes at the end that may still turn out to be it, plus bytes held back
+  // before that turned out not to be.
+  std::string Feed(std::string_view bytes);
   // The output has ended: a last line without a line end counts too.
-  void Finish();
+  // Returns what was still held back (an unfinished marker is no marker).
+  std::string Finish();
 
   // The failed apps in the phone's order, each once.
   const std::vector<std::string>& FailedApps() const { return failed_apps_; }
   // Failures that arrived once the list was full.
   std::size_t UnlistedFailures() const { return unlisted_failures_; }
+  // The compile's status from the end marker; nothing while it has not come.
+  std::optional<int> EndStatus() const { return end_status_; }
+  CompileProgress Progress() const;
 
  private:
+  void Take(std::string_view bytes, std::string& shown);
+  void Show(std::string_view bytes, std::string& shown);
+  void ReadLine(std::string_view bytes);
   void EndLine();
   void ScanLine(std::string_view line);
   void AddFailedApp(std::string_view app);
+
+  std::string held_;  // what may still be the end marker, never more than its longest form
+  std::optional<int> end_status_;
 
   std::string line_;  // the line being read, until its line end
   bool overlong_ = false;
@@ -43,4 +70,6 @@ class CompileScanner {
   std::unordered_set<std::string> listed_;
   std::size_t listed_bytes_ = 0;
   std::size_t unlisted_failures_ = 0;
+  std::optional<CompileProgress> last_count_;  // the last "N/M"
+  std::size_t verdicts_ = 0;                   // "[PKG] Success|Failure" lines
 };

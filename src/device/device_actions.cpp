@@ -40,8 +40,9 @@ void PauseThenClear() {
 class PassThrough {
  public:
   void Write(platform::Stream stream, std::string_view bytes) {
+    if (bytes.empty()) return;
     platform::WriteBytes(stream, bytes);
-    if (!bytes.empty()) at_line_start_ = bytes.back() == '\n';
+    at_line_start_ = bytes.back() == '\n';
   }
   void EndLine() const {
     if (!at_line_start_) platform::WriteLine("");
@@ -51,26 +52,27 @@ class PassThrough {
   bool at_line_start_ = true;
 };
 
-// What a compile on one phone came to, and the trouble adb named, if any.
-struct PhoneOutcome {
-  CompileResult result;
-  std::optional<AdbTrouble> trouble;
-};
-
 // Reads one phone's compile as it streams past: the output for the phone's
-// verdicts, adb's errors for a trouble whose next step can be told.
+// verdicts and its end marker, adb's errors for a trouble whose next step
+// can be told.
 class PhoneReader {
  public:
-  void Feed(platform::Stream stream, std::string_view bytes) {
-    if (stream == platform::Stream::kOutput) {
-      scanner_.Feed(bytes);
-    } else {
-      trouble_.Feed(bytes);
-    }
+  // What of `bytes` goes on the screen now: adb's errors whole, the output
+  // less the end marker and what may still turn out to be it.
+  std::string Feed(platform::Stream stream, std::string_view bytes) {
+    if (stream == platform::Stream::kOutput) return scanner_.Feed(bytes);
+    trouble_.Feed(bytes);
+    return std::string(bytes);
   }
-  PhoneOutcome Finish(const platform::CommandStatus& status) {
-    scanner_.Finish();
-    return {{status, scanner_.FailedApps(), scanner_.UnlistedFailures()}, trouble_.Trouble()};
+  // The output has ended: what was held back and turned out not to be the marker.
+  std::string FinishOutput() { return scanner_.Finish(); }
+  CompileResult Result(const platform::CommandStatus& status) const {
+    return {status,
+            scanner_.FailedApps(),
+            scanner_.UnlistedFailures(),
+            scanner_.EndStatus(),
+            scanner_.Progress(),
+            trouble_.Trouble()};
   }
 
  private:
@@ -104,22 +106,21 @@ void ShowCompileDone(const std::string& NotificationSound) {
   WriteLines({"", kCompileDone, kPressEnter});
 }
 
-void WriteFailure(const PhoneOutcome& outcome) {
-  for (const std::string& line : FailureLines(outcome.result)) platform::WriteLine(line);
-  if (outcome.trouble) platform::WriteLine(TroubleHint(*outcome.trouble));
+void WriteFailure(const CompileResult& result) {
+  for (const std::string& line : FailureLines(result)) platform::WriteLine(line);
 }
 
 // adb's and the phone's own messages stay on the screen above these lines.
-void ShowCompileFailed(const PhoneOutcome& outcome) {
+void ShowCompileFailed(const CompileResult& result) {
   platform::WriteLine("");
-  WriteFailure(outcome);
+  WriteFailure(result);
   platform::WriteLine(kPressEnter);
 }
 
 // Below all phones' output: each phone that did not succeed, and why.
-void ShowPhonesFailed(const std::vector<DeviceRow>& phones, const std::vector<PhoneOutcome>& outcomes) {
+void ShowPhonesFailed(const std::vector<DeviceRow>& phones, const std::vector<CompileResult>& outcomes) {
   for (std::size_t i = 0; i < phones.size(); ++i) {
-    if (Succeeded(outcomes[i].result)) continue;
+    if (Succeeded(outcomes[i])) continue;
     WriteLines({"", PhoneHeading(i + 1, phones[i].serial)});
     WriteFailure(outcomes[i]);
   }
@@ -128,21 +129,21 @@ void ShowPhonesFailed(const std::vector<DeviceRow>& phones, const std::vector<Ph
 
 // Runs the compile's command line with its output passing through to the
 // screen as it arrives, and read on the way for the phone's verdicts.
-PhoneOutcome CompileOnPhone(std::string_view command_line, const Environment& environment) {
+CompileResult CompileOnPhone(std::string_view command_line, const Environment& environment) {
   PassThrough screen;
   PhoneReader reader;
   const auto statuses = platform::RunCommandLines({{std::string(command_line), environment}},
                                                   [&](std::size_t, platform::Stream stream, std::string_view bytes) {
-                                                    screen.Write(stream, bytes);
-                                                    reader.Feed(stream, bytes);
+                                                    screen.Write(stream, reader.Feed(stream, bytes));
                                                   });
+  screen.Write(platform::Stream::kOutput, reader.FinishOutput());
   screen.EndLine();
-  return reader.Finish(statuses.front());
+  return reader.Result(statuses.front());
 }
 
 // One adb per phone, all at once; each line they print goes out whole with
 // its phone's number, so the phones' lines never mix within a line.
-std::vector<PhoneOutcome> CompileOnPhones(std::string_view command_line, const std::vector<DeviceRow>& phones) {
+std::vector<CompileResult> CompileOnPhones(std::string_view command_line, const std::vector<DeviceRow>& phones) {
   std::vector<platform::CommandLine> commands;
   std::vector<PhoneReader> readers(phones.size());
   std::vector<LinePrefixer> prefixers;  // output and errors of each phone
@@ -156,36 +157,36 @@ std::vector<PhoneOutcome> CompileOnPhones(std::string_view command_line, const s
   };
   const auto statuses =
       platform::RunCommandLines(commands, [&](std::size_t index, platform::Stream stream, std::string_view bytes) {
-        const std::string lines = prefixer(index, stream).Feed(bytes);
+        const std::string lines = prefixer(index, stream).Feed(readers[index].Feed(stream, bytes));
         if (!lines.empty()) platform::WriteBytes(stream, lines);
-        readers[index].Feed(stream, bytes);
       });
-  std::vector<PhoneOutcome> outcomes;
+  std::vector<CompileResult> outcomes;
   for (std::size_t i = 0; i < phones.size(); ++i) {
+    const std::string held_back = prefixer(i, platform::Stream::kOutput).Feed(readers[i].FinishOutput());
+    if (!held_back.empty()) platform::WriteBytes(platform::Stream::kOutput, held_back);
     for (const platform::Stream stream : {platform::Stream::kOutput, platform::Stream::kErrors}) {
       const std::string last_line = prefixer(i, stream).Finish();
       if (!last_line.empty()) platform::WriteBytes(stream, last_line);
     }
-    outcomes.push_back(readers[i].Finish(statuses[i]));
+    outcomes.push_back(readers[i].Result(statuses[i]));
   }
   return outcomes;
 }
 
 void CompileOne(const CompileProfile& profile, const Environment& environment, const std::string& NotificationSound) {
-  const PhoneOutcome outcome = CompileOnPhone(profile.command_line, environment);
-  if (Succeeded(outcome.result)) {
+  const CompileResult result = CompileOnPhone(profile.command_line, environment);
+  if (Succeeded(result)) {
     ShowCompileDone(NotificationSound);
   } else {
-    ShowCompileFailed(outcome);
+    ShowCompileFailed(result);
   }
   PauseThenClear();
 }
 
 void CompileAll(const CompileProfile& profile, const std::vector<DeviceRow>& phones,
                 const std::string& NotificationSound) {
-  const std::vector<PhoneOutcome> outcomes = CompileOnPhones(profile.command_line, phones);
-  const bool all_succeeded = std::all_of(
-      outcomes.begin(), outcomes.end(), [](const PhoneOutcome& outcome) { return Succeeded(outcome.result); });
+  const std::vector<CompileResult> outcomes = CompileOnPhones(profile.command_line, phones);
+  const bool all_succeeded = std::all_of(outcomes.begin(), outcomes.end(), Succeeded);
   if (all_succeeded) {
     ShowCompileDone(NotificationSound);
   } else {
@@ -230,8 +231,7 @@ void CheckConnection() {
 CompileEnd RunCompile(const CompileProfile& profile, const std::string& NotificationSound) {
   if (RefusedInThisFolder()) return CompileEnd::kMenu;
   platform::ClearScreen();
-  const std::vector<std::string_view> Commands{profile.device_command};
-  if (const auto reason = WriteCommandScript(profile.script_file, Commands)) {
+  if (const auto reason = WriteCommandScript(profile.script_file, ScriptCommands(profile))) {
     // adb would read a stale script or none at all: do not run it.
     WriteLines({ScriptNotWritten(profile.script_file, *reason), kPressEnter});
     PauseThenClear();

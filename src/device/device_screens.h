@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "adb_trouble.h"
+#include "compile_scanner.h"
 #include "device_list.h"
 
 inline constexpr std::string_view kPressEnter = "按 Enter 键以继续.";
@@ -30,6 +31,25 @@ inline std::string InterpreterNotStarted(std::string_view reason) {
 inline std::string AppsFailed(std::size_t count) { return "编译未成功: " + std::to_string(count) + " 个应用编译失败:"; }
 inline std::string FailedApp(std::string_view app) { return "  " + std::string(app); }
 inline std::string UnlistedApps(std::size_t count) { return "  ... (另有 " + std::to_string(count) + " 个未列出)"; }
+
+// --- A compile cut short ---------------------------------------------------
+
+// The phone's output ended before its end marker: how far it got, by its
+// last "N/M" (Android 7 to 13) or the apps it reported (14 and later).
+inline std::string CompileCutShort(const CompileProgress& progress) {
+  std::string how_far;
+  if (progress.total) {
+    how_far = "手机编译到第 " + std::to_string(progress.apps) + "/" + std::to_string(*progress.total) + " 个应用时中断";
+  } else if (progress.apps > 0) {
+    how_far = "手机已报告 " + std::to_string(progress.apps) + " 个应用的编译结果";
+  } else {
+    how_far = "手机尚未报告任何应用";
+  }
+  return "设备连接中断, 编译未完成 (" + how_far + ").";
+}
+
+inline constexpr std::string_view kReconnectAndRetry =
+    "请检查 USB 数据线, 保持手机屏幕解锁, 关闭电脑上的手机助手类程序, 然后重新选择菜单 2 或 3.";
 
 inline std::string ScriptNotWritten(std::string_view script_file, std::string_view reason) {
   return "无法写入 " + std::string(script_file) + ": " + std::string(reason);

@@ -5,7 +5,8 @@ on a loopback TCP port, so the real adb client can `adb connect` to it.
 It serves one thing, the shell that `adb shell` opens when its input is not a
 terminal ("shell,v2[,TERM=...],raw:"), over shell protocol v2. The shell keeps
 the exact stdin bytes it receives, runs them one command a line like a phone's
-shell, and answers `cmd package compile -m MODE [-f] -a` the way Android 8 to
+shell (statements split at ';', "$?" in an echo the status of the one
+before), and answers `cmd package compile -m MODE [-f] -a` the way Android 8 to
 13 do (package manager: a progress line before each app, one verdict line,
 exit 1 when an app failed) or, with --form art, Android 14 and later do (ART
 Service: a verdict line after each app, exit 0 always).
@@ -15,7 +16,11 @@ listens, and serves until it is terminated.
 
   adb_device.py --record DIR [--unauthorized] [--fail-package NAME]...
                 [--form pm|art] [--line-delay SECONDS] [--step-dir DIR]
-                [--model NAME]
+                [--model NAME] [--vanish-after APPS]
+
+With --vanish-after, the phone is unplugged once a compile has printed the
+lines of that many apps: every socket is closed, no connection is taken any
+more, and the compile never ends.
 
 Under DIR it keeps services.txt (each service opened, one a line) and
 session-N.stdin (the stdin bytes of the N-th shell, N from 1).
@@ -70,6 +75,10 @@ def checksum(payload):
     return sum(payload) & 0xFFFFFFFF
 
 
+class Vanished(Exception):
+    """The phone is gone: its shells end without a word."""
+
+
 class ShellExit(Exception):
     def __init__(self, status):
         super().__init__(status)
@@ -84,16 +93,26 @@ class PhoneShell:
         self.say_out = say_out
         self.say_err = say_err
 
-    def run_line(self, line):
-        """Runs one command line and returns its exit status, or None for a
-        line with nothing to run. Raises ShellExit for `exit`."""
-        words = line.split()
+    def run_line(self, line, status=0):
+        """Runs one command line, its statements one after the other, and
+        returns the last one's exit status, or None for a line with nothing
+        to run. `status` is the one before the line. Raises ShellExit for
+        `exit`."""
+        ran = None
+        for statement in line.split(";"):
+            result = self.run_statement(statement, status if ran is None else ran)
+            if result is not None:
+                ran = result
+        return ran
+
+    def run_statement(self, statement, status):
+        words = statement.split()
         if not words:
             return None
         if words[0] == "exit":
             raise ShellExit(int(words[1]) if len(words) > 1 else None)
         if words[0] == "echo":
-            self.say_out(" ".join(words[1:]) + "\n")
+            self.say_out(" ".join(word.replace("$?", str(status)) for word in words[1:]) + "\n")
             return 0
         if words[:3] == ["cmd", "package", "compile"]:
             return self.compile(words[3:])
@@ -117,18 +136,24 @@ class Compiler:
     """The phone's package compiler: which Android prints, which apps fail,
     and how fast the lines come."""
 
-    def __init__(self, form, fail_packages, line_delay, step_dir):
+    def __init__(self, form, fail_packages, line_delay, step_dir, vanish_after=None):
         self.form = form
         self.failing = [package for package in PACKAGES if package in (fail_packages or [])]
         self.line_delay = line_delay
         self.step_dir = step_dir
+        self.vanish_after = vanish_after
+        self.vanish = lambda: None  # set by the phone: unplugs it
 
     def compile_all(self, say_out):
         """Prints what compiling every app prints; the exit status."""
         numbers = itertools.count(1)
 
         def line(text):
-            self.pace(next(numbers))
+            number = next(numbers)
+            if self.vanish_after is not None and number > self.vanish_after:
+                self.vanish()
+                raise Vanished
+            self.pace(number)
             say_out(text + "\n")
 
         if self.form == "art":
@@ -226,11 +251,13 @@ class ShellStream:
                     break
                 line = self.lines.popleft()
             try:
-                ran = shell.run_line(line.decode("utf-8", "replace"))
+                ran = shell.run_line(line.decode("utf-8", "replace"), status)
             except ShellExit as end:
                 if end.status is not None:
                     status = end.status
                 break
+            except Vanished:
+                return
             if ran is not None:
                 status = ran
         if self.closed:
@@ -353,6 +380,10 @@ class Phone:
         self.model = model
         self.sessions = 0
         self.lock = threading.Lock()
+        self.listener = None
+        self.sockets = []
+        self.gone = False
+        compiler.vanish = self.vanish
 
     def banner(self):
         codename = self.model.lower()
@@ -369,10 +400,32 @@ class Phone:
             return os.path.join(self.record_dir, "session-%d.stdin" % self.sessions)
 
     def serve(self, listener):
+        """Takes connections until the phone vanishes."""
+        self.listener = listener
         while True:
-            sock, _ = listener.accept()
+            try:
+                sock, _ = listener.accept()
+            except OSError:
+                return
+            with self.lock:
+                if self.gone:
+                    sock.close()
+                    return
+                self.sockets.append(sock)
             sock.setsockopt(socket.IPPROTO_TCP, socket.TCP_NODELAY, 1)
             threading.Thread(target=Connection(self, sock).serve, daemon=True).start()
+
+    def vanish(self):
+        """Unplugged: every socket closed at once, no connection taken any more."""
+        with self.lock:
+            self.gone = True
+            sockets, self.sockets = self.sockets, []
+        for sock in [self.listener, *sockets]:
+            try:
+                sock.shutdown(socket.SHUT_RDWR)
+            except OSError:
+                pass
+            sock.close()
 
 
 def main():
@@ -389,10 +442,12 @@ def main():
     parser.add_argument("--step-dir",
                         help="a compile's line k (from 2) waits until the file k exists in this folder")
     parser.add_argument("--model", default="Kestrova_Test_Phone")
+    parser.add_argument("--vanish-after", type=int,
+                        help="unplugged once a compile has printed the lines of this many apps")
     args = parser.parse_args()
 
     os.makedirs(args.record, exist_ok=True)
-    compiler = Compiler(args.form, args.fail_package, args.line_delay, args.step_dir)
+    compiler = Compiler(args.form, args.fail_package, args.line_delay, args.step_dir, args.vanish_after)
     phone = Phone(args.record, args.unauthorized, compiler, args.model)
     listener = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
     listener.bind(("127.0.0.1", 0))
@@ -401,6 +456,7 @@ def main():
     print(listener.getsockname()[1], flush=True)
     try:
         phone.serve(listener)
+        threading.Event().wait()  # unplugged: gone until terminated
     except KeyboardInterrupt:
         pass
 

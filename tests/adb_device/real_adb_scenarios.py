@@ -17,9 +17,9 @@ sys.path[:0] = [HERE, os.path.join(HERE, "..", "e2e")]
 from adb_lab import AdbLab, find_adb  # noqa: E402
 from checks import Scenarios, check, check_equal, report, runner_arguments  # noqa: E402
 from texts import (  # noqa: E402
-    ADB_MISSING, COMPILE_DONE, COMPILING, EVERYTHING_COMMAND, HINT_NO_DEVICE, HINT_UNAUTHORIZED, PRESS_ENTER,
-    SPEED_COMMAND, TITLE, apps_failed, compile_failed, compile_failed_with_hint, device_list_screen,
-    failed_apps_lines, lines, menu, phones_failed,
+    ADB_MISSING, COMPILE_DONE, COMPILING, EVERYTHING_SCRIPT, HINT_NO_DEVICE, HINT_UNAUTHORIZED, PRESS_ENTER,
+    SPEED_SCRIPT, TITLE, apps_failed, compile_cut_short, compile_failed, compile_failed_with_hint,
+    cut_short_lines, device_list_screen, failed_apps_lines, lines, menu, phones_failed,
 )
 from workspace import Workspace  # noqa: E402
 
@@ -80,13 +80,13 @@ def one_phone_is_listed_and_compiled_both_ways(ws, lab):
     phone, = add_phones(lab, [[]])
     term = start_kestrova(ws, lab)
     check_device_list(term, [f"{phone.serial} device {PHONE} transport_id:1"])
-    for session, (choice, command) in enumerate([("2", EVERYTHING_COMMAND), ("3", SPEED_COMMAND)], 1):
+    for session, (choice, command) in enumerate([("2", EVERYTHING_SCRIPT), ("3", SPEED_SCRIPT)], 1):
         term.send_line(choice)
         term.expect_screen(COMPILE_DONE, f"the completion screen of choice {choice}")
         check_equal(term.screens()[-2], COMPILING + lines(*PROGRESS, "Success"), "what the compile showed")
         check_equal(phone.session_stdin(session), command, "the bytes the phone's shell received")
         back_to_menu(term)
-    check_equal([len(phone.session_stdin(n)) for n in (1, 2)], [39, 34], "bytes delivered")
+    check_equal([len(phone.session_stdin(n)) for n in (1, 2)], [61, 56], "bytes delivered")
     # adb chose the raw shell protocol v2 service, as it does when stdin is a file.
     check_equal(phone.services(), ["shell,v2,TERM=xterm,raw:"] * 2, "services opened on the phone")
 
@@ -137,7 +137,7 @@ def verdict_scenario(name, phone_options, phone_lines, failed_apps):
             time.sleep(0.5)
             check_equal(ws.played_bytes(expect=1, timeout=0), 0, "audio played after apps failed")
         back_to_menu(term)
-        check_equal(phone.session_stdin(1), EVERYTHING_COMMAND, "the bytes the phone's shell received")
+        check_equal(phone.session_stdin(1), EVERYTHING_SCRIPT, "the bytes the phone's shell received")
 
     run.__name__ = f"{name}_verdict"
     return run
@@ -174,6 +174,58 @@ def slow_phone_scenario(name, phone_options, phone_lines, failed_apps):
 
 for name, case in SLOW_PHONES.items():
     scenario(slow_phone_scenario(name, *case))
+
+
+# --- a compile cut short: the phone unplugged, or the adb server killed --------------
+# adb 29 and 33 then print nothing of their own and exit 0; the phone's end
+# marker never comes.
+
+
+def check_cut_short(ws, term, phone_lines, how_far):
+    term.expect_screen(COMPILING + lines(*phone_lines) + compile_cut_short(*how_far),
+                       "the phone's lines, and the cut below them")
+    check_equal(len(term.screens()), 2, "screens since the start: nothing cleared after the compile began")
+    back_to_menu(term)
+    check("编译完成!!".encode() not in term.transcript, "the completion line appeared")
+    time.sleep(0.5)
+    check_equal(ws.played_bytes(expect=1, timeout=0), 0, "audio played after a compile cut short")
+
+
+# name: (the phone's options, the lines it prints before it vanishes, how far it got)
+UNPLUGGED = {
+    "android7_13": ([], PROGRESS[:2], (2, len(PACKAGES))),
+    "android14": (ART, art_lines([])[:3], (3,)),
+}
+
+
+def unplugged_scenario(name, phone_options, phone_lines, how_far):
+    def run(ws, lab):
+        ws.add_sound_file()
+        add_phones(lab, [phone_options + ["--vanish-after", str(len(phone_lines))]])
+        term = start_kestrova(ws, lab)
+        term.send_line("2")
+        check_cut_short(ws, term, phone_lines, how_far)
+
+    run.__name__ = f"{name}_phone_unplugged_mid_compile_is_cut_short"
+    return run
+
+
+for name, case in UNPLUGGED.items():
+    scenario(unplugged_scenario(name, *case))
+
+
+@scenario
+def adb_server_killed_mid_compile_is_cut_short(ws, lab):
+    ws.add_sound_file()
+    add_phones(lab, [["--step-dir", ws.steps]])
+    term = start_kestrova(ws, lab)
+    term.send_line("3")
+    term.expect_screen(COMPILING + lines(PROGRESS[0]), "the first app's line")
+    ws.let_through(2)
+    term.expect_screen(COMPILING + lines(*PROGRESS[:2]), "the second app's line")
+    # As a phone-manager program on the same PC does, to start its own server.
+    check_equal(lab.adb("kill-server").returncode, 0, "adb kill-server")
+    check_cut_short(ws, term, PROGRESS[:2], (2, len(PACKAGES)))
 
 
 # --- failures: adb's message stays, the failure line under it, never "编译完成!!" ----
@@ -269,7 +321,7 @@ def two_phones_pick_the_second(ws, lab):
     check_equal(term.screens()[-2], COMPILING + lines(*PROGRESS, "Success"), "the second phone's output, as it came")
     back_to_menu(term)
     check_equal([phone.session_count() for phone in listed], [0, 1], "shells opened on the phones, in list order")
-    check_equal(listed[1].session_stdin(1), EVERYTHING_COMMAND, "the bytes the second phone's shell received")
+    check_equal(listed[1].session_stdin(1), EVERYTHING_SCRIPT, "the bytes the second phone's shell received")
 
 
 @scenario
@@ -282,7 +334,7 @@ def two_phones_all_at_once(ws, lab):
                 "each phone's lines, whole and in order, under its number")
     check(ws.played_tone(), "the tone is played once every phone succeeded")
     back_to_menu(term)
-    check_equal([phone.session_stdin(1) for phone in listed], [EVERYTHING_COMMAND] * 2, "what each phone's shell got")
+    check_equal([phone.session_stdin(1) for phone in listed], [EVERYTHING_SCRIPT] * 2, "what each phone's shell got")
 
 
 @scenario
@@ -306,6 +358,23 @@ def all_phones_with_a_failing_app_on_android14(ws, lab):
 
 
 @scenario
+def all_phones_with_one_unplugged_name_it_cut_short(ws, lab):
+    ws.add_sound_file()
+    term, phones, listed = pick_from_device_list(ws, lab, extra_options=([], ["--vanish-after", "2"]))
+    term.send_line("A")
+    number = listed.index(phones[1]) + 1
+    below = phones_failed([(number, phones[1].serial, cut_short_lines(2, len(PACKAGES)))])
+    term.wait_for(lambda: term.screen().endswith(below), "the unplugged phone named below all output")
+    expected = [[*PROGRESS, "Success"], [*PROGRESS, "Success"]]
+    expected[number - 1] = PROGRESS[:2]
+    check_equal(output_by_phone(term.screen()[:-len(below)], 2), expected, "each phone's lines under its number")
+    back_to_menu(term)
+    check("编译完成!!".encode() not in term.transcript, "the completion line appeared")
+    time.sleep(0.5)
+    check_equal(ws.played_bytes(expect=1, timeout=0), 0, "audio played after a phone was cut short")
+
+
+@scenario
 def enter_at_the_device_list_goes_back_without_compiling(ws, lab):
     term, phones, _ = pick_from_device_list(ws, lab)
     back_to_menu(term)
@@ -321,7 +390,7 @@ def serial_set_by_the_user_skips_the_list(ws, lab):
     check_equal(term.screens()[-2], COMPILING + lines(*PROGRESS, "Success"), "the named phone's output")
     back_to_menu(term)
     check_equal([phone.session_count() for phone in phones], [0, 1], "shells opened on the phones")
-    check_equal(phones[1].session_stdin(1), SPEED_COMMAND, "the bytes the named phone's shell received")
+    check_equal(phones[1].session_stdin(1), SPEED_SCRIPT, "the bytes the named phone's shell received")
 
 
 def main():

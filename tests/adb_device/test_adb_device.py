@@ -12,6 +12,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from adb_lab import AdbLab  # noqa: E402
 
 EVERYTHING = b"cmd package compile -m everything -f -a"
+END_MARKER = b"; echo kestrova-end:$?"
 PROGRESS = (b"1/5: com.android.settings\n2/5: com.android.contacts\n3/5: com.android.camera2\n"
             b"4/5: com.android.chrome\n5/5: com.example.notes\n")
 
@@ -68,6 +69,12 @@ class ConnectedPhone(unittest.TestCase):
              b'Error: "fastest" is not a valid compilation filter.\n', b"", 1),
             (self.plain, b"cmd package compile -m speed -f", b"Error: package name not specified\n", b"", 1),
             (self.plain, b"echo one\n\nexit 4\necho not reached", b"one\n", b"", 4),
+            # Statements after ';' on the same line, "$?" the status of the one before.
+            (self.plain, EVERYTHING + END_MARKER, PROGRESS + b"Success\nkestrova-end:0\n", b"", 0),
+            (self.failing, EVERYTHING + END_MARKER,
+             PROGRESS + b"Failure: package com.android.chrome could not be compiled\nkestrova-end:1\n", b"", 0),
+            (self.plain, b"pm list packages; echo status $? ; echo again:$?",
+             b"status 127\nagain:0\n", b"/system/bin/sh: pm: inaccessible or not found\n", 0),
             # A line longer than a transport packet, both ways.
             (self.plain, b"\n\necho " + LONG_WORD, LONG_WORD + b"\n", b"", 0),
             (self.plain, b"pm list packages", b"",
@@ -91,6 +98,26 @@ class ConnectedPhone(unittest.TestCase):
                 subprocess.run([self.lab.client, "-s", self.plain.serial, "shell"], input=b"echo hi",
                                env=env, capture_output=True, timeout=60)
                 self.assertEqual(self.plain.services()[-1], service)
+
+
+class VanishingPhone(unittest.TestCase):
+    """Unplugged mid-compile: both adb clients print nothing of their own and
+    exit 0, and the phone takes no connection any more."""
+
+    def test_output_stops_and_adb_exits_0(self):
+        cases = [
+            ([], b"1/5: com.android.settings\n2/5: com.android.contacts\n"),
+            (["--form", "art"], ART_SUCCESS[:ART_SUCCESS.index(b"[com.android.chrome]")]),
+        ]
+        for options, stdout in cases:
+            with self.subTest(options=options), tempfile.TemporaryDirectory() as scratch, AdbLab(scratch) as lab:
+                lab.start_server()
+                vanishing = ["--vanish-after", str(stdout.count(b"\n"))]
+                phone = lab.add_phone(*options, *vanishing)
+                self.assertEqual(lab.connect(phone), "connected to " + phone.serial)
+                result = lab.adb("-s", phone.serial, "shell", stdin=EVERYTHING + END_MARKER)
+                self.assertEqual((result.stdout, result.stderr, result.returncode), (stdout, b"", 0))
+                self.assertNotEqual(lab.connect(phone), "connected to " + phone.serial)
 
 
 class UnauthorizedPhone(unittest.TestCase):

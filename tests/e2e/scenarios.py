@@ -7,10 +7,11 @@ import time
 
 from checks import NotOnThisSystem, Scenarios, check, check_equal, check_same_bytes
 from texts import (
-    ADB_MISSING, CLEAR, COMPILE_DONE, COMPILING, EVERYTHING_COMMAND, FAKE_COMPILE_OUTPUT, FAKE_DEVICES,
+    ADB_MISSING, CLEAR, COMPILE_DONE, COMPILING, EVERYTHING_SCRIPT, FAKE_COMPILE_OUTPUT, FAKE_DEVICES,
     FAKE_PACKAGES, HELP_PAGE, HINT_MORE_THAN_ONE, HINT_NO_DEVICE, HINT_OFFLINE, HINT_UNAUTHORIZED,
-    INVALID_CHOICE, PRESS_ENTER, SETTINGS_OFF, SETTINGS_ON, SPEED_COMMAND, TITLE, WINDOW_TITLE, apps_failed,
-    compile_failed, compile_failed_with_hint, device_list_screen, failed_apps_lines, fake_device_rows,
+    INVALID_CHOICE, PRESS_ENTER, SETTINGS_OFF, SETTINGS_ON, SPEED_SCRIPT, TITLE, WINDOW_TITLE, apps_failed,
+    compile_cut_short, compile_failed, compile_failed_with_hint, cut_short_lines, device_list_screen,
+    failed_apps_lines, fake_device_rows,
     fake_phones, lines, menu, phones_failed, script_not_written, settings_not_saved,
 )
 from workspace import Passed
@@ -156,7 +157,7 @@ def connection_check_leaves_device_list_on_screen(ws):
     back_to_menu(term)
 
 
-COMPILES = [("2", "Everything.txt", EVERYTHING_COMMAND, 39), ("3", "Speed.txt", SPEED_COMMAND, 34)]
+COMPILES = [("2", "Everything.txt", EVERYTHING_SCRIPT, 61), ("3", "Speed.txt", SPEED_SCRIPT, 56)]
 
 
 @scenario
@@ -253,7 +254,7 @@ def missing_adb_is_named_with_the_next_step(ws):
     term.wait_for(lambda: term.screen().endswith(lines("", ADB_MISSING, PRESS_ENTER)), "the not-found screen")
     check(term.screen().startswith(COMPILING), "waiting line stays above")
     back_to_menu(term)
-    check_equal(ws.read("Speed.txt"), SPEED_COMMAND, "script written before the attempt")
+    check_equal(ws.read("Speed.txt"), SPEED_SCRIPT, "script written before the attempt")
 
 
 # A folder where a file must be written: the choice that writes it, and what it says.
@@ -459,11 +460,47 @@ def part_of_a_line_is_on_the_screen_before_its_end_arrives(ws):
 @scenario
 def verdict_lines_on_stderr_are_not_read(ws):
     # adb's own messages go to stderr: only the phone's output is read.
-    term = ws.start(FAKE_ADB_ERROR="[com.android.phone] Failure")
+    term = ws.start(FAKE_ADB_STDERR="[com.android.phone] Failure")
     term.expect_screen(TITLE + menu("ON"))
     term.send_line("2")
     term.expect_screen(COMPILE_DONE)
     back_to_menu(term)
+
+
+# --- a compile cut short ------------------------------------------------------------
+
+# The link breaks after some apps: the output stops, the phone's shell never
+# prints the end marker, and adb exits as its version does (29 and 33: 0,
+# newer: 255), or with 1 and a message that names no cause.
+# name: (the stand-in's environment, the phone's lines that came, how far it got)
+CUTS = {
+    "android7_13_after_2_of_3_apps": ({"FAKE_ADB_STOP_AFTER": "2"}, pm_lines([])[:2], (2, 3)),
+    "android14_after_1_app": ({**ART, "FAKE_ADB_STOP_AFTER": "1"}, art_lines([])[:1], (1,)),
+    "android14_with_a_failed_app_and_exit_255": (
+        {**ART, **failing("com.android.settings"), "FAKE_ADB_STOP_AFTER": "2", "FAKE_ADB_EXIT": "255"},
+        art_lines(["com.android.settings"])[:2], (2,)),
+    "before_any_app_with_exit_1": ({"FAKE_ADB_STOP_AFTER": "0", "FAKE_ADB_EXIT": "1"}, [], (0,)),
+    "android7_13_crlf_after_3_of_3": ({"FAKE_ADB_STOP_AFTER": "3", "FAKE_ADB_CRLF": "1"}, pm_lines([])[:3], (3, 3)),
+}
+
+
+@scenario
+def cut_short_compile_keeps_the_phones_lines_and_says_how_far(ws):
+    ws.add_sound_file()
+    for name, (env, phone_lines, how_far) in CUTS.items():
+        term = ws.start(**env)
+        term.expect_screen(TITLE + menu("ON"), f"the menu before {name}")
+        term.send_line("2")
+        expected = COMPILING + phone_bytes(phone_lines, env) + compile_cut_short(*how_far)
+        term.expect_screen(expected, f"the phone's lines and the cut: {name}")
+        term.settle()
+        term.expect_screen(expected, f"the same screen a while later: {name}")
+        if term.shows_control_sequences:
+            check_equal(len(term.screens()), 2, f"screens cleared after the compile started: {name}")
+            check("编译完成!!".encode() not in term.transcript, f"the completion line appeared: {name}")
+        back_to_menu(term)
+        end_run(term)
+    check_no_sound(ws)
 
 
 # --- hostile output -------------------------------------------------------------------
@@ -676,6 +713,26 @@ def all_phones_name_each_one_that_failed(ws):
     back_to_menu(term)
     time.sleep(0.5)
     check_equal(ws.played_bytes(expect=1, timeout=0), 0, "audio played after a phone failed")
+
+
+@scenario
+def all_phones_name_the_one_cut_short(ws):
+    ws.add_sound_file()
+    term = ws.start(FAKE_ADB_PHONES=fake_phones(TWO_PHONES), FAKE_ADB_STOP_AFTER="1", FAKE_ADB_STOP_SERIAL="FAKE0002")
+    term.expect_screen(TITLE + menu("ON"))
+    term.send_line("2")
+    term.expect_screen(TWO_PHONES_LIST)
+    term.send_line("A")
+    below = phones_failed([(2, "FAKE0002", cut_short_lines(1, 3))])
+    term.wait_for(lambda: term.screen().endswith(below), "the cut phone named below all output")
+    term.settle()
+    check(term.screen().endswith(below), "the cut phone still named a while later")
+    check_equal(compile_output_by_phone(term.screen()[:-len(below)], 2),
+                [FAKE_COMPILE_OUTPUT.decode().splitlines(), [PHONE_FIRST_LINE]], "each phone's lines")
+    if term.shows_control_sequences:
+        check("编译完成!!".encode() not in term.transcript, "the completion line appeared")
+    back_to_menu(term)
+    check_no_sound(ws)
 
 
 @scenario

@@ -72,6 +72,27 @@ def apps_failed(*packages):
                  PRESS_ENTER)
 
 
+# --- a compile cut short -----------------------------------------------------------
+
+RECONNECT_AND_RETRY = "请检查 USB 数据线, 保持手机屏幕解锁, 关闭电脑上的手机助手类程序, 然后重新选择菜单 2 或 3."
+
+
+def cut_short_lines(apps, total=None):
+    """How far the phone got: its last N/M (Android 7 to 13), or the apps it reported (14 and later)."""
+    if total is not None:
+        how_far = f"手机编译到第 {apps}/{total} 个应用时中断"
+    elif apps:
+        how_far = f"手机已报告 {apps} 个应用的编译结果"
+    else:
+        how_far = "手机尚未报告任何应用"
+    return [f"设备连接中断, 编译未完成 ({how_far}).", RECONNECT_AND_RETRY]
+
+
+def compile_cut_short(apps, total=None):
+    """Below the phone's lines, which stay: no sound, nothing cleared."""
+    return lines("", *cut_short_lines(apps, total), PRESS_ENTER)
+
+
 def script_not_written(name, reason):
     return lines(f"无法写入 {name}: {reason}", PRESS_ENTER)
 
@@ -82,8 +103,11 @@ def settings_not_saved(reason):
 
 SETTINGS_ON = b'{"NotificationSound": "ON"}'
 SETTINGS_OFF = b'{"NotificationSound": "OFF"}'
-EVERYTHING_COMMAND = b"cmd package compile -m everything -f -a"
-SPEED_COMMAND = b"cmd package compile -m speed -f -a"
+# The script's one line: the device command unchanged, then the end marker's
+# echo, without a line end.
+END_MARKER_ECHO = b"; echo kestrova-end:$?"
+EVERYTHING_SCRIPT = b"cmd package compile -m everything -f -a" + END_MARKER_ECHO
+SPEED_SCRIPT = b"cmd package compile -m speed -f -a" + END_MARKER_ECHO
 
 # What the stand-in adb (tests/support/fake_adb.c) prints.
 FAKE_DEVICES = lines(

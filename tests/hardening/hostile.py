@@ -10,8 +10,8 @@ import stat
 from checks import Scenarios, check, check_equal
 from piped import PipedRun
 from texts import (
-    CLEAR, COMPILE_DONE, COMPILING, EVERYTHING_COMMAND, FAKE_COMPILE_OUTPUT, FAKE_DEVICES, HELP_PAGE,
-    INVALID_CHOICE, PRESS_ENTER, SETTINGS_ON, SPEED_COMMAND, compile_failed, lines, menu,
+    CLEAR, COMPILE_DONE, COMPILING, EVERYTHING_SCRIPT, FAKE_COMPILE_OUTPUT, FAKE_DEVICES, HELP_PAGE,
+    INVALID_CHOICE, PRESS_ENTER, SETTINGS_ON, SPEED_SCRIPT, compile_failed, lines, menu,
     script_not_written, settings_not_saved,
 )
 
@@ -278,8 +278,8 @@ def script_file_as_a_fifo_is_reported_and_adb_not_run(ws):
     check_equal(run.wait_exit(), 0, "exit status")
 
 
-SCRIPTS = [("2", "Everything.txt", EVERYTHING_COMMAND, "3", "Speed.txt", SPEED_COMMAND),
-           ("3", "Speed.txt", SPEED_COMMAND, "2", "Everything.txt", EVERYTHING_COMMAND)]
+SCRIPTS = [("2", "Everything.txt", EVERYTHING_SCRIPT, "3", "Speed.txt", SPEED_SCRIPT),
+           ("3", "Speed.txt", SPEED_SCRIPT, "2", "Everything.txt", EVERYTHING_SCRIPT)]
 
 
 @case

@@ -113,7 +113,7 @@ TEST_F(ManyCompilesTest, ThreadsAndOpenFilesDoNotGrow) {
   EXPECT_EQ(OpenFileCount(), files_before);
   // The sounds did play: the last one at least is in the file.
   EXPECT_EQ(Slurp("played.wav").substr(0, 4), "RIFF");
-  EXPECT_EQ(Slurp("Speed.txt"), "cmd package compile -m speed -f -a");
+  EXPECT_EQ(Slurp("Speed.txt"), "cmd package compile -m speed -f -a; echo kestrova-end:$?");
 }
 
 // Sanitizers hold on to freed memory on purpose; their presets leave this

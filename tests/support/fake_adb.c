@@ -7,6 +7,7 @@
  *                    standard input as shell-stdin.bin
  *   FAKE_ADB_EXIT    exit status (default 0)
  *   FAKE_ADB_ERROR   a message for stderr, instead of the normal answer
+ *   FAKE_ADB_STDERR  a message for stderr, before the normal answer
  *   FAKE_ADB_DELAY_MS  pause before each line of output
  *
  * What "shell" prints, as a phone's package compiler does (see SayCompile):
@@ -25,6 +26,15 @@
  *   FAKE_ADB_STEP_DIR  before its k-th write (k from 2), wait until the file
  *                    k exists in this folder: a test lets output through
  *                    one write at a time
+ *   FAKE_ADB_STOP_AFTER  the link breaks after N apps: the output stops there
+ *                    and nothing after the compile runs; adb exits with 0
+ *                    (or FAKE_ADB_EXIT), as adb 29 and 33 do
+ *   FAKE_ADB_STOP_SERIAL  with several phones, only this one breaks
+ *
+ * "shell" runs its input like the phone's shell: statements split at ';',
+ * the first one the compile (whatever it says), each later "echo ARGS"
+ * printing ARGS with "$?" made the status of the statement before. Its exit
+ * status is the last statement's.
  */
 #include <stdio.h>
 #include <stdlib.h>
@@ -76,6 +86,10 @@ static void Say(const char* line) {
  *   FAKE_ADB_FAIL_SERIAL  on this phone the compile names a failed app.
  * A call with ANDROID_SERIAL set is recorded as "ANDROID_SERIAL=VALUE ARGS".
  */
+
+/* Set by the several-phones answer for the phone the shell runs on. */
+static int fails_this_phone = 0;
+static int breaks_this_phone = 1;
 
 typedef struct {
   char state[32];
@@ -172,13 +186,9 @@ static int AnswerForPhones(const char* command, int* status) {
     *status = 1;
     return 1;
   }
-  if (!fail_serial || strcmp(target.serial, fail_serial) != 0) return 0;
-  Say("1/3: com.android.settings\n");
-  Say("2/3: com.android.phone\n");
-  Say("3/3: com.example.notes\n");
-  Say("Failure: package com.example.notes could not be compiled\n");
-  *status = 1;
-  return 1;
+  fails_this_phone = fail_serial && strcmp(target.serial, fail_serial) == 0;
+  breaks_this_phone = !getenv("FAKE_ADB_STOP_SERIAL") || strcmp(target.serial, getenv("FAKE_ADB_STOP_SERIAL")) == 0;
+  return 0;
 }
 
 static FILE* OpenRecord(const char* name, const char* mode) {
@@ -198,16 +208,23 @@ static void RecordCall(int argc, char** argv) {
   fclose(calls);
 }
 
-static void RecordStdin(void) {
+/* Saves all of stdin; keeps its start (a script's line) in `script`. */
+static void RecordStdin(char* script, size_t size) {
   FILE* saved = OpenRecord("shell-stdin.bin", "wb");
   char chunk[4096];
-  size_t got;
+  size_t got, kept = 0;
 #ifdef _WIN32
   _setmode(_fileno(stdin), _O_BINARY);
 #endif
   while ((got = fread(chunk, 1, sizeof chunk, stdin)) > 0) {
     if (saved) fwrite(chunk, 1, got, saved);
+    if (kept + 1 < size) {
+      size_t take = got < size - 1 - kept ? got : size - 1 - kept;
+      memcpy(script + kept, chunk, take);
+      kept += take;
+    }
   }
+  script[kept] = '\0';
   if (saved) fclose(saved);
 }
 
@@ -269,6 +286,14 @@ static void Emit(const char* bytes, size_t size) {
   fflush(stdout);
 }
 
+/* Whether the link breaks once `apps` apps are done; it then stays broken. */
+static int broken = 0;
+static int BreaksAfter(int apps) {
+  const char* stop = getenv("FAKE_ADB_STOP_AFTER");
+  if (stop && breaks_this_phone && apps == atoi(stop)) broken = 1;
+  return broken;
+}
+
 static void EmitLine(const char* text, int last) {
   char line[8192];
   const char* end = Flag("FAKE_ADB_CRLF") ? "\r\n" : "\n";
@@ -306,6 +331,7 @@ static int SayPackageManagerCompile(void) {
   for (int i = 0; i < count; ++i) {
     Pace();
     const char* package = PackageName(i, made, sizeof made);
+    if (BreaksAfter(i)) return 0;
     snprintf(line, sizeof line, "%d/%d: %s", i + 1, count, package);
     EmitLine(line, 0);
     if (i == 0) EmitOutputFile();
@@ -315,6 +341,7 @@ static int SayPackageManagerCompile(void) {
       ++failed;
     }
   }
+  if (BreaksAfter(count)) return 0;
   Pace();
   if (failed == 0) {
     EmitLine("Success", 1);
@@ -339,15 +366,68 @@ static int SayArtServiceCompile(void) {
     snprintf(line, sizeof line, "[%s] %s", package, Fails(package) ? "Failure" : "Success");
     EmitLine(line, i == count - 1);
     if (i == 0) EmitOutputFile();
+    if (BreaksAfter(i + 1)) return 0;
   }
   return 0;
+}
+
+/* The phone FAKE_ADB_FAIL_SERIAL names, among several. */
+static int SayPhoneFailure(void) {
+  static const char* const kLines[] = {"1/3: com.android.settings", "2/3: com.android.phone", "3/3: com.example.notes",
+                                       "Failure: package com.example.notes could not be compiled"};
+  for (int i = 0; i < 4; ++i) {
+    if (BreaksAfter(i)) return 0;
+    Say(kLines[i]);
+    Say("\n");
+  }
+  return 1;
 }
 
 /* What `adb shell` prints for the compile; its exit status. */
 static int SayCompile(void) {
   const char* form = getenv("FAKE_ADB_FORM");
-  BinaryStdout();
+  if (fails_this_phone) return SayPhoneFailure();
   return form && strcmp(form, "art") == 0 ? SayArtServiceCompile() : SayPackageManagerCompile();
+}
+
+/* "echo ARGS" after the compile, as mksh runs it: "$?" is `status`. */
+static int Echo(const char* args, int status) {
+  char line[8192];
+  size_t used = 0;
+  while (*args == ' ') ++args;
+  for (; *args && used + 12 < sizeof line; ++args) {
+    if (args[0] == '$' && args[1] == '?') {
+      used += (size_t)snprintf(line + used, sizeof line - used, "%d", status);
+      ++args;
+    } else {
+      line[used++] = *args;
+    }
+  }
+  while (used > 0 && line[used - 1] == ' ') --used;
+  line[used] = '\0';
+  EmitLine(line, 0);
+  return 0;
+}
+
+/* Runs the script's statements: the compile, then each one after a ';'. */
+static int RunScript(const char* script) {
+  const char* statement = strchr(script, ';');
+  int status;
+  BinaryStdout();
+  status = SayCompile();
+  for (; statement && !broken; statement = strchr(statement, ';')) {
+    char text[4096];
+    TakeField(statement + 1, ';', text, sizeof text);
+    ++statement;
+    const char* start = text + strspn(text, " ");
+    if (strncmp(start, "echo", 4) == 0 && (start[4] == ' ' || start[4] == '\0')) {
+      status = Echo(start + 4, status);
+    } else {
+      fprintf(stderr, "/system/bin/sh: %s: inaccessible or not found\n", start);
+      status = 127;
+    }
+  }
+  return status;
 }
 
 int main(int argc, char** argv) {
@@ -355,8 +435,10 @@ int main(int argc, char** argv) {
   const char* error = getenv("FAKE_ADB_ERROR");
   const char* command = argc > 1 ? argv[1] : "";
   int compile_status = 0;
+  static char script[65536] = "";
   RecordCall(argc, argv);
-  if (strcmp(command, "shell") == 0) RecordStdin();
+  if (strcmp(command, "shell") == 0) RecordStdin(script, sizeof script);
+  if (getenv("FAKE_ADB_STDERR")) fprintf(stderr, "%s\n", getenv("FAKE_ADB_STDERR"));
   if (error) {
     fprintf(stderr, "%s\n", error);
   } else if (AnswerForPhones(command, &compile_status)) {
@@ -366,7 +448,7 @@ int main(int argc, char** argv) {
     Say("FAKE0001       device usb:1-1 product:panther model:Pixel_7 device:panther transport_id:1\n");
     Say("\n");
   } else if (strcmp(command, "shell") == 0) {
-    compile_status = SayCompile();
+    compile_status = RunScript(script);
   }
   return exit_status ? atoi(exit_status) : compile_status;
 }

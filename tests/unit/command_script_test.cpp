@@ -9,14 +9,14 @@ namespace {
 
 class CommandScriptTest : public ScratchDirTest, public ::testing::WithParamInterface<CompileProfile> {};
 
-TEST_P(CommandScriptTest, HoldsExactlyTheDeviceCommandWithoutLineEnd) {
+TEST_P(CommandScriptTest, HoldsTheDeviceCommandThenTheEndMarkerWithoutLineEnd) {
   const CompileProfile& profile = GetParam();
   const std::string file(profile.script_file);
   Put(file, std::string(200, 'x') + "\nstale\n");  // a longer old script must not shine through
 
-  EXPECT_EQ(WriteCommandScript(profile.script_file, {profile.device_command}), std::nullopt);
+  EXPECT_EQ(WriteCommandScript(profile.script_file, ScriptCommands(profile)), std::nullopt);
 
-  EXPECT_EQ(Slurp(file), std::string(profile.device_command));
+  EXPECT_EQ(Slurp(file), std::string(profile.device_command) + "; echo kestrova-end:$?");
 }
 
 TEST_P(CommandScriptTest, FolderInTheWaySaysWhy) {
@@ -33,13 +33,29 @@ INSTANTIATE_TEST_SUITE_P(Profiles, CommandScriptTest, ::testing::Values(kEveryth
                          [](const auto& info) { return std::string(info.param.script_file.substr(0, 5)); });
 
 TEST(CompileProfileTest, ScriptsHaveTheExpectedBytes) {
-  // Users' phones see these bytes; the sizes are part of the contract.
+  // Users' phones see these bytes; the sizes are part of the contract. The
+  // device command comes first and unchanged, the end marker's echo after
+  // it on the same line.
   EXPECT_EQ(kEverythingProfile.device_command, "cmd package compile -m everything -f -a");
   EXPECT_EQ(kEverythingProfile.device_command.size(), 39u);
   EXPECT_EQ(kEverythingProfile.command_line, "adb shell < Everything.txt");
   EXPECT_EQ(kSpeedProfile.device_command, "cmd package compile -m speed -f -a");
   EXPECT_EQ(kSpeedProfile.device_command.size(), 34u);
   EXPECT_EQ(kSpeedProfile.command_line, "adb shell < Speed.txt");
+  EXPECT_EQ(kEndMarker, "kestrova-end:");
+  EXPECT_EQ(ScriptCommands(kEverythingProfile),
+            (std::vector<std::string_view>{"cmd package compile -m everything -f -a", "; echo kestrova-end:$?"}));
+  EXPECT_EQ(ScriptCommands(kSpeedProfile),
+            (std::vector<std::string_view>{"cmd package compile -m speed -f -a", "; echo kestrova-end:$?"}));
+}
+
+class ScriptSizeTest : public ScratchDirTest {};
+
+TEST_F(ScriptSizeTest, ScriptFilesHaveTheirExactSizes) {
+  for (const auto& [profile, size] : {std::pair{kEverythingProfile, 61u}, std::pair{kSpeedProfile, 56u}}) {
+    ASSERT_EQ(WriteCommandScript(profile.script_file, ScriptCommands(profile)), std::nullopt);
+    EXPECT_EQ(Slurp(std::string(profile.script_file)).size(), size) << profile.script_file;
+  }
 }
 
 class CommandScriptJoinTest : public ScratchDirTest {};

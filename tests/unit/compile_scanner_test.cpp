@@ -1,8 +1,10 @@
-// The phone's verdicts as they stream past: real lines of both forms, cut
-// anywhere, and what must never be taken for a verdict.
+// The phone's verdicts, its progress and its end marker as they stream past:
+// real lines of both forms, cut anywhere, and what must never be taken for a
+// verdict or the marker.
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -76,6 +78,129 @@ INSTANTIATE_TEST_SUITE_P(
         OutputCase{"LowerCase", "[a.b] failure\n", {}},
         OutputCase{"LoneCarriageReturn", "[a.b] Failure\r[c.d] Failure\n", {}},
         OutputCase{"NulInName", std::string("[a\0b] Failure\n[c.d] Failure\n", 28), {std::string("a\0b", 3), "c.d"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// --- the end marker ------------------------------------------------------
+
+struct MarkerCase {
+  const char* name;
+  std::string output;
+  std::string shown;  // what reaches the screen
+  std::optional<int> end_status;
+  Apps failed;
+};
+
+struct Scanned {
+  std::string shown;
+  std::optional<int> end_status;
+  Apps failed;
+  CompileProgress progress;
+};
+
+Scanned ScanAll(std::string_view output, std::size_t chunk_size) {
+  CompileScanner scanner;
+  Scanned scanned;
+  for (std::size_t at = 0; at < output.size(); at += chunk_size) {
+    scanned.shown += scanner.Feed(output.substr(at, chunk_size));
+  }
+  scanned.shown += scanner.Finish();
+  scanned.end_status = scanner.EndStatus();
+  scanned.failed = scanner.FailedApps();
+  scanned.progress = scanner.Progress();
+  return scanned;
+}
+
+class EndMarkerTest : public ::testing::TestWithParam<MarkerCase> {};
+
+// Split across reads anywhere, also inside the marker and between "\r" and "\n".
+TEST_P(EndMarkerTest, IsReadAndNeverShownHoweverTheOutputIsCut) {
+  const MarkerCase& c = GetParam();
+  for (std::size_t chunk_size = 1; chunk_size <= c.output.size() + 1; ++chunk_size) {
+    const Scanned scanned = ScanAll(c.output, chunk_size);
+    EXPECT_EQ(scanned.shown, c.shown) << "chunks of " << chunk_size;
+    EXPECT_EQ(scanned.end_status, c.end_status) << "chunks of " << chunk_size;
+    EXPECT_EQ(scanned.failed, c.failed) << "chunks of " << chunk_size;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Outputs, EndMarkerTest,
+    ::testing::Values(
+        MarkerCase{"Alone", "kestrova-end:0\n", "", 0, {}},
+        MarkerCase{"AfterTheOutput", "1/1: a.b\nSuccess\nkestrova-end:0\n", "1/1: a.b\nSuccess\n", 0, {}},
+        MarkerCase{"NonZeroStatus",
+                   "Failure: package a.b could not be compiled\nkestrova-end:1\n",
+                   "Failure: package a.b could not be compiled\n",
+                   1,
+                   {"a.b"}},
+        MarkerCase{"HighestStatus", "kestrova-end:255\n", "", 255, {}},
+        MarkerCase{"CrLf", "[a.b] Success\r\nkestrova-end:0\r\n", "[a.b] Success\r\n", 0, {}},
+        // The phone's last line had no line end: the marker follows on it.
+        MarkerCase{"AfterAnUnendedLine", "[a.b] Failurekestrova-end:0\n", "[a.b] Failure", 0, {"a.b"}},
+        MarkerCase{"AfterAStartOfItself", "kkestrova-end:0\n", "k", 0, {}},
+        MarkerCase{"OutputAfterIt", "kestrova-end:0\n[a.b] Failure\n", "[a.b] Failure\n", 0, {"a.b"}},
+        // Not the marker: shown as it is.
+        MarkerCase{"Absent", "1/3: a.b\n2/3: c.d\n", "1/3: a.b\n2/3: c.d\n", std::nullopt, {}},
+        MarkerCase{"InsideAnotherLine",
+                   "note: kestrova-end:0 and more\n",
+                   "note: kestrova-end:0 and more\n",
+                   std::nullopt,
+                   {}},
+        MarkerCase{"WithoutLineEnd", "Success\nkestrova-end:0", "Success\nkestrova-end:0", std::nullopt, {}},
+        MarkerCase{"WithoutStatus", "kestrova-end:\nkestrova-end:\r\n", "kestrova-end:\nkestrova-end:\r\n",
+                   std::nullopt, {}},
+        MarkerCase{"StatusTooLong", "kestrova-end:1234\n", "kestrova-end:1234\n", std::nullopt, {}},
+        MarkerCase{"NotANumber", "kestrova-end:-1\nkestrova-end:1x\n", "kestrova-end:-1\nkestrova-end:1x\n",
+                   std::nullopt, {}},
+        MarkerCase{"TwoCarriageReturns", "kestrova-end:0\r\r\n", "kestrova-end:0\r\r\n", std::nullopt, {}},
+        MarkerCase{"CutInsideIt", "[a.b] Failure\nkestrova-e", "[a.b] Failure\nkestrova-e", std::nullopt, {"a.b"}},
+        MarkerCase{"OtherCase", "Kestrova-end:0\n", "Kestrova-end:0\n", std::nullopt, {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Every byte that cannot be the marker's start is passed on at once: a
+// phone's unfinished line reaches the screen before its end arrives.
+TEST(EndMarkerHoldTest, HoldsBackOnlyWhatMayStillBeTheMarker) {
+  CompileScanner scanner;
+  EXPECT_EQ(scanner.Feed("2/3: com.android.phone"), "2/3: com.android.phone");
+  EXPECT_EQ(scanner.Feed("\nke"), "\n");
+  EXPECT_EQ(scanner.Feed("stro"), "");
+  EXPECT_EQ(scanner.Feed("va!"), "kestrova!");
+  EXPECT_EQ(scanner.Feed("kestrova-end:12"), "");
+  EXPECT_EQ(scanner.Feed("\r"), "");
+  EXPECT_EQ(scanner.Feed("\n"), "");
+  EXPECT_EQ(scanner.EndStatus(), 12);
+  EXPECT_EQ(scanner.Finish(), "");
+}
+
+// --- how far the phone got -----------------------------------------------
+
+struct ProgressCase {
+  const char* name;
+  std::string output;
+  CompileProgress progress;
+};
+
+class CompileProgressTest : public ::testing::TestWithParam<ProgressCase> {};
+
+TEST_P(CompileProgressTest, CountsWhatThePhoneReported) {
+  const ProgressCase& c = GetParam();
+  for (std::size_t chunk_size = 1; chunk_size <= c.output.size() + 1; ++chunk_size) {
+    EXPECT_EQ(ScanAll(c.output, chunk_size).progress, c.progress) << "chunks of " << chunk_size;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Phones, CompileProgressTest,
+    ::testing::Values(ProgressCase{"Nothing", "", {0, std::nullopt}},
+                      ProgressCase{"OldLastCount", "1/6: a.b\n2/6: c.d\n3/6: e.f\n", {3, 6}},
+                      ProgressCase{"OldCrLfUnended", "1/6: a.b\r\n2/6: c.d", {2, 6}},
+                      ProgressCase{"OldFinished", "1/2: a.b\n2/2: c.d\nSuccess\nkestrova-end:0\n", {2, 2}},
+                      ProgressCase{"NewVerdicts", "[a.b] Success\n[c.d] Failure\n[e.f] Success\n", {3, std::nullopt}},
+                      ProgressCase{"NewBeforeTheMarker", "[a.b] Successkestrova-end:0\n", {1, std::nullopt}},
+                      ProgressCase{"NotCounts",
+                                   "1/3 a.b\n0/3: a.b\n4/3: a.b\nx/3: a.b\n1/3: \n1/: a.b\n-1/3: a.b\n"
+                                   "99999999999999999999999/3: a.b\n [a.b] Success\n[a b] Success\n",
+                                   {0, std::nullopt}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CompileScannerLimitsTest, OverlongLineIsSkippedAndTheNextOneRead) {
