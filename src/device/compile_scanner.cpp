@@ -7,6 +7,10 @@ constexpr std::string_view kOneFailedEnd = " could not be compiled";
 constexpr std::string_view kSeveralFailed = "Failure: the following packages could not be compiled: ";
 constexpr std::string_view kAppFailedEnd = "] Failure";
 
+std::string_view WithoutCarriageReturn(std::string_view line) {
+  return line.ends_with('\r') ? line.substr(0, line.size() - 1) : line;
+}
+
 // A package name as the phone prints it: no blanks, no brackets, no commas.
 bool IsPackageName(std::string_view name) {
   return !name.empty() && name.find_first_of(" \t[],") == std::string_view::npos;
@@ -45,29 +49,32 @@ std::vector<std::string_view> PackagesFailure(std::string_view line) {
 }  // namespace
 
 void CompileScanner::Feed(std::string_view bytes) {
-  while (!bytes.empty()) {
-    const std::size_t end = bytes.find('\n');
+  for (std::size_t end = 0; (end = bytes.find('\n')) != std::string_view::npos; bytes.remove_prefix(end + 1)) {
     const std::string_view piece = bytes.substr(0, end);
-    if (!overlong_ && line_.size() + piece.size() <= kMaxLine) {
-      line_.append(piece);
+    if (line_.empty() && !overlong_) {
+      // The whole line lies in this chunk: read where it lies, uncopied.
+      if (piece.size() <= kMaxLine) ScanLine(WithoutCarriageReturn(piece));
     } else {
-      overlong_ = true;
-      line_.clear();
+      Keep(piece);
+      EndLine();
     }
-    if (end == std::string_view::npos) return;
-    EndLine();
-    bytes.remove_prefix(end + 1);
   }
+  Keep(bytes);
 }
 
 void CompileScanner::Finish() { EndLine(); }
 
-void CompileScanner::EndLine() {
-  if (!overlong_) {
-    std::string_view line = line_;
-    if (line.ends_with('\r')) line.remove_suffix(1);
-    ScanLine(line);
+void CompileScanner::Keep(std::string_view piece) {
+  if (!overlong_ && line_.size() + piece.size() <= kMaxLine) {
+    line_.append(piece);
+  } else {
+    overlong_ = true;
+    line_.clear();
   }
+}
+
+void CompileScanner::EndLine() {
+  if (!overlong_) ScanLine(WithoutCarriageReturn(line_));
   line_.clear();
   overlong_ = false;
 }

@@ -33,6 +33,9 @@ class CompileScanner {
   std::size_t UnlistedFailures() const { return unlisted_failures_; }
 
  private:
+  // Adds a piece of the line being read, as long as the line stays short
+  // enough to be a verdict.
+  void Keep(std::string_view piece);
   void EndLine();
   void ScanLine(std::string_view line);
   void AddFailedApp(std::string_view app);
