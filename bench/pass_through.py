@@ -160,8 +160,10 @@ def main():
         row(f"CPU, {way}", f"{cpu[way, 'many'] * 1e3:.1f} ms (3 lines: {cpu[way, 'few'] * 1e3:.1f} ms)")
     row("  the lines through Kestrova, more than straight", f"{added * 1e3:+.2f} ms ({share * 100:+.2f} %)",
         f"under {CPU_TARGET * 100:.0f} %", "yes" if share < CPU_TARGET else "NO")
-    row("  the lines through a pipe reader, more", f"{hop * 1e3:+.2f} ms ({hop / cpu['straight', 'many'] * 100:+.2f} %)")
-    row("  Kestrova's start, menu, phone list, end", f"{(cpu['Kestrova', 'few'] - cpu['straight', 'few']) * 1e3:+.2f} ms")
+    hop_share = hop / cpu["straight", "many"]
+    own_cost = cpu["Kestrova", "few"] - cpu["straight", "few"]
+    row("  the lines through a pipe reader, more", f"{hop * 1e3:+.2f} ms ({hop_share * 100:+.2f} %)")
+    row("  Kestrova's start, menu, phone list, end", f"{own_cost * 1e3:+.2f} ms")
     row(f"latency of a line, straight ({LATENCY_LINES} lines)",
         f"{statistics.median(latency_straight):.3f} ms (p99 {percentile(latency_straight, 0.99):.3f})")
     row("latency of a line, through Kestrova",
