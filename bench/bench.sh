@@ -16,9 +16,10 @@
 #   - one menu pass: invalid choices piped in, each followed by the Enter its
 #     screen waits for; (time of N passes - time of none) / N;
 #   - peak memory (max RSS) of both runs (target: under 5 MiB);
-#   - what passing a compile's output through costs, against the output
-#     written straight to the terminal (bench/pass_through.py; needs the
-#     tests' stand-in adb, built with -DKESTROVA_TESTS=ON).
+#   - what passing a compile's output through costs, against the same
+#     writes straight to the terminal and through a bare pipe reader
+#     (bench/pass_through.py; needs the tests' stand-in adb, built with
+#     -DKESTROVA_TESTS=ON).
 set -euo pipefail
 
 KESTROVA=$(realpath -m "${1:-$(dirname "$0")/../build/release/kestrova}")

@@ -5,17 +5,23 @@ output written straight to the terminal. A report, never a test.
   bench/pass_through.py KESTROVA STAND_IN_DIR [ROUNDS]
 
 STAND_IN_DIR holds the stand-in adb of the tests (build/release/tests/
-fake-adb-bin, built with -DKESTROVA_TESTS=ON). Both ways run in a
+fake-adb-bin, built with -DKESTROVA_TESTS=ON). Every way runs in a
 pseudo-terminal whose output this script reads as a terminal would:
   - straight: `sh -c "adb shell < Everything.txt"`, the command line
-    Kestrova hands to the command interpreter;
+    Kestrova hands to the command interpreter, writing to the terminal;
+  - through a pipe reader: the same into `cat`, which writes to the terminal:
+    what one more pipe hop costs at least;
   - through Kestrova: choice 2, then Enter, then the end of input.
 
 Figures:
   - CPU time (user + system of the process and everything it waited for)
-    over 100,000 "N/M: PKG" lines, median of ROUNDS (default 5), the two ways
-    alternating; Kestrova's own start, menu and end are measured apart with a
-    3-line compile. Target: under 2 % more.
+    over 100,000 "N/M: PKG" lines (about 3 MB), median of ROUNDS (default 11),
+    the ways alternating. The stand-in writes the lines in 64 KiB chunks each
+    way, so the terminal gets the same writes whichever way they come (a
+    reader of a pipe gets what a writer wrote, up to the pipe's 64 KiB).
+    What each way costs besides the lines (its start, Kestrova's menu, its
+    phone list and end) is measured with a 3-line compile and taken off.
+    Target: the pass-through adds under 2 % to the straight run.
   - latency a line gains on its way: the stand-in writes a line every 2 ms
     with the monotonic clock in the package name; the time until this script
     reads it from the terminal, median and 99th percentile. Target: the
@@ -32,6 +38,13 @@ import tempfile
 import time
 
 LINES = 100_000
+# The command lines of each way, given Kestrova.
+STRAIGHT_COMMAND = "adb shell < Everything.txt"
+WAYS = {
+    "straight": lambda kestrova: ["/bin/sh", "-c", STRAIGHT_COMMAND],
+    "pipe reader": lambda kestrova: ["/bin/sh", "-c", STRAIGHT_COMMAND + " | cat"],
+    "Kestrova": lambda kestrova: [kestrova],
+}
 LATENCY_LINES = 500
 LATENCY_GAP_MS = 2
 STAMP = re.compile(rb"stamp\.t(\d+)")
@@ -81,30 +94,33 @@ class Bench:
             typed.write("2\n\n")
         self.env = {"PATH": f"{stand_in_dir}:/usr/bin:/bin", "HOME": scratch, "LANG": "C.UTF-8", "TERM": "xterm",
                     "FAKE_ADB_FORM": "pm"}
+        # The many lines, written out after the first app's line.
+        self.lines_file = os.path.join(scratch, "lines")
+        with open(self.lines_file, "w") as lines:
+            lines.writelines(f"{index}/{LINES}: com.example.app{index}\n" for index in range(1, LINES + 1))
 
-    def run(self, through_kestrova, on_output=lambda chunk, now: None, **stand_in):
+    def run(self, way, on_output=lambda chunk, now: None, **stand_in):
         env = {**self.env, **stand_in}
-        argv = [self.kestrova] if through_kestrova else ["/bin/sh", "-c", "adb shell < Everything.txt"]
-        return run_in_terminal(argv, env, self.work, self.input, on_output)
+        return run_in_terminal(WAYS[way](self.kestrova), env, self.work, self.input, on_output)
 
     def cpu(self, rounds):
-        """Median CPU seconds: straight, through Kestrova, Kestrova on 3 lines."""
-        straight, through, fixed = [], [], []
-        many = {"FAKE_ADB_PACKAGE_COUNT": str(LINES)}
+        """Median CPU seconds of each way: with the many lines, and with 3."""
+        many = {"FAKE_ADB_OUTPUT_FILE": self.lines_file}
+        figures = {(way, size): [] for way in WAYS for size in ("many", "few")}
         for _ in range(rounds):
-            straight.append(self.run(False, **many))
-            through.append(self.run(True, **many))
-            fixed.append(self.run(True))
-        return statistics.median(straight), statistics.median(through), statistics.median(fixed)
+            for way in WAYS:
+                figures[way, "many"].append(self.run(way, **many))
+                figures[way, "few"].append(self.run(way))
+        return {key: statistics.median(values) for key, values in figures.items()}
 
-    def latency(self, through_kestrova):
+    def latency(self, way):
         """Milliseconds from the stand-in's write to this script's read, per line."""
         delays = []
 
         def read(chunk, now):
             delays.extend((now - int(stamp)) / 1e6 for stamp in STAMP.findall(chunk))
 
-        self.run(through_kestrova, read, FAKE_ADB_PACKAGE_COUNT=str(LATENCY_LINES), FAKE_ADB_STAMP_NAMES="1",
+        self.run(way, read, FAKE_ADB_PACKAGE_COUNT=str(LATENCY_LINES), FAKE_ADB_STAMP_NAMES="1",
                  FAKE_ADB_DELAY_MS=str(LATENCY_GAP_MS))
         if len(delays) != LATENCY_LINES:
             raise RuntimeError(f"{len(delays)} stamped lines read instead of {LATENCY_LINES}")
@@ -117,37 +133,43 @@ def percentile(values, share):
 
 
 def row(what, value, target="", met=""):
-    print(f"{what:<44} {value:<34} {target:<14} {met}")
+    print(f"{what:<50} {value:<34} {target:<14} {met}")
 
 
 def main():
     if len(sys.argv) < 3:
         sys.exit(__doc__)
     kestrova, stand_in_dir = (os.path.realpath(path) for path in sys.argv[1:3])
-    rounds = int(sys.argv[3]) if len(sys.argv) > 3 else 5
+    rounds = int(sys.argv[3]) if len(sys.argv) > 3 else 11
     with tempfile.TemporaryDirectory() as scratch:
         bench = Bench(kestrova, stand_in_dir, scratch)
-        straight, through, fixed = bench.cpu(rounds)
-        latency_straight = bench.latency(False)
-        latency_through = bench.latency(True)
+        cpu = bench.cpu(rounds)
+        latency_straight = bench.latency("straight")
+        latency_through = bench.latency("Kestrova")
 
-    added = (through - straight) / straight
-    added_net = (through - fixed - straight) / straight
-    added_ms = statistics.median(latency_through) - statistics.median(latency_straight)
-    print(f"\nPass-through of the compile's output: {LINES} lines, median of {rounds} rounds; "
+    # Each way's cost of the lines alone: its run less its 3-line run.
+    lines_cost = {way: cpu[way, "many"] - cpu[way, "few"] for way in WAYS}
+    added = lines_cost["Kestrova"] - lines_cost["straight"]
+    share = added / cpu["straight", "many"]
+    hop = lines_cost["pipe reader"] - lines_cost["straight"]
+    added_latency = statistics.median(latency_through) - statistics.median(latency_straight)
+    print(f"\nPass-through of the compile's output: {LINES} lines in 64 KiB writes, median of {rounds} rounds; "
           f"load average {os.getloadavg()[0]:.2f}")
     row("what", "figure", "target", "met")
-    row("CPU, straight to the terminal", f"{straight * 1e3:.1f} ms")
-    row("CPU, through Kestrova (choice 2)", f"{through * 1e3:.1f} ms")
-    row("  more than straight", f"{added * 100:+.2f} %", f"under {CPU_TARGET * 100:.0f} %",
-        "yes" if added < CPU_TARGET else "NO")
-    row("  less a 3-line compile through Kestrova", f"{added_net * 100:+.2f} % ({fixed * 1e3:.1f} ms)")
+    for way in WAYS:
+        row(f"CPU, {way}", f"{cpu[way, 'many'] * 1e3:.1f} ms (3 lines: {cpu[way, 'few'] * 1e3:.1f} ms)")
+    row("  the lines through Kestrova, more than straight", f"{added * 1e3:+.2f} ms ({share * 100:+.2f} %)",
+        f"under {CPU_TARGET * 100:.0f} %", "yes" if share < CPU_TARGET else "NO")
+    hop_share = hop / cpu["straight", "many"]
+    own_cost = cpu["Kestrova", "few"] - cpu["straight", "few"]
+    row("  the lines through a pipe reader, more", f"{hop * 1e3:+.2f} ms ({hop_share * 100:+.2f} %)")
+    row("  Kestrova's start, menu, phone list, end", f"{own_cost * 1e3:+.2f} ms")
     row(f"latency of a line, straight ({LATENCY_LINES} lines)",
         f"{statistics.median(latency_straight):.3f} ms (p99 {percentile(latency_straight, 0.99):.3f})")
     row("latency of a line, through Kestrova",
         f"{statistics.median(latency_through):.3f} ms (p99 {percentile(latency_through, 0.99):.3f})")
-    row("  added by the pass-through (medians)", f"{added_ms:+.3f} ms", f"under {LATENCY_TARGET_MS:g} ms",
-        "yes" if added_ms < LATENCY_TARGET_MS else "NO")
+    row("  added by the pass-through (medians)", f"{added_latency:+.3f} ms", f"under {LATENCY_TARGET_MS:g} ms",
+        "yes" if added_latency < LATENCY_TARGET_MS else "NO")
 
 
 if __name__ == "__main__":

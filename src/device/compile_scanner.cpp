@@ -91,6 +91,10 @@ std::vector<std::string_view> PackagesFailure(std::string_view line) {
   }
 }
 
+std::string_view WithoutCarriageReturn(std::string_view line) {
+  return line.ends_with('\r') ? line.substr(0, line.size() - 1) : line;
+}
+
 // "N/M: PKG", printed before app N of M: N and M, or nothing.
 std::optional<CompileProgress> ProgressCount(std::string_view line) {
   const std::size_t slash = line.find('/');
@@ -167,27 +171,30 @@ void CompileScanner::Show(std::string_view bytes, std::string& shown) {
 }
 
 void CompileScanner::ReadLine(std::string_view bytes) {
-  while (!bytes.empty()) {
-    const std::size_t end = bytes.find('\n');
+  for (std::size_t end = 0; (end = bytes.find('\n')) != std::string_view::npos; bytes.remove_prefix(end + 1)) {
     const std::string_view piece = bytes.substr(0, end);
-    if (!overlong_ && line_.size() + piece.size() <= kMaxLine) {
-      line_.append(piece);
+    if (line_.empty() && !overlong_) {
+      // The whole line lies in these bytes: read where it lies, uncopied.
+      if (piece.size() <= kMaxLine) ScanLine(WithoutCarriageReturn(piece));
     } else {
-      overlong_ = true;
-      line_.clear();
+      Keep(piece);
+      EndLine();
     }
-    if (end == std::string_view::npos) return;
-    EndLine();
-    bytes.remove_prefix(end + 1);
+  }
+  Keep(bytes);
+}
+
+void CompileScanner::Keep(std::string_view piece) {
+  if (!overlong_ && line_.size() + piece.size() <= kMaxLine) {
+    line_.append(piece);
+  } else {
+    overlong_ = true;
+    line_.clear();
   }
 }
 
 void CompileScanner::EndLine() {
-  if (!overlong_) {
-    std::string_view line = line_;
-    if (line.ends_with('\r')) line.remove_suffix(1);
-    ScanLine(line);
-  }
+  if (!overlong_) ScanLine(WithoutCarriageReturn(line_));
   line_.clear();
   overlong_ = false;
 }

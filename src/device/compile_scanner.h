@@ -57,6 +57,9 @@ class CompileScanner {
   void Take(std::string_view bytes, std::string& shown);
   void Show(std::string_view bytes, std::string& shown);
   void ReadLine(std::string_view bytes);
+  // Adds a piece of the line being read, as long as the line stays short
+  // enough to be a verdict.
+  void Keep(std::string_view piece);
   void EndLine();
   void ScanLine(std::string_view line);
   void AddFailedApp(std::string_view app);

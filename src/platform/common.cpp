@@ -9,6 +9,20 @@
 
 #include "platform.h"
 
+// _Exit skips the leak check that a sanitizer runs at a normal exit: builds
+// with one run it themselves (GCC and Clang name AddressSanitizer each their
+// own way).
+#if defined(__SANITIZE_ADDRESS__)
+#define KESTROVA_LEAK_CHECK 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(leak_sanitizer)
+#define KESTROVA_LEAK_CHECK 1
+#endif
+#endif
+#ifdef KESTROVA_LEAK_CHECK
+#include <sanitizer/lsan_interface.h>
+#endif
+
 namespace platform {
 
 void WaitForEnter() {
@@ -17,6 +31,9 @@ void WaitForEnter() {
 
 void EndProgram() {
   std::fflush(nullptr);
+#ifdef KESTROVA_LEAK_CHECK
+  __lsan_do_leak_check();
+#endif
   // No static destructors: a notification thread may still be inside the
   // sound libraries, and their global state must not be torn down under it.
   std::_Exit(0);

@@ -215,6 +215,7 @@ bool SameVariable(std::wstring_view entry, const std::wstring& name) {
 // NAME=VALUE entries, each ended by a NUL, and one more NUL at the end.
 std::wstring EnvironmentBlock(const std::vector<std::pair<std::string, std::string>>& extra) {
   std::vector<std::pair<std::wstring, std::wstring>> wide;
+  wide.reserve(extra.size());
   for (const auto& [name, value] : extra) wide.emplace_back(Widen(name), Widen(value));
   std::wstring block;
   wchar_t* const own = GetEnvironmentStringsW();
@@ -393,7 +394,7 @@ std::wstring NewSoundAlias() {
 }
 
 std::wstring FullPath(const std::string& path) {
-  const std::wstring relative = Widen(path);
+  std::wstring relative = Widen(path);
   std::wstring full(MAX_PATH, L'\0');
   DWORD length = GetFullPathNameW(relative.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
   if (length >= full.size()) {

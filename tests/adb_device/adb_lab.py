@@ -152,12 +152,17 @@ class AdbLab:
         return subprocess.run([self.client] + list(args), env=self.env, input=stdin,
                               capture_output=True, timeout=60)
 
+    def choose_server_port(self):
+        """A free port for this lab's server, which the first adb call that
+        needs a server starts (and close() stops)."""
+        self.server_port = free_loopback_port()
+        self.env["ANDROID_ADB_SERVER_PORT"] = str(self.server_port)
+
     def start_server(self):
         # The port is free when picked; if something takes it before the
         # server binds it, pick again.
         for _ in range(3):
-            self.server_port = free_loopback_port()
-            self.env["ANDROID_ADB_SERVER_PORT"] = str(self.server_port)
+            self.choose_server_port()
             started = self.adb("start-server")
             if started.returncode == 0:
                 return

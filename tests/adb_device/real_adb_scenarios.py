@@ -9,7 +9,6 @@ for the prefix that each puts before its own errors."""
 
 import os
 import sys
-import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path[:0] = [HERE, os.path.join(HERE, "..", "e2e")]
@@ -134,8 +133,7 @@ def verdict_scenario(name, phone_options, phone_lines, failed_apps):
         else:
             term.expect_screen(COMPILING + lines(*phone_lines) + apps_failed(*failed_apps),
                                "the failed apps below the phone's output")
-            time.sleep(0.5)
-            check_equal(ws.played_bytes(expect=1, timeout=0), 0, "audio played after apps failed")
+            ws.check_nothing_played("after apps failed", term)
         back_to_menu(term)
         check_equal(phone.session_stdin(1), EVERYTHING_SCRIPT, "the bytes the phone's shell received")
 
@@ -267,8 +265,7 @@ def failure_scenario(name, phone_options, device_rows, adb_says, status, hint):
         term.expect_screen(COMPILING + lines(*says) + failure_line, "the failure screen")
         back_to_menu(term)
         check("编译完成!!".encode() not in term.transcript, "the completion line appeared")
-        time.sleep(0.5)
-        check_equal(ws.played_bytes(expect=1, timeout=0), 0, "audio played after a failure")
+        ws.check_nothing_played("after a failure", term)
         check_equal([phone.session_count() for phone in phones], [0] * len(phones), "shells opened on the phones")
 
     run.__name__ = f"{name}_ends_on_the_failure_screen"
@@ -353,8 +350,7 @@ def all_phones_with_a_failing_app_on_android14(ws, lab):
     check_equal(output_by_phone(term.screen()[:-len(below)], 2), expected, "each phone's lines under its number")
     back_to_menu(term)
     check("编译完成!!".encode() not in term.transcript, "the completion line appeared")
-    time.sleep(0.5)
-    check_equal(ws.played_bytes(expect=1, timeout=0), 0, "audio played after a phone failed")
+    ws.check_nothing_played("after a phone failed", term)
 
 
 @scenario
@@ -393,6 +389,40 @@ def serial_set_by_the_user_skips_the_list(ws, lab):
     check_equal(phones[1].session_stdin(1), SPEED_SCRIPT, "the bytes the named phone's shell received")
 
 
+# --- the first use of adb ---------------------------------------------------------
+
+# Scenarios in which no adb server runs yet: Kestrova's first adb call starts it.
+FIRST_USE = set()
+
+
+def first_use(function):
+    FIRST_USE.add(function.__name__)
+    return scenario(function)
+
+
+def daemon_lines(lab):
+    """What an adb client says on its errors when it starts the server."""
+    return [f"* daemon not running; starting now at tcp:{lab.server_port}", "* daemon started successfully"]
+
+
+@first_use
+def first_adb_call_starts_the_server_on_the_screen(ws, lab):
+    ws.add_sound_file()
+    term = start_kestrova(ws, lab)
+    term.send_line("1")
+    term.expect_screen(lines(*daemon_lines(lab), "List of devices attached", "", HINT_NO_DEVICE, "", PRESS_ENTER),
+                       "the server starting above the empty device list")
+    back_to_menu(term)
+    # The server Kestrova's adb started is the one the phone connects to.
+    phone, = add_phones(lab, [[]])
+    term.send_line("2")
+    term.expect_screen(COMPILE_DONE, "the completion screen")
+    check_equal(term.screens()[-2], COMPILING + lines(*PROGRESS, "Success"), "what the compile showed")
+    check(ws.played_tone(), "the tone is played")
+    back_to_menu(term)
+    check_equal(phone.session_stdin(1), EVERYTHING_COMMAND, "the bytes the phone's shell received")
+
+
 def main():
     args = runner_arguments(SCENARIOS)
     if find_adb() is None:
@@ -402,7 +432,10 @@ def main():
 
     def run():
         with AdbLab(os.path.join(ws.root, "adb"), home=ws.home) as lab:
-            lab.start_server()
+            if args.name in FIRST_USE:
+                lab.choose_server_port()
+            else:
+                lab.start_server()
             SCENARIOS[args.name](ws, lab)
 
     try:

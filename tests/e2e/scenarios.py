@@ -189,15 +189,18 @@ SILENT_SETTINGS = [b'{"NotificationSound": "OFF"}', b'{"NotificationSound": "on"
 @scenario
 def no_chime_unless_the_setting_is_exactly_on(ws):
     ws.add_sound_file()
+    terms = []
     for settings in SILENT_SETTINGS:
         ws.write("Kestrova-setting", settings)
         term = ws.start()
         term.wait_for(lambda: term.screen().endswith(b"( 1 / 2 / 3 / 4 / 5 )\n"), "the menu")
         term.send_line("2")
         term.expect_screen(COMPILE_DONE)
+        terms.append(term)
+    # All of them wait at the completion screen while a chime could play.
+    ws.check_nothing_played("with the setting not exactly ON", *terms)
+    for term in terms:
         end_run(term)
-    time.sleep(1.0)
-    check_equal(ws.played_bytes(expect=1, timeout=0), 0, "audio played")
 
 
 @scenario
@@ -237,8 +240,7 @@ def failed_compile_keeps_adb_message_and_says_so(ws):
     if not term.shows_stderr:
         check(adb_error in term.stderr(), "adb's message on the program's stderr, which adb shares")
     back_to_menu(term)
-    time.sleep(0.5)
-    check_equal(ws.played_bytes(expect=1, timeout=0), 0, "audio played after a failure")
+    ws.check_nothing_played("after a failure", term)
 
 
 @scenario
@@ -246,9 +248,12 @@ def missing_adb_is_named_with_the_next_step(ws):
     term = ws.start(**ws.without_adb())
     term.expect_screen(TITLE + menu("ON"))
     term.send_line("1")
-    term.wait_for(lambda: term.screen().endswith(lines(ADB_MISSING, "", PRESS_ENTER)), "the not-found line")
-    interpreter_message = term.screen().decode().splitlines()[0] if term.shows_stderr else term.stderr()
-    check("adb" in interpreter_message, "the interpreter's own message comes first")
+    own_lines = lines(ADB_MISSING, "", PRESS_ENTER)
+    term.wait_for(lambda: term.screen().endswith(own_lines), "the not-found line")
+    # Above the program's own lines, which name adb too.
+    interpreter_message = term.screen()[:-len(own_lines)].decode() if term.shows_stderr else term.stderr()
+    check("adb" in interpreter_message and ADB_MISSING not in interpreter_message,
+          f"the interpreter's own message comes first: {interpreter_message!r}")
     back_to_menu(term)
     term.send_line("3")
     term.wait_for(lambda: term.screen().endswith(lines("", ADB_MISSING, PRESS_ENTER)), "the not-found screen")
@@ -336,9 +341,8 @@ def verdict_screen(output, failed_apps):
     return COMPILING + below(output) + apps_failed(*failed_apps)
 
 
-def check_no_sound(ws):
-    time.sleep(0.5)
-    check_equal(ws.played_bytes(expect=1, timeout=0), 0, "audio played after apps failed")
+def check_no_sound(ws, term):
+    ws.check_nothing_played("after apps failed", term)
 
 
 # Lines that only look like verdicts, and a failure said twice: written in
@@ -388,7 +392,7 @@ def verdict_scenario(name, env, phone_lines, failed_apps):
             check(ws.played_tone(), "the tone is played")
         else:
             term.expect_screen(verdict_screen(output, failed_apps), "the failed apps below the phone's output")
-            check_no_sound(ws)
+            check_no_sound(ws, term)
         back_to_menu(term)
         check_equal(ws.adb_calls(), ["devices -l", "shell"], "adb calls")
 
@@ -711,8 +715,7 @@ def all_phones_name_each_one_that_failed(ws):
                     [FAKE_COMPILE_OUTPUT.decode().splitlines(), failing_output], "each phone's lines")
         check("编译完成!!".encode() not in term.transcript, "the completion line appeared")
     back_to_menu(term)
-    time.sleep(0.5)
-    check_equal(ws.played_bytes(expect=1, timeout=0), 0, "audio played after a phone failed")
+    ws.check_nothing_played("after a phone failed", term)
 
 
 @scenario

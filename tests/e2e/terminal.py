@@ -126,6 +126,14 @@ class Terminal:
 
     # --- ending --------------------------------------------------------------
 
+    def running(self):
+        """Whether the program has not ended yet."""
+        if self.status is None:
+            pid, status = os.waitpid(self.pid, os.WNOHANG)
+            if pid:
+                self.status = os.waitstatus_to_exitcode(status)
+        return self.status is None
+
     def wait_exit(self):
         """Waits for the program to end; its exit status, or -signal."""
         deadline = time.monotonic() + self.timeout

@@ -113,6 +113,10 @@ class TmuxTerminal:
 
     # --- ending --------------------------------------------------------------
 
+    def running(self):
+        """Whether the program has not ended yet."""
+        return not os.path.exists(self.status_file)
+
     def wait_exit(self):
         """Waits for the program to end; its exit status as Wine passes it on (the low 8 bits)."""
         deadline = time.monotonic() + self.timeout

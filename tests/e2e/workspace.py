@@ -13,11 +13,15 @@ import subprocess
 import tempfile
 import time
 
+from checks import check, check_equal
 from terminal import Terminal
 from texts import CLEAR
 from tmux_terminal import TmuxTerminal
 
 TONE_BYTES = 44100 // 2 * 2 * 2  # the fixture tone: 0.5 s of 16-bit stereo
+SANITIZER_OPTIONS = ("ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS", "TSAN_OPTIONS")
+# How long a sound is given to be heard: to play, and to stay unheard.
+SOUND_TIMEOUT = 5.0
 
 ASOUNDRC = """pcm.!default {{
   type file
@@ -59,6 +63,9 @@ class Workspace:
             "TERM": "xterm",
             "FAKE_ADB_RECORD": self.record,
         }
+        # A sanitizer build reads its settings from these; the tests' own
+        # settings reach it through this environment built from scratch.
+        self.env.update({name: os.environ[name] for name in SANITIZER_OPTIONS if name in os.environ})
         if wine:
             # Windows programs are found on WINEPATH; PATH is for Wine itself.
             self.env.update(PATH="/usr/bin:/bin", WINEPATH=windows_path(adb_dir))
@@ -197,7 +204,7 @@ class Workspace:
 
     # --- what was heard ----------------------------------------------------------
 
-    def played_bytes(self, expect, timeout=5.0):
+    def played_bytes(self, expect, timeout=SOUND_TIMEOUT):
         """Bytes of audio played, once `expect` (a count) is reached or time is up."""
         deadline = time.monotonic() + timeout
         while True:
@@ -205,6 +212,14 @@ class Workspace:
             if size >= expect or time.monotonic() > deadline:
                 return size
             time.sleep(0.05)
+
+    def check_nothing_played(self, what, *terms):
+        """Checks that no sound is heard while the programs in `terms` live on
+        for as long as a sound is given to play: one that ended meanwhile
+        would have taken its sound with it."""
+        check_equal(self.played_bytes(expect=1), 0, f"audio played {what}")
+        for term in terms:
+            check(term.running(), f"the program lived while a sound {what} could be heard")
 
     def forget_played(self):
         os.remove(self.played)  # each sound rewrites the file from the start

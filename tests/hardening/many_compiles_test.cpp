@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -90,15 +91,37 @@ class ManyCompilesTest : public ScratchDirTest {
     const std::string path = std::string(FAKE_ADB_DIR) + ":" + std::getenv("PATH");
     setenv("PATH", path.c_str(), 1);
     platform::SetDefaultSoundOutput({"wav", (std::filesystem::current_path() / "played.wav").string()});
+    // The stand-in adb notes each of its calls here.
+    setenv("FAKE_ADB_RECORD", std::filesystem::current_path().c_str(), 1);
     // One Enter for each completion screen; the screens and adb's chatter
     // go nowhere.
     Put("enters.txt", std::string(kCompiles, '\n'));
+  }
+
+  void TearDown() override {
+    unsetenv("FAKE_ADB_RECORD");
+    ScratchDirTest::TearDown();
   }
 
   // Runs compiles number `first` up to `last`, alternating the profiles.
   static void Compile(int first, int last) {
     const RedirectedFd screen(STDOUT_FILENO, "/dev/null", O_WRONLY);
     for (int i = first; i < last; ++i) RunCompile(i % 2 == 0 ? kEverythingProfile : kSpeedProfile, "ON");
+  }
+
+  // Every compile ran to its end: each asked adb for the phones, ran the
+  // compile and took one Enter at its completion screen, no more.
+  static void ExpectEveryCompileRan() {
+    std::ifstream calls("calls.txt");
+    int listed = 0;
+    int compiled = 0;
+    for (std::string call; std::getline(calls, call);) {
+      listed += call == "devices -l" ? 1 : 0;
+      compiled += call == "shell" ? 1 : 0;
+    }
+    EXPECT_EQ(listed, kCompiles);
+    EXPECT_EQ(compiled, kCompiles);
+    EXPECT_EQ(platform::ReadLine(), std::nullopt) << "Enter lines left over";
   }
 };
 
@@ -109,6 +132,7 @@ TEST_F(ManyCompilesTest, ThreadsAndOpenFilesDoNotGrow) {
 
   Compile(0, kCompiles);
 
+  ExpectEveryCompileRan();
   EXPECT_EQ(ThreadsAfterSoundsEnd(threads_before), threads_before);
   EXPECT_EQ(OpenFileCount(), files_before);
   // The sounds did play: the last one at least is in the file.
@@ -126,6 +150,7 @@ TEST_F(ManyCompilesTest, MemoryDoesNotGrow) {
   ASSERT_EQ(ThreadsAfterSoundsEnd(threads_before), threads_before);
   const long resident_after_warm_up = ResidentKiB();
   Compile(kWarmUpCompiles, kCompiles);
+  ExpectEveryCompileRan();
   ASSERT_EQ(ThreadsAfterSoundsEnd(threads_before), threads_before);
 
   // Generous, yet a leak of 4 KiB a compile (3.6 MiB in all) is well over it.
