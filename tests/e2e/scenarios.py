@@ -502,9 +502,9 @@ def cut_short_compile_keeps_the_phones_lines_and_says_how_far(ws):
         if term.shows_control_sequences:
             check_equal(len(term.screens()), 2, f"screens cleared after the compile started: {name}")
             check("编译完成!!".encode() not in term.transcript, f"the completion line appeared: {name}")
+        check_no_sound(ws, term)
         back_to_menu(term)
         end_run(term)
-    check_no_sound(ws)
 
 
 # --- hostile output -------------------------------------------------------------------
@@ -734,8 +734,8 @@ def all_phones_name_the_one_cut_short(ws):
                 [FAKE_COMPILE_OUTPUT.decode().splitlines(), [PHONE_FIRST_LINE]], "each phone's lines")
     if term.shows_control_sequences:
         check("编译完成!!".encode() not in term.transcript, "the completion line appeared")
+    check_no_sound(ws, term)
     back_to_menu(term)
-    check_no_sound(ws)
 
 
 @scenario
