@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "adb_trouble.h"
 #include "platform/platform.h"
 
 struct CompileResult {
@@ -19,5 +20,8 @@ struct CompileResult {
 bool Succeeded(const CompileResult& result);
 
 // Why the compile did not succeed, a line each: the failed apps, or else
-// what the command interpreter reported. Empty when it succeeded.
-std::vector<std::string> FailureLines(const CompileResult& result);
+// what the command interpreter reported; then the next step for each trouble
+// adb named. Empty when it succeeded. `search` tells where a missing adb
+// was looked for.
+std::vector<std::string> FailureLines(const CompileResult& result, const std::vector<AdbTrouble>& troubles,
+                                      const platform::CommandSearch& search);
