@@ -7,7 +7,9 @@
 namespace {
 
 // adb's own words (its client, any version since 1.0.39).
-constexpr std::array<std::pair<std::string_view, AdbTrouble>, 4> kMessages = {{
+constexpr std::array<std::pair<std::string_view, AdbTrouble>, 6> kMessages = {{
+    {"doesn't match this client", AdbTrouble::kOtherAdb},
+    {"adb server is out of date", AdbTrouble::kOtherAdb},
     {"no devices/emulators found", AdbTrouble::kNoDevice},
     {"device unauthorized", AdbTrouble::kUnauthorized},
     {"device offline", AdbTrouble::kOffline},
@@ -32,19 +34,27 @@ std::optional<AdbTrouble> ConnectionTrouble(const DeviceList& list) {
 }
 
 void AdbTroubleReader::Feed(std::string_view bytes) {
-  if (trouble_) return;
   // Each chunk is searched in pieces together with the end of the one before.
-  while (!bytes.empty() && !trouble_) {
+  while (!bytes.empty() && !(connection_ && other_adb_)) {
     const std::size_t take = std::min<std::size_t>(bytes.size(), 4096);
     tail_.append(bytes.substr(0, take));
     bytes.remove_prefix(take);
     for (const auto& [message, trouble] : kMessages) {
-      if (tail_.find(message) != std::string::npos) {
-        trouble_ = trouble;
-        break;
+      if (tail_.find(message) == std::string::npos) continue;
+      if (trouble == AdbTrouble::kOtherAdb) {
+        other_adb_ = true;
+      } else if (!connection_) {
+        connection_ = trouble;
       }
     }
     const std::size_t keep = LongestMessage() - 1;
     if (tail_.size() > keep) tail_.erase(0, tail_.size() - keep);
   }
+}
+
+std::vector<AdbTrouble> AdbTroubleReader::Troubles() const {
+  std::vector<AdbTrouble> troubles;
+  if (other_adb_) troubles.push_back(AdbTrouble::kOtherAdb);
+  if (connection_) troubles.push_back(*connection_);
+  return troubles;
 }

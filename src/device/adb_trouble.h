@@ -6,10 +6,13 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "device_list.h"
 
-enum class AdbTrouble { kNoDevice, kUnauthorized, kOffline, kMoreThanOne };
+// kOtherAdb: another adb (a phone-manager program's) runs a server of another
+// version, and each adb kills the other's server in turn.
+enum class AdbTrouble { kNoDevice, kUnauthorized, kOffline, kMoreThanOne, kOtherAdb };
 
 // From `adb devices -l`: no row at all under adb's header, else the first
 // row (in adb's order) that is unauthorized or offline.
@@ -21,10 +24,12 @@ class AdbTroubleReader {
  public:
   void Feed(std::string_view bytes);
 
-  // The first trouble seen, if any.
-  std::optional<AdbTrouble> Trouble() const { return trouble_; }
+  // What was seen, each once: another adb first, as the likely cause of
+  // what follows, then the first trouble with the phone's connection.
+  std::vector<AdbTrouble> Troubles() const;
 
  private:
-  std::optional<AdbTrouble> trouble_;
+  std::optional<AdbTrouble> connection_;
+  bool other_adb_ = false;
   std::string tail_;  // the end of what came before, so a message split between chunks is seen
 };

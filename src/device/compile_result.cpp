@@ -1,5 +1,7 @@
 #include "compile_result.h"
 
+#include <algorithm>
+
 #include "device_screens.h"
 
 namespace {
@@ -12,11 +14,19 @@ int FailedStatus(const CompileResult& result) {
   return result.end_status.value_or(0) != 0 ? *result.end_status : result.status.exit_code;
 }
 
-std::vector<std::string> FailedLines(const CompileResult& result) {
+// adb's own trouble with the phone (none, unauthorized, offline, several),
+// as opposed to another adb, which only explains a broken link.
+bool PhoneTroubleNamed(const CompileResult& result) {
+  return std::any_of(result.troubles.begin(), result.troubles.end(),
+                     [](AdbTrouble trouble) { return trouble != AdbTrouble::kOtherAdb; });
+}
+
+std::vector<std::string> FailedLines(const CompileResult& result, const platform::CommandSearch& search) {
   const platform::CommandStatus& status = result.status;
   if (status.not_started) return {InterpreterNotStarted(*status.not_started)};
   if (NoAppFailed(result)) {
-    return {status.command_missing ? std::string(kAdbMissing) : CompileFailed(FailedStatus(result))};
+    if (status.command_missing) return AdbMissingLines(search);
+    return {CompileFailed(FailedStatus(result), !result.troubles.empty())};
   }
   std::vector<std::string> lines{AppsFailed(result.failed_apps.size() + result.unlisted_failures)};
   for (const std::string& app : result.failed_apps) lines.push_back(FailedApp(app));
@@ -34,16 +44,17 @@ CompileVerdict VerdictOf(const CompileResult& result) {
     return succeeded ? CompileVerdict::kSucceeded : CompileVerdict::kFailed;
   }
   // adb's own trouble (no phone, unauthorized, offline) has its own next step.
-  return result.trouble ? CompileVerdict::kFailed : CompileVerdict::kCutShort;
+  return PhoneTroubleNamed(result) ? CompileVerdict::kFailed : CompileVerdict::kCutShort;
 }
 
-std::vector<std::string> FailureLines(const CompileResult& result) {
+std::vector<std::string> FailureLines(const CompileResult& result, const platform::CommandSearch& search) {
+  std::vector<std::string> lines;
   switch (VerdictOf(result)) {
     case CompileVerdict::kSucceeded: return {};
-    case CompileVerdict::kCutShort: return {CompileCutShort(result.progress), std::string(kReconnectAndRetry)};
-    case CompileVerdict::kFailed: break;
+    case CompileVerdict::kCutShort: lines = {CompileCutShort(result.progress), std::string(kReconnectAndRetry)}; break;
+    case CompileVerdict::kFailed: lines = FailedLines(result, search); break;
   }
-  std::vector<std::string> lines = FailedLines(result);
-  if (result.trouble) lines.emplace_back(TroubleHint(*result.trouble));
+  // Another adb that killed the server is the likely cause of a cut too.
+  for (const AdbTrouble trouble : result.troubles) lines.emplace_back(TroubleHint(trouble));
   return lines;
 }

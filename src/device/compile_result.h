@@ -19,7 +19,8 @@ struct CompileResult {
   // ended without it.
   std::optional<int> end_status;
   CompileProgress progress;
-  std::optional<AdbTrouble> trouble;  // named in adb's errors
+  // Named in adb's errors, another adb first, then the phone's connection.
+  std::vector<AdbTrouble> troubles;
 };
 
 enum class CompileVerdict {
@@ -39,6 +40,7 @@ inline bool Succeeded(const CompileResult& result) { return VerdictOf(result) ==
 
 // Why the compile did not succeed, a line each: the failed apps, or else
 // what the command interpreter or the phone reported, then the next step
-// for a trouble adb named; or how far a compile cut short got and what to
-// do. Empty when it succeeded.
-std::vector<std::string> FailureLines(const CompileResult& result);
+// for each trouble adb named; or how far a compile cut short got and what to
+// do. Empty when it succeeded. `search` tells where a missing adb was
+// looked for.
+std::vector<std::string> FailureLines(const CompileResult& result, const platform::CommandSearch& search);

@@ -1,6 +1,7 @@
 #include "device_actions.h"
 
 #include <algorithm>
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -72,7 +73,7 @@ class PhoneReader {
             scanner_.UnlistedFailures(),
             scanner_.EndStatus(),
             scanner_.Progress(),
-            trouble_.Trouble()};
+            trouble_.Troubles()};
   }
 
  private:
@@ -82,48 +83,66 @@ class PhoneReader {
 
 Environment NamePhone(const DeviceRow& phone) { return {{kSerialVariable, phone.serial}}; }
 
+// What `adb devices -l` came to: its status, its list and adb's troubles.
+struct DeviceListing {
+  platform::CommandStatus status;
+  DeviceList list;
+  std::vector<AdbTrouble> troubles;
+};
+
 // Runs `adb devices -l`, its output read (and shown when `show` is set).
-std::pair<platform::CommandStatus, DeviceList> ListDevices(bool show) {
+DeviceListing ListDevices(bool show) {
   PassThrough screen;
   std::string output;
+  AdbTroubleReader troubles;
   const auto statuses = platform::RunCommandLines(
       {{kListDevices, {}}}, [&](std::size_t, platform::Stream stream, std::string_view bytes) {
         if (show) screen.Write(stream, bytes);
-        if (stream == platform::Stream::kOutput && output.size() < kMaxDeviceListBytes) {
+        if (stream == platform::Stream::kErrors) {
+          troubles.Feed(bytes);
+        } else if (output.size() < kMaxDeviceListBytes) {
           output.append(bytes.substr(0, kMaxDeviceListBytes - output.size()));
         }
       });
   if (show) screen.EndLine();
-  return {statuses.front(), ReadDeviceList(output)};
+  return {statuses.front(), ReadDeviceList(output), troubles.Troubles()};
 }
 
-void ShowCompileDone(const std::string& NotificationSound) {
+// How a phone's compile ended, a line each; empty when it succeeded.
+std::vector<std::string> EndingLines(const CompileResult& result) {
+  return FailureLines(result, platform::DescribeCommandSearch());
+}
+
+void WriteAll(const std::vector<std::string>& lines) {
+  for (const std::string& line : lines) platform::WriteLine(line);
+}
+
+// A block of lines below others, set apart by a blank line; nothing when empty.
+void WriteAfterABlankLine(const std::vector<std::string>& block) {
+  if (block.empty()) return;
+  platform::WriteLine("");
+  WriteAll(block);
+}
+
+// `results`: what follows the completion line (all phones: each phone's row).
+void ShowCompileDone(const std::string& NotificationSound, const std::vector<std::string>& results,
+                     const std::vector<std::string>& left_out) {
   platform::ClearScreen();
   if (NotificationSound == "ON") {
     Play_Notification_Sound_Thread thread_Notification;
     thread_Notification.start();
   }
-  WriteLines({"", kCompileDone, kPressEnter});
-}
-
-void WriteFailure(const CompileResult& result) {
-  for (const std::string& line : FailureLines(result)) platform::WriteLine(line);
-}
-
-// adb's and the phone's own messages stay on the screen above these lines.
-void ShowCompileFailed(const CompileResult& result) {
-  platform::WriteLine("");
-  WriteFailure(result);
+  WriteLines({"", kCompileDone});
+  WriteAfterABlankLine(results);
+  WriteAfterABlankLine(left_out);
   platform::WriteLine(kPressEnter);
 }
 
-// Below all phones' output: each phone that did not succeed, and why.
-void ShowPhonesFailed(const std::vector<DeviceRow>& phones, const std::vector<CompileResult>& outcomes) {
-  for (std::size_t i = 0; i < phones.size(); ++i) {
-    if (Succeeded(outcomes[i])) continue;
-    WriteLines({"", PhoneHeading(i + 1, phones[i].serial)});
-    WriteFailure(outcomes[i]);
-  }
+// adb's and the phone's own messages stay on the screen above these lines.
+void ShowCompileFailed(const std::vector<std::string>& failure, const std::vector<std::string>& left_out) {
+  platform::WriteLine("");
+  WriteAll(failure);
+  WriteAfterABlankLine(left_out);
   platform::WriteLine(kPressEnter);
 }
 
@@ -173,24 +192,45 @@ std::vector<CompileResult> CompileOnPhones(std::string_view command_line, const 
   return outcomes;
 }
 
-void CompileOne(const CompileProfile& profile, const Environment& environment, const std::string& NotificationSound) {
+// The phones adb cannot use, named below the result of a compile.
+std::vector<std::string> LeftOut(const std::vector<DeviceRow>& unusable, const PhoneColumns& columns) {
+  return UnusablePhoneLines(kUnusableNotCompiled, unusable, columns);
+}
+
+void CompileOne(const CompileProfile& profile, const Environment& environment, const std::vector<DeviceRow>& unusable,
+                const std::string& NotificationSound) {
   const CompileResult result = CompileOnPhone(profile.command_line, environment);
+  const std::vector<std::string> left_out = LeftOut(unusable, ColumnsFor({}, unusable));
   if (Succeeded(result)) {
-    ShowCompileDone(NotificationSound);
+    ShowCompileDone(NotificationSound, {}, left_out);
   } else {
-    ShowCompileFailed(result);
+    ShowCompileFailed(EndingLines(result), left_out);
   }
   PauseThenClear();
 }
 
+// Every phone by its number from the list, serial and model, and how its
+// compile ended.
+std::vector<std::string> PhoneResults(const std::vector<DeviceRow>& phones, const std::vector<CompileResult>& outcomes,
+                                      const PhoneColumns& columns) {
+  std::vector<std::string> lines;
+  for (std::size_t i = 0; i < phones.size(); ++i) {
+    const std::vector<std::string> phone_lines = PhoneResultLines(i + 1, phones[i], columns, EndingLines(outcomes[i]));
+    lines.insert(lines.end(), phone_lines.begin(), phone_lines.end());
+  }
+  return lines;
+}
+
 void CompileAll(const CompileProfile& profile, const std::vector<DeviceRow>& phones,
-                const std::string& NotificationSound) {
+                const std::vector<DeviceRow>& unusable, const std::string& NotificationSound) {
   const std::vector<CompileResult> outcomes = CompileOnPhones(profile.command_line, phones);
   const bool all_succeeded = std::all_of(outcomes.begin(), outcomes.end(), Succeeded);
+  const PhoneColumns columns = ColumnsFor(phones, unusable);
+  const std::vector<std::string> results = PhoneResults(phones, outcomes, columns);
   if (all_succeeded) {
-    ShowCompileDone(NotificationSound);
+    ShowCompileDone(NotificationSound, results, LeftOut(unusable, columns));
   } else {
-    ShowPhonesFailed(phones, outcomes);
+    ShowCompileFailed(results, LeftOut(unusable, columns));
   }
   PauseThenClear();
 }
@@ -199,7 +239,7 @@ void CompileAll(const CompileProfile& profile, const std::vector<DeviceRow>& pho
 // (adb then takes that one) or adb cannot list them.
 DeviceList PhonesToChooseFrom() {
   if (platform::EnvironmentVariable(kSerialVariable)) return {};
-  return ListDevices(false).second;
+  return ListDevices(false).list;
 }
 
 // Where the interpreter cannot run commands, says so and runs nothing.
@@ -211,55 +251,94 @@ bool RefusedInThisFolder() {
   return true;
 }
 
+// Several phones attached, none of them ready: adb would only refuse, so
+// each phone's own trouble is named instead.
+void ShowNoUsablePhone(const std::vector<DeviceRow>& unusable) {
+  platform::ClearScreen();
+  WriteAll(UnusablePhoneLines(kNoUsablePhone, unusable, ColumnsFor({}, unusable)));
+  platform::WriteLine(kPressEnter);
+  PauseThenClear();
+}
+
+// The user's answer to the list of ready phones; the list comes back after
+// an answer that matches nothing.
+DeviceAnswer AskForPhones(const std::vector<DeviceRow>& phones, const std::vector<DeviceRow>& unusable,
+                          const std::function<void()>& ShowInvalidChoice) {
+  for (;;) {
+    platform::ClearScreen();
+    WriteAll(DeviceListScreen(phones, unusable));
+    const std::optional<std::string> line = platform::ReadLine();
+    if (!line) platform::EndProgram();  // nobody is left to answer
+    const DeviceAnswer answer = ParseDeviceAnswer(*line, phones.size());
+    if (answer.kind != DeviceAnswer::kInvalid) return answer;
+    ShowInvalidChoice();
+  }
+}
+
+// The next steps for what adb showed under choice 1: its own troubles
+// first, then the first phone in trouble on its list.
+std::vector<AdbTrouble> ListingTroubles(const DeviceListing& listing) {
+  std::vector<AdbTrouble> troubles = listing.troubles;
+  const auto trouble = ConnectionTrouble(listing.list);
+  if (trouble && std::find(troubles.begin(), troubles.end(), *trouble) == troubles.end()) troubles.push_back(*trouble);
+  return troubles;
+}
+
 }  // namespace
 
 void CheckConnection() {
   if (RefusedInThisFolder()) return;
   platform::ClearScreen();
-  const auto [status, list] = ListDevices(true);
-  if (status.not_started) {
-    platform::WriteLine(InterpreterNotStarted(*status.not_started));
-  } else if (status.command_missing) {
-    platform::WriteLine(kAdbMissing);
-  } else if (const auto trouble = ConnectionTrouble(list)) {
-    platform::WriteLine(TroubleHint(*trouble));
+  const DeviceListing listing = ListDevices(true);
+  if (listing.status.not_started) {
+    platform::WriteLine(InterpreterNotStarted(*listing.status.not_started));
+  } else if (listing.status.command_missing) {
+    WriteAll(AdbMissingLines(platform::DescribeCommandSearch()));
+  } else {
+    for (const AdbTrouble trouble : ListingTroubles(listing)) platform::WriteLine(TroubleHint(trouble));
   }
   WriteLines({"", kPressEnter});
   PauseThenClear();
 }
 
-CompileEnd RunCompile(const CompileProfile& profile, const std::string& NotificationSound) {
-  if (RefusedInThisFolder()) return CompileEnd::kMenu;
+void RunCompile(const CompileProfile& profile, const std::string& NotificationSound,
+                const std::function<void()>& ShowInvalidChoice) {
+  if (RefusedInThisFolder()) return;
   platform::ClearScreen();
   if (const auto reason = WriteCommandScript(profile.script_file, ScriptCommands(profile))) {
     // adb would read a stale script or none at all: do not run it.
     WriteLines({ScriptNotWritten(profile.script_file, *reason), kPressEnter});
     PauseThenClear();
-    return CompileEnd::kMenu;
+    return;
   }
   // Waiting starts here: a first adb server takes seconds to list the phones.
   platform::WriteLine(kCompiling);
   const DeviceList list = PhonesToChooseFrom();
   const std::vector<DeviceRow> phones = ReadyPhones(list);
-  if (phones.size() < 2) {
+  const std::vector<DeviceRow> unusable = UnusablePhones(list);
+  if (phones.empty() && list.rows.size() > 1) {
+    ShowNoUsablePhone(unusable);
+    return;
+  }
+  if (phones.empty()) {
+    // No phone or one adb cannot use: adb's own message says which, and
+    // the next step follows it.
+    CompileOne(profile, {}, {}, NotificationSound);
+    return;
+  }
+  if (phones.size() == 1) {
     // A lone ready phone beside others adb cannot use (unauthorized,
     // offline) is named, or adb would refuse with "more than one device".
-    CompileOne(
-        profile, phones.size() == 1 && list.rows.size() > 1 ? NamePhone(phones[0]) : Environment{}, NotificationSound);
-    return CompileEnd::kMenu;
+    CompileOne(profile, list.rows.size() > 1 ? NamePhone(phones[0]) : Environment{}, unusable, NotificationSound);
+    return;
   }
+  const DeviceAnswer answer = AskForPhones(phones, unusable, ShowInvalidChoice);
   platform::ClearScreen();
-  for (const std::string& line : DeviceListScreen(phones)) platform::WriteLine(line);
-  const std::optional<std::string> line = platform::ReadLine();
-  if (!line) platform::EndProgram();  // nobody is left to answer
-  const DeviceAnswer answer = ParseDeviceAnswer(*line, phones.size());
-  if (answer.kind == DeviceAnswer::kInvalid) return CompileEnd::kInvalidAnswer;
-  platform::ClearScreen();
-  if (answer.kind == DeviceAnswer::kBack) return CompileEnd::kMenu;
+  if (answer.kind == DeviceAnswer::kBack) return;
   platform::WriteLine(kCompiling);
-  if (answer.kind == DeviceAnswer::kPhone) CompileOne(profile, NamePhone(phones[answer.phone]), NotificationSound);
-  if (answer.kind == DeviceAnswer::kAll) CompileAll(profile, phones, NotificationSound);
-  return CompileEnd::kMenu;
+  if (answer.kind == DeviceAnswer::kPhone)
+    CompileOne(profile, NamePhone(phones[answer.phone]), unusable, NotificationSound);
+  if (answer.kind == DeviceAnswer::kAll) CompileAll(profile, phones, unusable, NotificationSound);
 }
 
 std::optional<std::string> WriteCommandScript(std::string_view script_file,

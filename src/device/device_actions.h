@@ -2,6 +2,7 @@
 
 // The menu actions that talk to the phone through adb.
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -11,14 +12,13 @@
 // Menu choice 1: lists the attached devices.
 void CheckConnection();
 
-// How a compile choice ended: back to the menu, or an answer to the device
-// list that matched nothing, which the menu answers as it does its own.
-enum class CompileEnd { kMenu, kInvalidAnswer };
-
 // Menu choices 2 and 3. `NotificationSound` is the sound setting of this menu
 // pass; the completion sound plays only when it is exactly "ON". With two or
-// more phones ready (and no ANDROID_SERIAL set), the user picks one or all.
-CompileEnd RunCompile(const CompileProfile& profile, const std::string& NotificationSound);
+// more phones ready (and no ANDROID_SERIAL set), the user picks one or all;
+// an answer that matches nothing gets the menu's own screen for that
+// (`ShowInvalidChoice`), then the list again.
+void RunCompile(const CompileProfile& profile, const std::string& NotificationSound,
+                const std::function<void()>& ShowInvalidChoice);
 
 // Creates or truncates the script file and writes the commands one after the
 // other, with nothing added. Returns the reason when that fails.

@@ -99,6 +99,14 @@ std::vector<DeviceRow> ReadyPhones(const DeviceList& list) {
   return ready;
 }
 
+std::vector<DeviceRow> UnusablePhones(const DeviceList& list) {
+  std::vector<DeviceRow> unusable;
+  std::copy_if(list.rows.begin(), list.rows.end(), std::back_inserter(unusable), [](const DeviceRow& row) {
+    return row.state != "device";
+  });
+  return unusable;
+}
+
 DeviceAnswer ParseDeviceAnswer(std::string_view line, std::size_t phone_count) {
   const std::string_view answer = TrimBlanks(line);
   if (answer.empty()) return {DeviceAnswer::kBack};

@@ -28,6 +28,9 @@ DeviceList ReadDeviceList(std::string_view adb_output);
 // The rows adb can run commands on: state "device".
 std::vector<DeviceRow> ReadyPhones(const DeviceList& list);
 
+// The other rows (unauthorized, offline, ...), in adb's order.
+std::vector<DeviceRow> UnusablePhones(const DeviceList& list);
+
 struct DeviceAnswer {
   enum Kind { kPhone, kAll, kBack, kInvalid } kind;
   std::size_t phone = 0;  // for kPhone: the index into the listed phones

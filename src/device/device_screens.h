@@ -2,6 +2,8 @@
 
 // Everything the device actions write on the screen.
 
+#include <algorithm>
+#include <array>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -10,17 +12,30 @@
 #include "adb_trouble.h"
 #include "compile_scanner.h"
 #include "device_list.h"
+#include "platform/platform.h"
 
 inline constexpr std::string_view kPressEnter = "按 Enter 键以继续.";
 inline constexpr std::string_view kCompiling = "编译中, 请耐心等待....";
 inline constexpr std::string_view kCompileDone = "编译完成!!";
-inline constexpr std::string_view kAdbMissing =
-    "未找到 adb, 请安装 Android SDK Platform-Tools 并将其所在目录加入 PATH.";
 inline constexpr std::string_view kNeedsLocalFolder =
     "当前文件夹是网络路径, 请将 Kestrova 放在本地文件夹或已映射的驱动器中运行.";
 
-inline std::string CompileFailed(int exit_code) {
-  return "编译未成功 (adb 退出码 " + std::to_string(exit_code) + "), 请查看上方信息.";
+// adb's exit status when the phone named no failed app. With a next step
+// below it, that step says what adb's English message above it means.
+inline std::string CompileFailed(int exit_code, bool explained_below) {
+  return "编译未成功 (adb 退出码 " + std::to_string(exit_code) + ")" + (explained_below ? "." : ", 请查看上方信息.");
+}
+
+// The interpreter found no adb. Where it looks in the working folder first
+// (Windows), adb.exe comes in the zip beside kestrova.exe: missing, the zip
+// was not unpacked whole, or Kestrova was started from inside it (archive
+// programs unpack only the file opened, into the temp folder).
+inline std::vector<std::string> AdbMissingLines(const platform::CommandSearch& search) {
+  if (!search.working_folder_first) return {"未找到 adb, 请安装 Android SDK Platform-Tools 并将其所在目录加入 PATH."};
+  const std::string next_step =
+      "请先解压 zip 中的全部文件, 再在解压出的文件夹中 (与 adb.exe 同一文件夹) 启动 kestrova.exe.";
+  if (search.working_folder_in_temp) return {"未找到 adb: Kestrova 是在 zip 压缩包内直接启动的.", next_step};
+  return {"未找到 adb: 当前文件夹中没有 adb.exe.", next_step};
 }
 
 inline std::string InterpreterNotStarted(std::string_view reason) {
@@ -49,27 +64,159 @@ inline std::string CompileCutShort(const CompileProgress& progress) {
 }
 
 inline constexpr std::string_view kReconnectAndRetry =
-    "请检查 USB 数据线, 保持手机屏幕解锁, 关闭电脑上的手机助手类程序, 然后重新选择菜单 2 或 3.";
+    "请检查 USB 线是否插好, 保持手机屏幕解锁, 关闭电脑上的手机助手类程序, 然后重新选择主菜单 2 或 3.";
 
 inline std::string ScriptNotWritten(std::string_view script_file, std::string_view reason) {
   return "无法写入 " + std::string(script_file) + ": " + std::string(reason);
 }
 
+// --- The next step for adb's troubles -------------------------------------
+
+inline constexpr std::string_view kUnauthorizedStep =
+    "请解锁手机屏幕, 在手机上弹出的 \"允许 USB 调试吗?\" 对话框中点 \"允许\", 然后再试一次.";
+inline constexpr std::string_view kReconnectStep = "请拔下 USB 线再重新插上, 然后再试一次.";
+inline constexpr std::string_view kWaitStep = "请稍等片刻, 然后再试一次.";
+inline constexpr std::string_view kBootStep = "请将手机正常开机, 然后再试一次.";
+
+inline std::string TroubleHint(AdbTrouble trouble) {
+  switch (trouble) {
+    case AdbTrouble::kNoDevice:
+      return "未检测到设备, 请用能传输数据的 USB 线 (不是仅能充电的线) 连接手机, 并在开发者选项中启用 USB 调试 (方法见主菜单 4).";
+    case AdbTrouble::kUnauthorized: return "设备未授权, " + std::string(kUnauthorizedStep);
+    case AdbTrouble::kOffline: return "设备离线, " + std::string(kReconnectStep);
+    case AdbTrouble::kMoreThanOne: return "连接了多台设备, 请重新选择主菜单 2 或 3, 在设备列表中选择要编译的手机.";
+    case AdbTrouble::kOtherAdb:
+      return "检测到其他 adb 程序在争用连接 (常见于手机助手), 请关闭所有手机助手类程序, 然后再试一次.";
+  }
+  return {};
+}
+
 // --- Several phones ------------------------------------------------------
 
-inline constexpr std::string_view kAllPhones = " A. 全部设备";
+// A phone adb lists but cannot use: its state in Chinese and the next step.
+// States not in the table show as adb names them, with the step for a bad
+// connection.
+struct UnusableState {
+  std::string_view adb_state;
+  std::string_view name;
+  std::string_view step;
+};
 
-// The list of ready phones and the prompt for the pick. A phone without a
-// model has its serial alone on the row, with nothing after it.
-inline std::vector<std::string> DeviceListScreen(const std::vector<DeviceRow>& phones) {
-  std::vector<std::string> lines{"检测到 " + std::to_string(phones.size()) + " 台已连接的设备:", ""};
+inline constexpr std::array<UnusableState, 8> kUnusableStates = {{
+    {"unauthorized", "未授权", kUnauthorizedStep},
+    {"offline", "离线", kReconnectStep},
+    {"no permissions", "无权限", "请为这台手机设置 udev 规则 (或将当前用户加入 plugdev 组), 然后重新插上 USB 线."},
+    {"authorizing", "正在授权", kWaitStep},
+    {"connecting", "正在连接", kWaitStep},
+    {"bootloader", "处于 bootloader 模式", kBootStep},
+    {"recovery", "处于恢复模式", kBootStep},
+    {"sideload", "处于 sideload 模式", kBootStep},
+}};
+
+inline UnusableState DescribeUnusable(std::string_view adb_state) {
+  const auto known = std::find_if(kUnusableStates.begin(), kUnusableStates.end(), [&](const UnusableState& state) {
+    return state.adb_state == adb_state;
+  });
+  return known != kUnusableStates.end() ? *known : UnusableState{adb_state, adb_state, kReconnectStep};
+}
+
+inline constexpr std::string_view kAllPhones = "全部设备";
+inline constexpr std::string_view kUnusableInList = "以下设备暂时无法使用, 不能选择:";
+inline constexpr std::string_view kUnusableNotCompiled = "以下设备无法使用, 未编译:";
+inline constexpr std::string_view kNoUsablePhone = "没有可用的设备, 未编译:";
+inline constexpr std::string_view kHowToAnswer = "请输入设备编号; 输入 A 编译全部设备; 直接按 Enter 返回主菜单.";
+inline constexpr std::string_view kPhoneDone = "编译完成";
+
+// The columns of a table of phones: numbers aligned on the right, then the
+// serials and the models each padded to the longest, so what follows them
+// starts in one column.
+struct PhoneColumns {
+  std::size_t number = 1;
+  std::size_t serial = 0;
+  std::size_t model = 0;
+};
+
+inline PhoneColumns ColumnsFor(const std::vector<DeviceRow>& ready, const std::vector<DeviceRow>& unusable) {
+  PhoneColumns columns;
+  columns.number = std::to_string(std::max<std::size_t>(ready.size(), 1)).size();
+  for (const auto* rows : {&ready, &unusable}) {
+    for (const DeviceRow& row : *rows) columns.serial = std::max(columns.serial, row.serial.size());
+  }
+  for (const DeviceRow& row : ready) columns.model = std::max(columns.model, row.model.size());
+  return columns;
+}
+
+inline std::string PadRight(std::string_view text, std::size_t width) {
+  std::string padded(text);
+  if (padded.size() < width) padded.append(width - padded.size(), ' ');
+  return padded;
+}
+
+// " 1. " (" 10. " beside two-digit numbers); a mark in the number column
+// stands where a row is no choice.
+inline std::string NumberColumn(std::string_view mark, std::size_t width, std::string_view after) {
+  std::string column(1 + (mark.size() < width ? width - mark.size() : 0), ' ');
+  return column.append(mark).append(after);
+}
+
+// The blanks that bring a line under the serial column.
+inline std::string UnderSerial(const PhoneColumns& columns) { return NumberColumn("", columns.number, "  "); }
+
+// A ready phone's row: number, serial, model; `rest` after them (nothing
+// after the serial when the row has neither, so no blanks end it).
+inline std::string PhoneRow(std::size_t number, const DeviceRow& phone, const PhoneColumns& columns,
+                            std::string_view rest = {}) {
+  std::string row = NumberColumn(std::to_string(number), columns.number, ". ");
+  if (phone.model.empty() && rest.empty()) return row.append(phone.serial);
+  row.append(PadRight(phone.serial, columns.serial)).append("  ");
+  if (rest.empty()) return row.append(phone.model);
+  if (columns.model > 0) row.append(PadRight(phone.model, columns.model)).append("  ");
+  return row.append(rest);
+}
+
+// Each phone adb cannot use under a heading: serial and state, and the next
+// step below them.
+inline std::vector<std::string> UnusablePhoneLines(std::string_view heading, const std::vector<DeviceRow>& unusable,
+                                                   const PhoneColumns& columns) {
+  if (unusable.empty()) return {};
+  std::vector<std::string> lines{std::string(heading)};
+  for (const DeviceRow& phone : unusable) {
+    const UnusableState state = DescribeUnusable(phone.state);
+    lines.push_back(NumberColumn("-", columns.number, "  ") + PadRight(phone.serial, columns.serial) + "  " +
+                    std::string(state.name));
+    lines.push_back(UnderSerial(columns) + std::string(state.step));
+  }
+  return lines;
+}
+
+// The list of ready phones, those adb cannot use below them, and how to
+// answer.
+inline std::vector<std::string> DeviceListScreen(const std::vector<DeviceRow>& phones,
+                                                 const std::vector<DeviceRow>& unusable) {
+  const PhoneColumns columns = ColumnsFor(phones, unusable);
+  std::vector<std::string> lines{"检测到 " + std::to_string(phones.size()) + " 台可用的设备:", ""};
   std::string prompt = "( ";
   for (std::size_t i = 0; i < phones.size(); ++i) {
-    const std::string number = std::to_string(i + 1);
-    lines.push_back(" " + number + ". " + phones[i].serial + (phones[i].model.empty() ? "" : "  " + phones[i].model));
-    prompt += number + " / ";
+    lines.push_back(PhoneRow(i + 1, phones[i], columns));
+    prompt += std::to_string(i + 1) + " / ";
   }
-  lines.insert(lines.end(), {"", std::string(kAllPhones), "", prompt + "A )"});
+  lines.insert(lines.end(), {"", NumberColumn("A", columns.number, ". ") + std::string(kAllPhones), ""});
+  if (!unusable.empty()) {
+    const auto block = UnusablePhoneLines(kUnusableInList, unusable, columns);
+    lines.insert(lines.end(), block.begin(), block.end());
+    lines.emplace_back("");
+  }
+  lines.insert(lines.end(), {std::string(kHowToAnswer), prompt + "A )"});
+  return lines;
+}
+
+// One phone's lines in the result of all phones: its row with the first
+// line of how its compile ended (none: it is done), the others indented
+// below it.
+inline std::vector<std::string> PhoneResultLines(std::size_t number, const DeviceRow& phone,
+                                                 const PhoneColumns& columns, const std::vector<std::string>& ending) {
+  std::vector<std::string> lines{PhoneRow(number, phone, columns, ending.empty() ? kPhoneDone : ending.front())};
+  for (std::size_t i = 1; i < ending.size(); ++i) lines.push_back(UnderSerial(columns) + ending[i]);
   return lines;
 }
 
@@ -79,23 +226,4 @@ inline std::string PhonePrefix(std::size_t number) {
   std::string prefix(1, '[');
   prefix.append(std::to_string(number)).append("] ");
   return prefix;
-}
-
-// Above the failure lines of one phone after all of them compiled.
-inline std::string PhoneHeading(std::size_t number, std::string_view serial) {
-  return PhonePrefix(number).append(serial).append(":");
-}
-
-// --- The next step for adb's troubles -------------------------------------
-
-inline std::string_view TroubleHint(AdbTrouble trouble) {
-  switch (trouble) {
-    case AdbTrouble::kNoDevice:
-      return "未检测到设备, 请用 USB 数据线连接手机, 并在开发者选项中启用 USB 调试 (方法见主菜单 4).";
-    case AdbTrouble::kUnauthorized:
-      return "设备未授权, 请解锁手机屏幕, 在手机上弹出的 \"允许 USB 调试吗?\" 对话框中点 \"允许\", 然后再试一次.";
-    case AdbTrouble::kOffline: return "设备离线, 请拔下 USB 数据线再重新插上, 然后再试一次.";
-    case AdbTrouble::kMoreThanOne: return "连接了多台设备, 请重新选择菜单 2 或 3, 在设备列表中选择要编译的手机.";
-  }
-  return {};
 }

@@ -57,6 +57,19 @@ CommandStatus RunCommandLine(const std::string& line);
 // (Windows: not in a network folder named by a UNC path).
 bool CommandsCanRunHere();
 
+// What the system tells about finding a command, for the next step when the
+// interpreter cannot find one.
+struct CommandSearch {
+  // The interpreter looks in the working folder before the PATH (cmd.exe):
+  // a program kept beside Kestrova is found when it is started there.
+  bool working_folder_first;
+  // The working folder lies inside the system's temporary folder, where
+  // archive programs put a file opened straight from inside an archive.
+  bool working_folder_in_temp;
+};
+
+CommandSearch DescribeCommandSearch();
+
 // The two streams a command writes to.
 enum class Stream { kOutput, kErrors };
 

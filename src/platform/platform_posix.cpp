@@ -279,3 +279,11 @@ std::optional<std::string> EnvironmentVariable(const std::string& name) {
 }
 
 }  // namespace platform
+
+namespace platform {
+
+// sh looks for a command on the PATH only, and nothing here comes from
+// inside an archive.
+CommandSearch DescribeCommandSearch() { return {false, false}; }
+
+}  // namespace platform

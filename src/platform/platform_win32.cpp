@@ -535,3 +535,53 @@ std::optional<std::string> EnvironmentVariable(const std::string& name) {
 }
 
 }  // namespace platform
+
+// --- Finding a command -------------------------------------------------------
+
+namespace platform {
+namespace {
+
+std::wstring CurrentFolderName() {
+  std::wstring folder(GetCurrentDirectoryW(0, nullptr), L'\0');
+  const DWORD length = GetCurrentDirectoryW(static_cast<DWORD>(folder.size()), folder.data());
+  folder.resize(length < folder.size() ? length : 0);
+  return folder;
+}
+
+std::wstring TempFolderName() {
+  std::wstring folder(MAX_PATH + 1, L'\0');
+  const DWORD length = GetTempPathW(static_cast<DWORD>(folder.size()), folder.data());
+  folder.resize(length < folder.size() ? length : 0);
+  return folder;
+}
+
+// The name the file system gives a folder: long names (the temp folder often
+// comes in 8.3 form, C:\Users\ADMINI~1\...), no trailing backslash but a
+// drive root's.
+std::wstring LongFolderName(std::wstring folder) {
+  std::wstring long_name(GetLongPathNameW(folder.c_str(), nullptr, 0), L'\0');
+  const DWORD length = GetLongPathNameW(folder.c_str(), long_name.data(), static_cast<DWORD>(long_name.size()));
+  if (length > 0 && length < long_name.size()) folder.assign(long_name, 0, length);
+  while (folder.size() > 3 && folder.back() == L'\\') folder.pop_back();
+  return folder;
+}
+
+}  // namespace
+
+namespace win32 {
+
+bool IsInsideFolder(std::wstring_view path, std::wstring_view folder) {
+  if (folder.empty() || path.size() < folder.size()) return false;
+  const int size = static_cast<int>(folder.size());
+  if (CompareStringOrdinal(path.data(), size, folder.data(), size, TRUE) != CSTR_EQUAL) return false;
+  return path.size() == folder.size() || folder.back() == L'\\' || path[folder.size()] == L'\\';
+}
+
+}  // namespace win32
+
+// cmd.exe looks for a command in the working folder before the PATH.
+CommandSearch DescribeCommandSearch() {
+  return {true, win32::IsInsideFolder(LongFolderName(CurrentFolderName()), LongFolderName(TempFolderName()))};
+}
+
+}  // namespace platform

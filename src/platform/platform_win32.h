@@ -17,4 +17,9 @@ std::wstring InterpreterCommandLine(std::string_view line);
 // \\?\UNC\...), where cmd.exe cannot run in it.
 bool IsUncPath(std::wstring_view folder);
 
+// Whether `path` is `folder` or lies below it, compared as Windows compares
+// names (case does not count); both full paths without a trailing backslash
+// (a drive's root keeps its own).
+bool IsInsideFolder(std::wstring_view path, std::wstring_view folder);
+
 }  // namespace platform::win32

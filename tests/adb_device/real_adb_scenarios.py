@@ -17,8 +17,8 @@ from adb_lab import AdbLab, find_adb  # noqa: E402
 from checks import Scenarios, check, check_equal, report, runner_arguments  # noqa: E402
 from texts import (  # noqa: E402
     ADB_MISSING, COMPILE_DONE, COMPILING, EVERYTHING_SCRIPT, HINT_NO_DEVICE, HINT_UNAUTHORIZED, PRESS_ENTER,
-    SPEED_SCRIPT, TITLE, apps_failed, compile_cut_short, compile_failed, compile_failed_with_hint,
-    cut_short_lines, device_list_screen, failed_apps_lines, lines, menu, phones_failed,
+    SPEED_SCRIPT, TITLE, all_phones_done, all_phones_failed, apps_failed, compile_cut_short, compile_failed,
+    compile_failed_with_hint, cut_short_lines, device_list_screen, failed_apps_lines, lines, menu, no_usable_phone,
 )
 from workspace import Workspace  # noqa: E402
 
@@ -253,12 +253,12 @@ def failure_scenario(name, phone_options, device_rows, adb_says, status, hint):
         term = start_kestrova(ws, lab, **(ws.without_adb() if device_rows is None else {}))
         if device_rows is None:
             term.send_line("1")
-            term.expect_screen(lines(ADB_NOT_FOUND, ADB_MISSING, "", PRESS_ENTER), "the device list")
+            term.expect_screen(lines(ADB_NOT_FOUND, *ADB_MISSING, "", PRESS_ENTER), "the device list")
             back_to_menu(term)
         else:
             check_device_list(term, [row.format(*(phone.serial for phone in phones)) for row in device_rows], hint)
         term.send_line("2")
-        failure_line = compile_failed(status) if device_rows is not None else lines("", ADB_MISSING, PRESS_ENTER)
+        failure_line = compile_failed(status) if device_rows is not None else lines("", *ADB_MISSING, PRESS_ENTER)
         if hint:
             failure_line = compile_failed_with_hint(status, hint)
         says = [line.format(error=lab.error_prefix) for line in adb_says]
@@ -285,6 +285,11 @@ def listed_in_adbs_order(lab, phones):
     """The phones in the order `adb devices -l` lists them."""
     listed = lab.adb("devices", "-l").stdout.decode().split()
     return sorted(phones, key=lambda phone: listed.index(phone.serial))
+
+
+def list_rows(phones, listed):
+    """(serial, model) of the phones pick_from_device_list made, in list order."""
+    return [(phone.serial, TWO_MODELS[phones.index(phone)]) for phone in listed]
 
 
 def pick_from_device_list(ws, lab, extra_options=([], []), choice="2"):
@@ -324,9 +329,10 @@ def two_phones_pick_the_second(ws, lab):
 @scenario
 def two_phones_all_at_once(ws, lab):
     ws.add_sound_file()
-    term, _, listed = pick_from_device_list(ws, lab, extra_options=(["--line-delay", "0.1"], ["--line-delay", "0.1"]))
+    term, phones, listed = pick_from_device_list(ws, lab,
+                                                 extra_options=(["--line-delay", "0.1"], ["--line-delay", "0.1"]))
     term.send_line("A")
-    term.expect_screen(COMPILE_DONE, "the completion screen")
+    term.expect_screen(all_phones_done(list_rows(phones, listed)), "the completion screen naming each phone")
     check_equal(output_by_phone(term.screens()[-2], 2), [[*PROGRESS, "Success"]] * 2,
                 "each phone's lines, whole and in order, under its number")
     check(ws.played_tone(), "the tone is played once every phone succeeded")
@@ -341,7 +347,9 @@ def all_phones_with_a_failing_app_on_android14(ws, lab):
     term, phones, listed = pick_from_device_list(ws, lab, extra_options=([], android14), choice="3")
     term.send_line("a")
     number = listed.index(phones[1]) + 1
-    below = phones_failed([(number, phones[1].serial, failed_apps_lines(FAILING_PACKAGE))])
+    endings = [[], []]
+    endings[number - 1] = failed_apps_lines(FAILING_PACKAGE)
+    below = all_phones_failed(list_rows(phones, listed), endings)
     term.wait_for(lambda: term.screen().endswith(below), "the Android 14 phone's failed app below all output")
     packages = [line.split(": ", 1)[1] for line in PROGRESS]
     art_lines = [f"[{package}] {'Failure' if package == FAILING_PACKAGE else 'Success'}" for package in packages]
@@ -359,20 +367,32 @@ def all_phones_with_one_unplugged_name_it_cut_short(ws, lab):
     term, phones, listed = pick_from_device_list(ws, lab, extra_options=([], ["--vanish-after", "2"]))
     term.send_line("A")
     number = listed.index(phones[1]) + 1
-    below = phones_failed([(number, phones[1].serial, cut_short_lines(2, len(PACKAGES)))])
+    endings = [[], []]
+    endings[number - 1] = cut_short_lines(2, len(PACKAGES))
+    below = all_phones_failed(list_rows(phones, listed), endings)
     term.wait_for(lambda: term.screen().endswith(below), "the unplugged phone named below all output")
     expected = [[*PROGRESS, "Success"], [*PROGRESS, "Success"]]
     expected[number - 1] = PROGRESS[:2]
     check_equal(output_by_phone(term.screen()[:-len(below)], 2), expected, "each phone's lines under its number")
     back_to_menu(term)
     check("编译完成!!".encode() not in term.transcript, "the completion line appeared")
-    time.sleep(0.5)
-    check_equal(ws.played_bytes(expect=1, timeout=0), 0, "audio played after a phone was cut short")
+    ws.check_nothing_played("after a phone was cut short", term)
 
 
 @scenario
 def enter_at_the_device_list_goes_back_without_compiling(ws, lab):
     term, phones, _ = pick_from_device_list(ws, lab)
+    back_to_menu(term)
+    check_equal([phone.session_count() for phone in phones], [0, 0], "shells opened on the phones")
+
+
+@scenario
+def two_unauthorized_phones_name_their_own_trouble(ws, lab):
+    phones = add_phones(lab, [["--unauthorized"], ["--unauthorized"]])
+    listed = listed_in_adbs_order(lab, phones)
+    term = start_kestrova(ws, lab)
+    term.send_line("2")
+    term.expect_screen(no_usable_phone([("unauthorized", phone.serial) for phone in listed]), "each phone's trouble")
     back_to_menu(term)
     check_equal([phone.session_count() for phone in phones], [0, 0], "shells opened on the phones")
 

@@ -7,12 +7,12 @@ import time
 
 from checks import NotOnThisSystem, Scenarios, check, check_equal, check_same_bytes
 from texts import (
-    ADB_MISSING, CLEAR, COMPILE_DONE, COMPILING, EVERYTHING_SCRIPT, FAKE_COMPILE_OUTPUT, FAKE_DEVICES,
-    FAKE_PACKAGES, HELP_PAGE, HINT_MORE_THAN_ONE, HINT_NO_DEVICE, HINT_OFFLINE, HINT_UNAUTHORIZED,
-    INVALID_CHOICE, PRESS_ENTER, SETTINGS_OFF, SETTINGS_ON, SPEED_SCRIPT, TITLE, WINDOW_TITLE, apps_failed,
-    compile_cut_short, compile_failed, compile_failed_with_hint, cut_short_lines, device_list_screen,
-    failed_apps_lines, fake_device_rows,
-    fake_phones, lines, menu, phones_failed, script_not_written, settings_not_saved,
+    CLEAR, COMPILE_DONE, COMPILING, EVERYTHING_SCRIPT, FAKE_COMPILE_OUTPUT, FAKE_DEVICES, FAKE_PACKAGES,
+    HELP_PAGE, HINT_MORE_THAN_ONE, HINT_NO_DEVICE, HINT_OFFLINE, HINT_OTHER_ADB, HINT_UNAUTHORIZED, INVALID_CHOICE,
+    PRESS_ENTER, SETTINGS_OFF, SETTINGS_ON, SPEED_SCRIPT, TITLE, WINDOW_TITLE, all_phones_done, all_phones_failed,
+    apps_failed, compile_cut_short, compile_done_beside, compile_failed, compile_failed_with_hint, cut_short_lines,
+    device_list_screen, failed_apps_lines, fake_device_rows, fake_phones, lines, menu, no_usable_phone,
+    script_not_written, settings_not_saved,
 )
 from workspace import Passed
 
@@ -245,18 +245,20 @@ def failed_compile_keeps_adb_message_and_says_so(ws):
 
 @scenario
 def missing_adb_is_named_with_the_next_step(ws):
+    # Windows: the zip's next step (this working folder lies outside the temp folder).
+    missing = ws.adb_missing_lines()
     term = ws.start(**ws.without_adb())
     term.expect_screen(TITLE + menu("ON"))
     term.send_line("1")
-    own_lines = lines(ADB_MISSING, "", PRESS_ENTER)
+    own_lines = lines(*missing, "", PRESS_ENTER)
     term.wait_for(lambda: term.screen().endswith(own_lines), "the not-found line")
     # Above the program's own lines, which name adb too.
     interpreter_message = term.screen()[:-len(own_lines)].decode() if term.shows_stderr else term.stderr()
-    check("adb" in interpreter_message and ADB_MISSING not in interpreter_message,
+    check("adb" in interpreter_message and not any(line in interpreter_message for line in missing),
           f"the interpreter's own message comes first: {interpreter_message!r}")
     back_to_menu(term)
     term.send_line("3")
-    term.wait_for(lambda: term.screen().endswith(lines("", ADB_MISSING, PRESS_ENTER)), "the not-found screen")
+    term.wait_for(lambda: term.screen().endswith(lines("", *missing, PRESS_ENTER)), "the not-found screen")
     check(term.screen().startswith(COMPILING), "waiting line stays above")
     back_to_menu(term)
     check_equal(ws.read("Speed.txt"), SPEED_SCRIPT, "script written before the attempt")
@@ -464,7 +466,7 @@ def part_of_a_line_is_on_the_screen_before_its_end_arrives(ws):
 @scenario
 def verdict_lines_on_stderr_are_not_read(ws):
     # adb's own messages go to stderr: only the phone's output is read.
-    term = ws.start(FAKE_ADB_STDERR="[com.android.phone] Failure")
+    term = ws.start(FAKE_ADB_NOTE="[com.android.phone] Failure")
     term.expect_screen(TITLE + menu("ON"))
     term.send_line("2")
     term.expect_screen(COMPILE_DONE)
@@ -654,13 +656,13 @@ def compile_output_by_phone(screen, count):
     return by_phone
 
 
+TWO_PHONES_ALL_DONE = all_phones_done([("FAKE0001", "Pixel_7"), ("FAKE0002", None)])
+
 # Each answer to the list of two ready phones: what it shows, the shells run.
 DEVICE_LIST_ANSWERS = [
     ("2", COMPILE_DONE, ["ANDROID_SERIAL=FAKE0002 shell"]),
     ("", None, []),
-    ("  a ", COMPILE_DONE, ["ANDROID_SERIAL=FAKE0001 shell", "ANDROID_SERIAL=FAKE0002 shell"]),
-    ("3", INVALID_CHOICE, []),
-    ("x", INVALID_CHOICE, []),
+    ("  a ", TWO_PHONES_ALL_DONE, ["ANDROID_SERIAL=FAKE0001 shell", "ANDROID_SERIAL=FAKE0002 shell"]),
     (" 1", COMPILE_DONE, ["ANDROID_SERIAL=FAKE0001 shell"]),
 ]
 
@@ -676,7 +678,7 @@ def device_list_answers_do_what_they_say(ws):
         if screen is not None:  # else the answer itself goes back to the menu
             term.send_line(answer)
             term.expect_screen(screen, f"the screen after {answer!r}")
-        if screen is COMPILE_DONE and term.shows_control_sequences:
+        if screen is not None and term.shows_control_sequences:
             # The compile starts on a cleared screen, as it does with one phone.
             output = term.screens()[-2]
             if len(shells) == 1:
@@ -687,6 +689,28 @@ def device_list_answers_do_what_they_say(ws):
         back_to_menu(term)
         calls = ws.adb_calls()
         check_equal((calls[:1], sorted(calls[1:])), (["devices -l"], shells), f"adb calls after {answer!r}")
+
+
+# Answers that match no choice on the list of two phones.
+WRONG_ANSWERS = ["3", "x", "0", "1 2"]
+
+
+@scenario
+def wrong_answer_at_the_list_shows_the_list_again(ws):
+    term = ws.start(FAKE_ADB_PHONES=fake_phones(TWO_PHONES))
+    term.expect_screen(TITLE + menu("ON"))
+    term.send_line("3")
+    term.expect_screen(TWO_PHONES_LIST, "the list of ready phones")
+    for answer in WRONG_ANSWERS:
+        term.send_line(answer)
+        term.expect_screen(INVALID_CHOICE, f"the invalid-choice screen after {answer!r}")
+        term.send_line("")
+        term.expect_screen(TWO_PHONES_LIST, f"the list again after {answer!r}")
+    check_equal(ws.adb_calls(), ["devices -l"], f"adb calls after {len(WRONG_ANSWERS)} wrong answers")
+    term.send_line("2")
+    term.expect_screen(COMPILE_DONE, "the compile on the phone answered at last")
+    back_to_menu(term)
+    check_equal(ws.adb_calls(), ["devices -l", "ANDROID_SERIAL=FAKE0002 shell"], "adb calls")
 
 
 @scenario
@@ -706,8 +730,9 @@ def all_phones_name_each_one_that_failed(ws):
     term.send_line("3")
     term.expect_screen(TWO_PHONES_LIST)
     term.send_line("A")
-    below = phones_failed([(2, "FAKE0002", failed_apps_lines("com.example.notes"))])
-    term.wait_for(lambda: term.screen().endswith(below), "the failed phone below all output")
+    below = all_phones_failed([("FAKE0001", "Pixel_7"), ("FAKE0002", None)],
+                              [[], failed_apps_lines("com.example.notes")])
+    term.wait_for(lambda: term.screen().endswith(below), "every phone named below all output")
     if term.shows_control_sequences:
         failing_output = FAKE_COMPILE_OUTPUT.decode().splitlines()[:3] + [
             "Failure: package com.example.notes could not be compiled"]
@@ -726,7 +751,7 @@ def all_phones_name_the_one_cut_short(ws):
     term.send_line("2")
     term.expect_screen(TWO_PHONES_LIST)
     term.send_line("A")
-    below = phones_failed([(2, "FAKE0002", cut_short_lines(1, 3))])
+    below = all_phones_failed([("FAKE0001", "Pixel_7"), ("FAKE0002", None)], [[], cut_short_lines(1, 3)])
     term.wait_for(lambda: term.screen().endswith(below), "the cut phone named below all output")
     term.settle()
     check(term.screen().endswith(below), "the cut phone still named a while later")
@@ -736,6 +761,32 @@ def all_phones_name_the_one_cut_short(ws):
         check("编译完成!!".encode() not in term.transcript, "the completion line appeared")
     check_no_sound(ws, term)
     back_to_menu(term)
+
+
+# Four phones: three ready (all done, apps failed, went offline before its
+# compile) and one unauthorized.
+MIXED_PHONES = [("device", "Pixel_7", "FAKE0001"), ("device", "SM_S918B", "R5CT20ABCDE"),
+                ("unauthorized", None, "emulator-5556"), ("device", None, "GONE0003")]
+MIXED_READY = [("FAKE0001", "Pixel_7"), ("R5CT20ABCDE", "SM_S918B"), ("GONE0003", None)]
+MIXED_UNUSABLE = [("unauthorized", "emulator-5556")]
+
+
+@scenario
+def all_phones_with_mixed_results_name_every_phone(ws):
+    term = ws.start(FAKE_ADB_PHONES=fake_phones(MIXED_PHONES), FAKE_ADB_FAIL_SERIAL="R5CT20ABCDE",
+                    FAKE_ADB_DROP_SERIAL="GONE0003")
+    term.expect_screen(TITLE + menu("ON"))
+    term.send_line("2")
+    term.expect_screen(device_list_screen(MIXED_READY, MIXED_UNUSABLE), "three ready phones, one named below them")
+    term.send_line("a")
+    endings = [[], failed_apps_lines("com.example.notes"), ["编译未成功 (adb 退出码 1).", HINT_OFFLINE]]
+    below = all_phones_failed(MIXED_READY, endings, MIXED_UNUSABLE)
+    term.wait_for(lambda: term.screen().endswith(below), "every phone named below all output")
+    back_to_menu(term)
+    calls = ws.adb_calls()
+    check_equal((calls[:1], sorted(calls[1:])),
+                (["devices -l"], sorted(f"ANDROID_SERIAL={serial} shell" for serial, _ in MIXED_READY)),
+                "adb calls: one shell per ready phone")
 
 
 @scenario
@@ -762,15 +813,85 @@ def serial_set_by_the_user_skips_the_list(ws):
     check_equal(ws.adb_calls(), ["ANDROID_SERIAL=FAKE0002 shell"], "adb calls")
 
 
+# One ready phone beside phones adb cannot use: no list, the ready one
+# compiles, named to adb, and the others are named under its result.
+LONE_READY = [
+    ([("unauthorized", None, "R58M123ABC"), ("device", "Pixel_7", "FAKE0001")], {},
+     compile_done_beside([("unauthorized", "R58M123ABC")])),
+    ([("offline", None, "emulator-5556"), ("device", "Pixel_7", "FAKE0001"), ("unauthorized", None, "R58M123ABC")],
+     {"FAKE_ADB_FAIL_SERIAL": "FAKE0001"},
+     lines("", *failed_apps_lines("com.example.notes"), "", "以下设备无法使用, 未编译:",
+           " -  emulator-5556  离线", "    请拔下 USB 线再重新插上, 然后再试一次.",
+           " -  R58M123ABC     未授权",
+           '    请解锁手机屏幕, 在手机上弹出的 "允许 USB 调试吗?" 对话框中点 "允许", 然后再试一次.', PRESS_ENTER)),
+]
+
+
 @scenario
-def lone_ready_phone_beside_an_unusable_one_is_named(ws):
-    phones = [("unauthorized", None, "R58M123ABC"), ("device", "Pixel_7", "FAKE0001")]
-    term = ws.start(FAKE_ADB_PHONES=fake_phones(phones))
-    term.expect_screen(TITLE + menu("ON"))
-    term.send_line("2")
-    term.expect_screen(COMPILE_DONE, "the compile on the ready phone, no list")
-    back_to_menu(term)
-    check_equal(ws.adb_calls(), ["devices -l", "ANDROID_SERIAL=FAKE0001 shell"], "adb calls")
+def lone_ready_phone_beside_unusable_ones_names_them_under_the_result(ws):
+    for phones, env, result in LONE_READY:
+        open(os.path.join(ws.record, "calls.txt"), "w").close()
+        term = ws.start(FAKE_ADB_PHONES=fake_phones(phones), **env)
+        term.expect_screen(TITLE + menu("ON"))
+        term.send_line("2")
+        term.wait_for(lambda: term.screen().endswith(result), f"the result with {len(phones)} phones, no list")
+        back_to_menu(term)
+        check_equal(ws.adb_calls(), ["devices -l", "ANDROID_SERIAL=FAKE0001 shell"], "adb calls")
+        end_run(term)
+
+
+# Several phones, none of them ready: each one's trouble is named and adb is
+# not run; the hint to pick from the list (which could not follow) never shows.
+NONE_READY = [
+    [("unauthorized", None, "R58M123ABC"), ("unauthorized", "Pixel_7", "FAKE0001")],
+    [("unauthorized", None, "R58M123ABC"), ("offline", None, "emulator-5556")],
+]
+
+
+@scenario
+def several_phones_none_ready_name_their_own_trouble(ws):
+    for phones in NONE_READY:
+        open(os.path.join(ws.record, "calls.txt"), "w").close()
+        term = ws.start(FAKE_ADB_PHONES=fake_phones(phones))
+        term.expect_screen(TITLE + menu("ON"))
+        for choice in ("2", "3"):
+            term.send_line(choice)
+            term.expect_screen(no_usable_phone([(state, serial) for state, _, serial in phones]),
+                               f"each phone's trouble after choice {choice}")
+            back_to_menu(term)
+        # The whole screen was checked: no hint to pick from a list is on it.
+        check_equal(ws.adb_calls(), ["devices -l"] * 2, f"adb calls with {phones}")
+        end_run(term)
+
+
+VERSION_FIGHT = "adb server version (41) doesn't match this client (39); killing..."
+
+# A phone manager's adb of another version: adb's note on stderr, alone or
+# with a phone that dropped away meanwhile.
+OTHER_ADB = [
+    ({"FAKE_ADB_DELAY_MS": "200"}, [VERSION_FIGHT], FAKE_DEVICES, [HINT_OTHER_ADB], COMPILE_DONE),
+    ({"FAKE_ADB_ERROR": "error: no devices/emulators found", "FAKE_ADB_EXIT": "1"},
+     [VERSION_FIGHT, "error: no devices/emulators found"], b"", [HINT_OTHER_ADB, HINT_NO_DEVICE],
+     compile_failed_with_hint(1, HINT_OTHER_ADB, HINT_NO_DEVICE)),
+]
+
+
+@scenario
+def another_adb_server_gets_its_hint(ws):
+    for env, adb_says, listed, hints, compiled in OTHER_ADB:
+        term = ws.start(FAKE_ADB_NOTE=VERSION_FIGHT, **env)
+        term.expect_screen(TITLE + menu("ON"))
+        on_screen = lines(*adb_says) if term.shows_stderr else b""
+        term.send_line("1")
+        term.expect_screen(on_screen + listed + lines(*hints, "", PRESS_ENTER), f"choice 1 with {adb_says}")
+        back_to_menu(term)
+        term.send_line("2")
+        if compiled is COMPILE_DONE:
+            term.expect_screen(COMPILE_DONE, "a compile that succeeds all the same")
+        else:
+            term.expect_screen(COMPILING + on_screen + compiled, f"the failure with {adb_says}")
+        back_to_menu(term)
+        end_run(term)
 
 
 # The phones adb knows: the hint under the device list, and under the failed

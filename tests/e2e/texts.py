@@ -58,7 +58,13 @@ INVALID_CHOICE = lines("输入无效,请重试.", PRESS_ENTER)
 
 COMPILING = lines("编译中, 请耐心等待....")
 COMPILE_DONE = lines("", "编译完成!!", PRESS_ENTER)
-ADB_MISSING = "未找到 adb, 请安装 Android SDK Platform-Tools 并将其所在目录加入 PATH."
+# adb not found: where sh looks on the PATH only, and where cmd.exe looks in
+# the working folder first (adb.exe comes beside kestrova.exe in the zip),
+# started from an unpacked folder or from inside the zip (the temp folder).
+ADB_MISSING = ["未找到 adb, 请安装 Android SDK Platform-Tools 并将其所在目录加入 PATH."]
+UNZIP_WHOLE = "请先解压 zip 中的全部文件, 再在解压出的文件夹中 (与 adb.exe 同一文件夹) 启动 kestrova.exe."
+ADB_MISSING_HERE = ["未找到 adb: 当前文件夹中没有 adb.exe.", UNZIP_WHOLE]
+ADB_MISSING_IN_ZIP = ["未找到 adb: Kestrova 是在 zip 压缩包内直接启动的.", UNZIP_WHOLE]
 NEEDS_LOCAL_FOLDER = "当前文件夹是网络路径, 请将 Kestrova 放在本地文件夹或已映射的驱动器中运行."
 
 
@@ -74,7 +80,7 @@ def apps_failed(*packages):
 
 # --- a compile cut short -----------------------------------------------------------
 
-RECONNECT_AND_RETRY = "请检查 USB 数据线, 保持手机屏幕解锁, 关闭电脑上的手机助手类程序, 然后重新选择菜单 2 或 3."
+RECONNECT_AND_RETRY = "请检查 USB 线是否插好, 保持手机屏幕解锁, 关闭电脑上的手机助手类程序, 然后重新选择主菜单 2 或 3."
 
 
 def cut_short_lines(apps, total=None):
@@ -123,33 +129,91 @@ FAKE_COMPILE_OUTPUT = lines(
 
 # --- several phones, and the next step for adb's troubles ------------------------
 
-HINT_NO_DEVICE = "未检测到设备, 请用 USB 数据线连接手机, 并在开发者选项中启用 USB 调试 (方法见主菜单 4)."
-HINT_UNAUTHORIZED = '设备未授权, 请解锁手机屏幕, 在手机上弹出的 "允许 USB 调试吗?" 对话框中点 "允许", 然后再试一次.'
-HINT_OFFLINE = "设备离线, 请拔下 USB 数据线再重新插上, 然后再试一次."
-HINT_MORE_THAN_ONE = "连接了多台设备, 请重新选择菜单 2 或 3, 在设备列表中选择要编译的手机."
+UNAUTHORIZED_STEP = '请解锁手机屏幕, 在手机上弹出的 "允许 USB 调试吗?" 对话框中点 "允许", 然后再试一次.'
+RECONNECT_STEP = "请拔下 USB 线再重新插上, 然后再试一次."
+HINT_NO_DEVICE = ("未检测到设备, 请用能传输数据的 USB 线 (不是仅能充电的线) 连接手机, 并在开发者选项中启用 USB 调试"
+                  " (方法见主菜单 4).")
+HINT_UNAUTHORIZED = "设备未授权, " + UNAUTHORIZED_STEP
+HINT_OFFLINE = "设备离线, " + RECONNECT_STEP
+HINT_MORE_THAN_ONE = "连接了多台设备, 请重新选择主菜单 2 或 3, 在设备列表中选择要编译的手机."
+HINT_OTHER_ADB = "检测到其他 adb 程序在争用连接 (常见于手机助手), 请关闭所有手机助手类程序, 然后再试一次."
+# A phone adb lists but cannot use: its state in Chinese, its next step.
+UNUSABLE = {"unauthorized": ("未授权", UNAUTHORIZED_STEP), "offline": ("离线", RECONNECT_STEP)}
+PHONE_DONE = "编译完成"
+HOW_TO_ANSWER = "请输入设备编号; 输入 A 编译全部设备; 直接按 Enter 返回主菜单."
 
 
-def compile_failed_with_hint(status, hint):
-    """A failed compile whose adb message names a trouble: its next step above the prompt."""
-    return lines("", f"编译未成功 (adb 退出码 {status}), 请查看上方信息.", hint, PRESS_ENTER)
+def compile_failed_with_hint(status, *hints):
+    """A failed compile whose adb message names a trouble: the status, then its next steps above the prompt."""
+    return lines("", f"编译未成功 (adb 退出码 {status}).", *hints, PRESS_ENTER)
 
 
-def device_list_screen(phones):
-    """The pick between ready phones, each (serial, model or None)."""
-    rows = [f" {number}. {serial}" + (f"  {model}" if model else "") for number, (serial, model) in
-            enumerate(phones, 1)]
-    numbers = " / ".join(str(number) for number in range(1, len(phones) + 1))
-    return lines(f"检测到 {len(phones)} 台已连接的设备:", "", *rows, "", " A. 全部设备", "", f"( {numbers} / A )")
+def _columns(ready, unusable=()):
+    """Widths of the number, serial and model columns of a table of phones, each (serial, model or None)."""
+    serials = [serial for serial, _ in ready] + [serial for _, serial in unusable]
+    return (len(str(max(len(ready), 1))), max(map(len, serials), default=0),
+            max((len(model or "") for _, model in ready), default=0))
+
+
+def unusable_block(heading, unusable, ready=()):
+    """The phones adb cannot use, each (state, serial), under a heading; aligned with the ready ones."""
+    number, serial_width, _ = _columns(ready, unusable)
+    rows = [heading]
+    for state, serial in unusable:
+        name, step = UNUSABLE[state]
+        rows += [" " * number + "-  " + serial.ljust(serial_width) + "  " + name, " " * (number + 3) + step]
+    return rows
+
+
+def device_list_screen(phones, unusable=()):
+    """The pick between ready phones, each (serial, model or None), and the others, each (state, serial)."""
+    number, serial_width, _ = _columns(phones, unusable)
+    rows = [f"{n:>{number + 1}}. " + (serial.ljust(serial_width) + "  " + model if model else serial)
+            for n, (serial, model) in enumerate(phones, 1)]
+    numbers = " / ".join(str(n) for n in range(1, len(phones) + 1))
+    left_out = [*unusable_block("以下设备暂时无法使用, 不能选择:", unusable, phones), ""] if unusable else []
+    return lines(f"检测到 {len(phones)} 台可用的设备:", "", *rows, "", " " * number + "A. 全部设备", "", *left_out,
+                 HOW_TO_ANSWER, f"( {numbers} / A )")
+
+
+def left_out_below(unusable, ready=()):
+    """Below a compile's result: the phones that were not compiled."""
+    return ["", *unusable_block("以下设备无法使用, 未编译:", unusable, ready)] if unusable else []
+
+
+def no_usable_phone(unusable):
+    """Several phones, none ready: each one's trouble, and nothing run."""
+    return lines(*unusable_block("没有可用的设备, 未编译:", unusable), PRESS_ENTER)
+
+
+def compile_done_beside(unusable):
+    return lines("", "编译完成!!", *left_out_below(unusable), PRESS_ENTER)
 
 
 def failed_apps_lines(*packages):
     return [f"编译未成功: {len(packages)} 个应用编译失败:", *(f"  {package}" for package in packages)]
 
 
-def phones_failed(failures):
-    """Below all phones' output: each failed phone, (number, serial, its failure lines), then the prompt."""
-    return b"".join(lines("", f"[{number}] {serial}:", *failure) for number, serial, failure in failures) + \
-        lines(PRESS_ENTER)
+def phone_results(phones, endings, unusable=()):
+    """Each phone of all, (serial, model or None), by its number with how it ended (a list of lines, empty: done)."""
+    number, serial_width, model_width = _columns(phones, unusable)
+    rows = []
+    for n, ((serial, model), ending) in enumerate(zip(phones, endings), 1):
+        first, *rest = ending or [PHONE_DONE]
+        model_column = (model or "").ljust(model_width) + "  " if model_width else ""
+        rows.append(f"{n:>{number + 1}}. " + serial.ljust(serial_width) + "  " + model_column + first)
+        rows += [" " * (number + 3) + line for line in rest]
+    return rows
+
+
+def all_phones_done(phones, unusable=()):
+    return lines("", "编译完成!!", "", *phone_results(phones, [[]] * len(phones), unusable),
+                 *left_out_below(unusable, phones), PRESS_ENTER)
+
+
+def all_phones_failed(phones, endings, unusable=()):
+    """Below all phones' output, when one of them did not succeed."""
+    return lines("", *phone_results(phones, endings, unusable), *left_out_below(unusable, phones), PRESS_ENTER)
 
 
 def fake_device_rows(phones):

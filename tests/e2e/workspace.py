@@ -15,7 +15,7 @@ import time
 
 from checks import check, check_equal
 from terminal import Terminal
-from texts import CLEAR
+from texts import ADB_MISSING, ADB_MISSING_HERE, CLEAR
 from tmux_terminal import TmuxTerminal
 
 TONE_BYTES = 44100 // 2 * 2 * 2  # the fixture tone: 0.5 s of 16-bit stereo
@@ -112,6 +112,12 @@ class Workspace:
 
         screens = [b"".join(map(written, screen if isinstance(screen, list) else [screen])) for screen in screens]
         return b"".join(screens) if self.wine else CLEAR.join(screens)
+
+    def adb_missing_lines(self):
+        """What the program says when the interpreter finds no adb, started
+        outside the temp folder: Linux names the Platform-Tools and PATH,
+        Windows the zip (cmd.exe looks in the working folder first)."""
+        return ADB_MISSING_HERE if self.wine else ADB_MISSING
 
     def console_passes_any_byte(self):
         """Whether every byte written reaches the terminal unchanged. A

@@ -7,7 +7,8 @@
  *                    standard input as shell-stdin.bin
  *   FAKE_ADB_EXIT    exit status (default 0)
  *   FAKE_ADB_ERROR   a message for stderr, instead of the normal answer
- *   FAKE_ADB_STDERR  a message for stderr, before the normal answer
+ *   FAKE_ADB_NOTE    a message for stderr, before the normal answer (as adb's
+ *                    own notes, "adb server version (41) doesn't match ...")
  *   FAKE_ADB_DELAY_MS  pause before each line of output
  *
  * What "shell" prints, as a phone's package compiler does (see SayCompile):
@@ -84,6 +85,8 @@ static void Say(const char* line) {
  *                    "shell" refuses as adb does unless ANDROID_SERIAL (or
  *                    the only phone there is) names a ready one.
  *   FAKE_ADB_FAIL_SERIAL  on this phone the compile names a failed app.
+ *   FAKE_ADB_DROP_SERIAL  this phone goes offline between the list and its
+ *                    compile: "shell" there answers as adb does then.
  * A call with ANDROID_SERIAL set is recorded as "ANDROID_SERIAL=VALUE ARGS".
  */
 
@@ -181,6 +184,9 @@ static int AnswerForPhones(const char* command, int* status) {
   }
   if (strcmp(command, "shell") != 0) return 0;
   refusal = ShellRefusal(&target);
+  if (!refusal && getenv("FAKE_ADB_DROP_SERIAL") && strcmp(target.serial, getenv("FAKE_ADB_DROP_SERIAL")) == 0) {
+    refusal = "error: device offline";
+  }
   if (refusal) {
     fprintf(stderr, "%s\n", refusal);
     *status = 1;
@@ -438,7 +444,10 @@ int main(int argc, char** argv) {
   static char script[65536] = "";
   RecordCall(argc, argv);
   if (strcmp(command, "shell") == 0) RecordStdin(script, sizeof script);
-  if (getenv("FAKE_ADB_STDERR")) fprintf(stderr, "%s\n", getenv("FAKE_ADB_STDERR"));
+  if (getenv("FAKE_ADB_NOTE")) {
+    fprintf(stderr, "%s\n", getenv("FAKE_ADB_NOTE"));
+    fflush(stderr);
+  }
   if (error) {
     fprintf(stderr, "%s\n", error);
   } else if (AnswerForPhones(command, &compile_status)) {

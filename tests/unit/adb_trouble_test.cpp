@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <vector>
 
 #include "device/adb_trouble.h"
 
@@ -50,7 +51,7 @@ INSTANTIATE_TEST_SUITE_P(
 struct MessageCase {
   const char* name;
   const char* errors;
-  std::optional<AdbTrouble> trouble;
+  std::vector<AdbTrouble> troubles;
 };
 
 class AdbTroubleReaderTest : public ::testing::TestWithParam<MessageCase> {};
@@ -60,26 +61,39 @@ TEST_P(AdbTroubleReaderTest, FromAdbsErrorMessage) {
   const std::string_view errors = GetParam().errors;
   AdbTroubleReader whole;
   whole.Feed(errors);
-  EXPECT_EQ(whole.Trouble(), GetParam().trouble);
+  EXPECT_EQ(whole.Troubles(), GetParam().troubles);
   AdbTroubleReader bytewise;
   for (char c : errors) bytewise.Feed(std::string_view(&c, 1));
-  EXPECT_EQ(bytewise.Trouble(), GetParam().trouble);
+  EXPECT_EQ(bytewise.Troubles(), GetParam().troubles);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     AdbMessages, AdbTroubleReaderTest,
     ::testing::Values(
-        MessageCase{"NoDevice", "error: no devices/emulators found\n", AdbTrouble::kNoDevice},
+        MessageCase{"NoDevice", "error: no devices/emulators found\n", {AdbTrouble::kNoDevice}},
         MessageCase{"Unauthorized",
                     "error: device unauthorized.\nThis adb server's $ADB_VENDOR_KEYS is not set\n"
                     "Try 'adb kill-server' if that seems wrong.\nOtherwise check for a confirmation dialog on your "
                     "device.\n",
-                    AdbTrouble::kUnauthorized},
-        MessageCase{"Offline", "error: device offline\n", AdbTrouble::kOffline},
-        MessageCase{"MoreThanOne", "error: more than one device/emulator\n", AdbTrouble::kMoreThanOne},
-        MessageCase{"WindowsLineEnd", "error: device offline\r\n", AdbTrouble::kOffline},
-        MessageCase{"OtherError", "error: device 'X' not found\n", std::nullopt},
-        MessageCase{"Nothing", "", std::nullopt}),
+                    {AdbTrouble::kUnauthorized}},
+        MessageCase{"Offline", "error: device offline\n", {AdbTrouble::kOffline}},
+        MessageCase{"MoreThanOne", "error: more than one device/emulator\n", {AdbTrouble::kMoreThanOne}},
+        MessageCase{"WindowsLineEnd", "error: device offline\r\n", {AdbTrouble::kOffline}},
+        MessageCase{"OtherError", "error: device 'X' not found\n", {}}, MessageCase{"Nothing", "", {}},
+        // A phone manager's adb of another version: each client kills the
+        // other's server, and the phone may drop away meanwhile.
+        MessageCase{"ServerOfAnotherVersion",
+                    "adb server version (41) doesn't match this client (39); killing...\n"
+                    "* daemon started successfully\n",
+                    {AdbTrouble::kOtherAdb}},
+        MessageCase{"OldClientsWording", "adb server is out of date.  killing...\n", {AdbTrouble::kOtherAdb}},
+        MessageCase{"ServerFightThenNoDevice",
+                    "adb server version (40) doesn't match this client (41); killing...\n"
+                    "* daemon started successfully\nerror: no devices/emulators found\n",
+                    {AdbTrouble::kOtherAdb, AdbTrouble::kNoDevice}},
+        MessageCase{"OtherAdbNamedFirstWhateverCameFirst",
+                    "error: device offline\nadb server version (41) doesn't match this client (39); killing...\n",
+                    {AdbTrouble::kOtherAdb, AdbTrouble::kOffline}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(AdbTroubleReaderTest, FindsTheMessageAfterMegabytes) {
@@ -88,14 +102,14 @@ TEST(AdbTroubleReaderTest, FindsTheMessageAfterMegabytes) {
   for (int i = 0; i < 3; ++i) reader.Feed(noise);
   reader.Feed("error: device off");
   reader.Feed("line\n");
-  EXPECT_EQ(reader.Trouble(), AdbTrouble::kOffline);
+  EXPECT_EQ(reader.Troubles(), std::vector<AdbTrouble>{AdbTrouble::kOffline});
 }
 
 TEST(AdbTroubleReaderTest, KeepsTheFirstTrouble) {
   AdbTroubleReader reader;
   reader.Feed("error: device offline\n");
   reader.Feed("error: no devices/emulators found\n");
-  EXPECT_EQ(reader.Trouble(), AdbTrouble::kOffline);
+  EXPECT_EQ(reader.Troubles(), std::vector<AdbTrouble>{AdbTrouble::kOffline});
 }
 
 }  // namespace

@@ -16,15 +16,24 @@ constexpr CompileVerdict kSucceeded = CompileVerdict::kSucceeded;
 constexpr CompileVerdict kFailed = CompileVerdict::kFailed;
 constexpr CompileVerdict kCutShort = CompileVerdict::kCutShort;
 
+constexpr platform::CommandSearch kPathOnly{false, false};
+constexpr platform::CommandSearch kBesideTheProgram{true, false};
+constexpr platform::CommandSearch kFromInsideAZip{true, true};
+
 const std::string kCutLine = "设备连接中断, 编译未完成 (";
 const std::string kNextStep =
-    "请检查 USB 数据线, 保持手机屏幕解锁, 关闭电脑上的手机助手类程序, 然后重新选择菜单 2 或 3.";
+    "请检查 USB 线是否插好, 保持手机屏幕解锁, 关闭电脑上的手机助手类程序, 然后重新选择主菜单 2 或 3.";
+const std::string kOtherAdbHint =
+    "检测到其他 adb 程序在争用连接 (常见于手机助手), 请关闭所有手机助手类程序, 然后再试一次.";
+const std::string kUnzipAll =
+    "请先解压 zip 中的全部文件, 再在解压出的文件夹中 (与 adb.exe 同一文件夹) 启动 kestrova.exe.";
 
 struct VerdictCase {
   const char* name;
   CompileResult result;
   CompileVerdict verdict;
   Lines lines;  // empty: succeeded
+  platform::CommandSearch search = kPathOnly;
 };
 
 class CompileVerdictTest : public ::testing::TestWithParam<VerdictCase> {};
@@ -33,13 +42,17 @@ TEST_P(CompileVerdictTest, SaysWhatWentWrong) {
   const VerdictCase& c = GetParam();
   EXPECT_EQ(VerdictOf(c.result), c.verdict);
   EXPECT_EQ(Succeeded(c.result), c.verdict == kSucceeded);
-  EXPECT_EQ(FailureLines(c.result), c.lines);
+  EXPECT_EQ(FailureLines(c.result, c.search), c.lines);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Results, CompileVerdictTest,
     ::testing::Values(
         VerdictCase{"Success", {{0, false, {}}, {}, 0, 0}, kSucceeded, {}},
+        VerdictCase{"SuccessSaysNothingOfTroubles",
+                    {{0, false, {}}, {}, 0, 0, {}, {AdbTrouble::kOtherAdb}},
+                    kSucceeded,
+                    {}},
         // Android 14 and later end with status 0 after failed apps.
         VerdictCase{"AppsFailedWithStatusZero",
                     {{0, false, {}}, {"com.android.chrome", "com.google.maps"}, 0, 0},
@@ -64,16 +77,38 @@ INSTANTIATE_TEST_SUITE_P(
                     {{127, true, {}}, {}, 0, {}},
                     kFailed,
                     {"未找到 adb, 请安装 Android SDK Platform-Tools 并将其所在目录加入 PATH."}},
+        // Where the working folder is searched first, adb.exe comes beside
+        // kestrova.exe in the zip.
+        VerdictCase{"AdbMissingBesideTheProgram",
+                    {{9009, true, {}}, {}, 0, {}},
+                    kFailed,
+                    {"未找到 adb: 当前文件夹中没有 adb.exe.", kUnzipAll},
+                    kBesideTheProgram},
+        VerdictCase{"AdbMissingFromInsideAZip",
+                    {{9009, true, {}}, {}, 0, {}},
+                    kFailed,
+                    {"未找到 adb: Kestrova 是在 zip 压缩包内直接启动的.", kUnzipAll},
+                    kFromInsideAZip},
         VerdictCase{"InterpreterNotStarted",
                     {{127, false, "Permission denied"}, {}, 0, {}},
                     kFailed,
                     {"无法启动命令解释器: Permission denied"}},
-        // adb's own trouble before the start: its next step, as before.
+        // adb's own trouble before the start: its next step below, and the
+        // status line no longer points up at adb's English.
         VerdictCase{"NoMarkerButAdbNamedTheTrouble",
-                    {{1, false, {}}, {}, 0, {}, {}, AdbTrouble::kNoDevice},
+                    {{1, false, {}}, {}, 0, {}, {}, {AdbTrouble::kOffline}},
                     kFailed,
-                    {"编译未成功 (adb 退出码 1), 请查看上方信息.",
-                     "未检测到设备, 请用 USB 数据线连接手机, 并在开发者选项中启用 USB 调试 (方法见主菜单 4)."}},
+                    {"编译未成功 (adb 退出码 1).", "设备离线, 请拔下 USB 线再重新插上, 然后再试一次."}},
+        VerdictCase{"AnotherAdbAndNoDevice",
+                    {{1, false, {}}, {}, 0, {}, {}, {AdbTrouble::kOtherAdb, AdbTrouble::kNoDevice}},
+                    kFailed,
+                    {"编译未成功 (adb 退出码 1).", kOtherAdbHint,
+                     "未检测到设备, 请用能传输数据的 USB 线 (不是仅能充电的线) 连接手机, 并在开发者选项中启用 USB 调试 "
+                     "(方法见主菜单 4)."}},
+        VerdictCase{"AppsFailedBesideAnotherAdb",
+                    {{0, false, {}}, {"a.b"}, 0, 0, {}, {AdbTrouble::kOtherAdb}},
+                    kFailed,
+                    {"编译未成功: 1 个应用编译失败:", "  a.b", kOtherAdbHint}},
         // No marker and no cause named: cut short, whatever adb's status.
         VerdictCase{"CutOnAndroid7To13",
                     {{0, false, {}}, {}, 0, {}, {3, 6}},
@@ -90,7 +125,12 @@ INSTANTIATE_TEST_SUITE_P(
         VerdictCase{"CutAfterFailedApps",
                     {{0, false, {}}, {"a.b"}, 0, {}, {2, {}}},
                     kCutShort,
-                    {kCutLine + "手机已报告 2 个应用的编译结果).", kNextStep}}),
+                    {kCutLine + "手机已报告 2 个应用的编译结果).", kNextStep}},
+        // Another adb that kills the server cuts the compile: said below the cut.
+        VerdictCase{"CutByAnotherAdb",
+                    {{0, false, {}}, {}, 0, {}, {2, 6}, {AdbTrouble::kOtherAdb}},
+                    kCutShort,
+                    {kCutLine + "手机编译到第 2/6 个应用时中断).", kNextStep, kOtherAdbHint}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

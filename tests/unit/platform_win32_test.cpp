@@ -54,4 +54,41 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(CommandsCanRunHereTest, InALocalFolder) { EXPECT_TRUE(platform::CommandsCanRunHere()); }
 
+struct InsideCase {
+  const wchar_t* path;
+  const wchar_t* folder;
+  bool inside;
+};
+
+class IsInsideFolderTest : public ::testing::TestWithParam<InsideCase> {};
+
+TEST_P(IsInsideFolderTest, ComparesWholeNamesWithoutCase) {
+  EXPECT_EQ(platform::win32::IsInsideFolder(GetParam().path, GetParam().folder), GetParam().inside)
+      << "path " << testing::PrintToString(std::wstring(GetParam().path));
+}
+
+// Where archive programs put a file opened from inside a zip, and folders
+// that only look close to the temp folder.
+INSTANTIATE_TEST_SUITE_P(
+    Folders, IsInsideFolderTest,
+    ::testing::Values(
+        InsideCase{L"C:\\Users\\me\\AppData\\Local\\Temp\\Temp1_kestrova-0.05-windows-x64.zip\\kestrova-0.05",
+                   L"C:\\Users\\me\\AppData\\Local\\Temp",
+                   true},
+        InsideCase{
+            L"C:\\Users\\me\\AppData\\Local\\Temp\\Rar$EXa1234.5678", L"C:\\Users\\me\\AppData\\Local\\Temp", true},
+        InsideCase{
+            L"c:\\users\\ME\\appdata\\local\\temp\\360zip$Temp\\360$0", L"C:\\Users\\me\\AppData\\Local\\Temp", true},
+        InsideCase{L"C:\\Users\\me\\AppData\\Local\\Temp", L"C:\\Users\\me\\AppData\\Local\\Temp", true},
+        InsideCase{L"C:\\Temp\\kestrova", L"C:\\", true},
+        InsideCase{
+            L"C:\\Users\\me\\AppData\\Local\\Temporary\\kestrova", L"C:\\Users\\me\\AppData\\Local\\Temp", false},
+        InsideCase{L"C:\\Users\\me\\Downloads\\kestrova-0.05", L"C:\\Users\\me\\AppData\\Local\\Temp", false},
+        InsideCase{L"C:\\Users\\me\\AppData\\Local", L"C:\\Users\\me\\AppData\\Local\\Temp", false},
+        InsideCase{L"D:\\kestrova", L"", false}));
+
+TEST(DescribeCommandSearchTest, FindsCommandsInTheWorkingFolderFirst) {
+  EXPECT_TRUE(platform::DescribeCommandSearch().working_folder_first);
+}
+
 }  // namespace

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """The end-to-end scenarios only the Windows build has, under Wine: the
-console's input mode around commands and a network folder as the working
-directory. Run one by name (or list them), as tests/e2e/run_scenario.py."""
+console's input mode around commands, a network folder as the working
+directory, and adb.exe missing where the zip should have put it. Run one by name (or list them), as tests/e2e/run_scenario.py."""
 
 import os
 import sys
@@ -11,8 +11,8 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 from checks import Scenarios, check, check_equal, report, runner_arguments  # noqa: E402
 from scenarios import back_to_menu  # noqa: E402
 from texts import (  # noqa: E402
-    FAKE_COMPILE_OUTPUT, FAKE_DEVICES, NEEDS_LOCAL_FOLDER, PRESS_ENTER, SETTINGS_OFF, TITLE, WINDOW_TITLE, lines,
-    menu,
+    ADB_MISSING_HERE, ADB_MISSING_IN_ZIP, COMPILING, FAKE_COMPILE_OUTPUT, FAKE_DEVICES, NEEDS_LOCAL_FOLDER,
+    PRESS_ENTER, SETTINGS_OFF, SPEED_COMMAND, TITLE, WINDOW_TITLE, lines, menu,
 )
 from workspace import Workspace, windows_path  # noqa: E402
 
@@ -83,6 +83,38 @@ def network_folder_runs_nothing_but_menu_and_settings_work(ws, watch):
                     "script files written")
     finally:
         os.remove(link)
+
+
+# Where kestrova.exe runs without adb.exe beside it or on the PATH: whether
+# its working folder lies in the temp folder (where archive programs put a
+# file opened from inside a zip), and what it says.
+ADB_MISSING_PLACES = [
+    ("inside the temp folder", True, ADB_MISSING_IN_ZIP),
+    ("outside the temp folder", False, ADB_MISSING_HERE),
+]
+
+
+@scenario
+def missing_adb_names_the_zips_next_step(ws, watch):
+    elsewhere = os.path.join(ws.root, "other-temp")
+    os.mkdir(elsewhere)
+    for where, in_temp, missing in ADB_MISSING_PLACES:
+        # The temp folder as Windows finds it: TMP, else TEMP.
+        temp = windows_path(ws.root if in_temp else elsewhere)
+        term = ws.start_command(
+            [*ws.wine, "cmd", "/c", f"set TMP={temp}&& set TEMP={temp}&& {windows_path(ws.kestrova)}"],
+            **ws.without_adb())
+        term.expect_screen(TITLE + menu("ON"), f"the menu {where}")
+        term.send_line("1")
+        term.wait_for(lambda: term.screen().endswith(lines(*missing, "", PRESS_ENTER)), f"choice 1 {where}")
+        back_to_menu(term)
+        term.send_line("3")
+        term.wait_for(lambda: term.screen().endswith(lines("", *missing, PRESS_ENTER)), f"choice 3 {where}")
+        check(term.screen().startswith(COMPILING), f"the waiting line above the next step {where}")
+        back_to_menu(term)
+        check_equal(ws.read("Speed.txt"), SPEED_COMMAND, f"script written before the attempt {where}")
+        ws.remove("Speed.txt")
+        term.close()
 
 
 def main():
