@@ -183,10 +183,9 @@ def check_cut_short(ws, term, phone_lines, how_far):
     term.expect_screen(COMPILING + lines(*phone_lines) + compile_cut_short(*how_far),
                        "the phone's lines, and the cut below them")
     check_equal(len(term.screens()), 2, "screens since the start: nothing cleared after the compile began")
-    back_to_menu(term)
     check("编译完成!!".encode() not in term.transcript, "the completion line appeared")
-    time.sleep(0.5)
-    check_equal(ws.played_bytes(expect=1, timeout=0), 0, "audio played after a compile cut short")
+    ws.check_nothing_played("after a compile cut short", term)
+    back_to_menu(term)
 
 
 # name: (the phone's options, the lines it prints before it vanishes, how far it got)
@@ -440,7 +439,7 @@ def first_adb_call_starts_the_server_on_the_screen(ws, lab):
     check_equal(term.screens()[-2], COMPILING + lines(*PROGRESS, "Success"), "what the compile showed")
     check(ws.played_tone(), "the tone is played")
     back_to_menu(term)
-    check_equal(phone.session_stdin(1), EVERYTHING_COMMAND, "the bytes the phone's shell received")
+    check_equal(phone.session_stdin(1), EVERYTHING_SCRIPT, "the bytes the phone's shell received")
 
 
 def main():

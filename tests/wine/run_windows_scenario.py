@@ -12,7 +12,7 @@ from checks import Scenarios, check, check_equal, report, runner_arguments  # no
 from scenarios import back_to_menu  # noqa: E402
 from texts import (  # noqa: E402
     ADB_MISSING_HERE, ADB_MISSING_IN_ZIP, COMPILING, FAKE_COMPILE_OUTPUT, FAKE_DEVICES, NEEDS_LOCAL_FOLDER,
-    PRESS_ENTER, SETTINGS_OFF, SPEED_COMMAND, TITLE, WINDOW_TITLE, lines, menu,
+    PRESS_ENTER, SETTINGS_OFF, SPEED_SCRIPT, TITLE, WINDOW_TITLE, lines, menu,
 )
 from workspace import Workspace, windows_path  # noqa: E402
 
@@ -112,7 +112,7 @@ def missing_adb_names_the_zips_next_step(ws, watch):
         term.wait_for(lambda: term.screen().endswith(lines("", *missing, PRESS_ENTER)), f"choice 3 {where}")
         check(term.screen().startswith(COMPILING), f"the waiting line above the next step {where}")
         back_to_menu(term)
-        check_equal(ws.read("Speed.txt"), SPEED_COMMAND, f"script written before the attempt {where}")
+        check_equal(ws.read("Speed.txt"), SPEED_SCRIPT, f"script written before the attempt {where}")
         ws.remove("Speed.txt")
         term.close()
 
