@@ -48,7 +48,7 @@ void SwitchSound(SettingsRecord& settings_values) {
 }
 
 void Compile(const CompileProfile& profile, const std::string& NotificationSound) {
-  if (RunCompile(profile, NotificationSound) == CompileEnd::kInvalidAnswer) ShowInvalidChoice();
+  if (RunCompile(profile, NotificationSound, kWindowTitle) == CompileEnd::kInvalidAnswer) ShowInvalidChoice();
 }
 
 }  // namespace

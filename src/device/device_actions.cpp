@@ -1,12 +1,14 @@
 #include "device_actions.h"
 
 #include <algorithm>
+#include <chrono>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "adb_trouble.h"
+#include "compile_progress.h"
 #include "compile_result.h"
 #include "compile_scanner.h"
 #include "device_list.h"
@@ -14,6 +16,7 @@
 #include "line_prefixer.h"
 #include "notification.h"
 #include "platform/platform.h"
+#include "progress_title.h"
 
 namespace {
 
@@ -23,6 +26,11 @@ constexpr const char* kSerialVariable = "ANDROID_SERIAL";
 constexpr const char* kListDevices = "adb devices -l";
 // adb lists a few rows; more than this is no list worth reading.
 constexpr std::size_t kMaxDeviceListBytes = std::size_t{1} << 20;
+// Asked before a compile for the total that Android 14 and later do not
+// print; -n: adb leaves the console's input alone.
+constexpr const char* kListPackages = "adb shell -n cmd package list packages";
+// A phone lists a few hundred packages; past this the count is not known.
+constexpr std::size_t kMaxPackageListBytes = std::size_t{8} << 20;
 
 using Environment = std::vector<std::pair<std::string, std::string>>;
 
@@ -46,6 +54,8 @@ class PassThrough {
   void EndLine() const {
     if (!at_line_start_) platform::WriteLine("");
   }
+  // Whether what was written so far ends with a whole line.
+  bool AtLineStart() const { return at_line_start_; }
 
  private:
   bool at_line_start_ = true;
@@ -61,9 +71,13 @@ struct PhoneOutcome {
 // verdicts, adb's errors for a trouble whose next step can be told.
 class PhoneReader {
  public:
+  // `package_count`: the phone's packages, if it said before the compile.
+  explicit PhoneReader(std::optional<std::size_t> package_count) : progress_(package_count) {}
+
   void Feed(platform::Stream stream, std::string_view bytes) {
     if (stream == platform::Stream::kOutput) {
       scanner_.Feed(bytes);
+      progress_.Feed(bytes);
     } else {
       trouble_.Feed(bytes);
     }
@@ -72,13 +86,81 @@ class PhoneReader {
     scanner_.Finish();
     return {{status, scanner_.FailedApps(), scanner_.UnlistedFailures()}, trouble_.Trouble()};
   }
+  PhoneProgress Progress() const { return {progress_.Reported(), progress_.Total()}; }
 
  private:
   CompileScanner scanner_;
+  CompileProgress progress_;
   AdbTroubleReader trouble_;
 };
 
+std::vector<PhoneProgress> Progress(const std::vector<PhoneReader>& readers) {
+  std::vector<PhoneProgress> progress;
+  progress.reserve(readers.size());
+  for (const PhoneReader& reader : readers) progress.push_back(reader.Progress());
+  return progress;
+}
+
+// How far the compile has got, in the window title (and the taskbar, where
+// the terminal shows progress) while it runs; the program's own title again
+// once it has ended, whatever the result. Changes a few times a second at
+// most, and only between whole lines of the phone's output on the screen.
+class ProgressShown {
+ public:
+  using Clock = TitlePacer::Clock;
+
+  explicit ProgressShown(std::string_view program_title) : program_title_(program_title), started_(Clock::now()) {}
+  ProgressShown(const ProgressShown&) = delete;
+  ProgressShown& operator=(const ProgressShown&) = delete;
+  ~ProgressShown() {
+    platform::ClearTaskbarProgress();
+    platform::ShowTitle(program_title_);
+  }
+
+  void ShowIfDue(const std::vector<PhoneProgress>& phones) {
+    const Clock::time_point now = Clock::now();
+    if (!pacer_.Due(now)) return;
+    const auto elapsed = std::chrono::duration_cast<std::chrono::seconds>(now - started_);
+    std::string title = ProgressTitle(program_title_, phones, elapsed);
+    if (title == shown_) return;
+    platform::ShowTitle(title);
+    platform::ShowTaskbarProgress(ProgressPercent(phones));
+    shown_ = std::move(title);
+  }
+
+ private:
+  std::string_view program_title_;
+  Clock::time_point started_;
+  TitlePacer pacer_;
+  std::string shown_;
+};
+
 Environment NamePhone(const DeviceRow& phone) { return {{kSerialVariable, phone.serial}}; }
+
+// Each phone's package count, asked of all at once without showing a thing;
+// nothing for a phone that did not answer.
+std::vector<std::optional<std::size_t>> AskPackageCounts(const std::vector<Environment>& phones) {
+  std::vector<platform::CommandLine> commands;
+  commands.reserve(phones.size());
+  for (const Environment& phone : phones) commands.push_back({kListPackages, phone});
+  std::vector<std::string> listings(phones.size());
+  const auto statuses =
+      platform::RunCommandLines(commands, [&](std::size_t index, platform::Stream stream, std::string_view bytes) {
+        std::string& listing = listings[index];
+        // One byte past the limit marks a listing too long to count.
+        if (stream == platform::Stream::kOutput && listing.size() <= kMaxPackageListBytes) {
+          listing.append(bytes.substr(0, kMaxPackageListBytes + 1 - listing.size()));
+        }
+      });
+  std::vector<std::optional<std::size_t>> counts;
+  counts.reserve(phones.size());
+  for (std::size_t i = 0; i < phones.size(); ++i) {
+    const bool answered = !statuses[i].not_started && statuses[i].exit_code == 0;
+    const bool whole = listings[i].size() <= kMaxPackageListBytes;
+    counts.push_back(answered && whole ? CountPackages(listings[i]) : std::nullopt);
+  }
+  return counts;
+}
 
 // Runs `adb devices -l`, its output read (and shown when `show` is set).
 std::pair<platform::CommandStatus, DeviceList> ListDevices(bool show) {
@@ -128,29 +210,39 @@ void ShowPhonesFailed(const std::vector<DeviceRow>& phones, const std::vector<Ph
 
 // Runs the compile's command line with its output passing through to the
 // screen as it arrives, and read on the way for the phone's verdicts.
-PhoneOutcome CompileOnPhone(std::string_view command_line, const Environment& environment) {
+PhoneOutcome CompileOnPhone(std::string_view command_line, const Environment& environment,
+                            std::string_view program_title) {
   PassThrough screen;
-  PhoneReader reader;
+  std::vector<PhoneReader> reader{PhoneReader(AskPackageCounts({environment}).front())};
+  ProgressShown progress(program_title);
+  progress.ShowIfDue(Progress(reader));
   const auto statuses = platform::RunCommandLines({{std::string(command_line), environment}},
                                                   [&](std::size_t, platform::Stream stream, std::string_view bytes) {
                                                     screen.Write(stream, bytes);
-                                                    reader.Feed(stream, bytes);
+                                                    reader.front().Feed(stream, bytes);
+                                                    if (screen.AtLineStart()) progress.ShowIfDue(Progress(reader));
                                                   });
   screen.EndLine();
-  return reader.Finish(statuses.front());
+  return reader.front().Finish(statuses.front());
 }
 
 // One adb per phone, all at once; each line they print goes out whole with
 // its phone's number, so the phones' lines never mix within a line.
-std::vector<PhoneOutcome> CompileOnPhones(std::string_view command_line, const std::vector<DeviceRow>& phones) {
+std::vector<PhoneOutcome> CompileOnPhones(std::string_view command_line, const std::vector<DeviceRow>& phones,
+                                          std::string_view program_title) {
   std::vector<platform::CommandLine> commands;
-  std::vector<PhoneReader> readers(phones.size());
+  std::vector<Environment> environments;
   std::vector<LinePrefixer> prefixers;  // output and errors of each phone
   for (std::size_t i = 0; i < phones.size(); ++i) {
-    commands.push_back({std::string(command_line), NamePhone(phones[i])});
+    environments.push_back(NamePhone(phones[i]));
+    commands.push_back({std::string(command_line), environments.back()});
     prefixers.emplace_back(PhonePrefix(i + 1));
     prefixers.emplace_back(PhonePrefix(i + 1));
   }
+  std::vector<PhoneReader> readers;
+  for (const auto count : AskPackageCounts(environments)) readers.emplace_back(count);
+  ProgressShown progress(program_title);
+  progress.ShowIfDue(Progress(readers));
   const auto prefixer = [&](std::size_t index, platform::Stream stream) -> LinePrefixer& {
     return prefixers[2 * index + (stream == platform::Stream::kErrors ? 1 : 0)];
   };
@@ -159,6 +251,7 @@ std::vector<PhoneOutcome> CompileOnPhones(std::string_view command_line, const s
         const std::string lines = prefixer(index, stream).Feed(bytes);
         if (!lines.empty()) platform::WriteBytes(stream, lines);
         readers[index].Feed(stream, bytes);
+        progress.ShowIfDue(Progress(readers));  // the prefixers write whole lines only
       });
   std::vector<PhoneOutcome> outcomes;
   for (std::size_t i = 0; i < phones.size(); ++i) {
@@ -171,8 +264,9 @@ std::vector<PhoneOutcome> CompileOnPhones(std::string_view command_line, const s
   return outcomes;
 }
 
-void CompileOne(const CompileProfile& profile, const Environment& environment, const std::string& NotificationSound) {
-  const PhoneOutcome outcome = CompileOnPhone(profile.command_line, environment);
+void CompileOne(const CompileProfile& profile, const Environment& environment, const std::string& NotificationSound,
+                std::string_view program_title) {
+  const PhoneOutcome outcome = CompileOnPhone(profile.command_line, environment, program_title);
   if (Succeeded(outcome.result)) {
     ShowCompileDone(NotificationSound);
   } else {
@@ -182,8 +276,8 @@ void CompileOne(const CompileProfile& profile, const Environment& environment, c
 }
 
 void CompileAll(const CompileProfile& profile, const std::vector<DeviceRow>& phones,
-                const std::string& NotificationSound) {
-  const std::vector<PhoneOutcome> outcomes = CompileOnPhones(profile.command_line, phones);
+                const std::string& NotificationSound, std::string_view program_title) {
+  const std::vector<PhoneOutcome> outcomes = CompileOnPhones(profile.command_line, phones, program_title);
   const bool all_succeeded = std::all_of(
       outcomes.begin(), outcomes.end(), [](const PhoneOutcome& outcome) { return Succeeded(outcome.result); });
   if (all_succeeded) {
@@ -227,7 +321,8 @@ void CheckConnection() {
   PauseThenClear();
 }
 
-CompileEnd RunCompile(const CompileProfile& profile, const std::string& NotificationSound) {
+CompileEnd RunCompile(const CompileProfile& profile, const std::string& NotificationSound,
+                      std::string_view program_title) {
   if (RefusedInThisFolder()) return CompileEnd::kMenu;
   platform::ClearScreen();
   const std::vector<std::string_view> Commands{profile.device_command};
@@ -244,8 +339,10 @@ CompileEnd RunCompile(const CompileProfile& profile, const std::string& Notifica
   if (phones.size() < 2) {
     // A lone ready phone beside others adb cannot use (unauthorized,
     // offline) is named, or adb would refuse with "more than one device".
-    CompileOne(
-        profile, phones.size() == 1 && list.rows.size() > 1 ? NamePhone(phones[0]) : Environment{}, NotificationSound);
+    CompileOne(profile,
+               phones.size() == 1 && list.rows.size() > 1 ? NamePhone(phones[0]) : Environment{},
+               NotificationSound,
+               program_title);
     return CompileEnd::kMenu;
   }
   platform::ClearScreen();
@@ -257,8 +354,10 @@ CompileEnd RunCompile(const CompileProfile& profile, const std::string& Notifica
   platform::ClearScreen();
   if (answer.kind == DeviceAnswer::kBack) return CompileEnd::kMenu;
   platform::WriteLine(kCompiling);
-  if (answer.kind == DeviceAnswer::kPhone) CompileOne(profile, NamePhone(phones[answer.phone]), NotificationSound);
-  if (answer.kind == DeviceAnswer::kAll) CompileAll(profile, phones, NotificationSound);
+  if (answer.kind == DeviceAnswer::kPhone) {
+    CompileOne(profile, NamePhone(phones[answer.phone]), NotificationSound, program_title);
+  }
+  if (answer.kind == DeviceAnswer::kAll) CompileAll(profile, phones, NotificationSound, program_title);
   return CompileEnd::kMenu;
 }
 

@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "compile_profiles.h"
@@ -18,7 +19,10 @@ enum class CompileEnd { kMenu, kInvalidAnswer };
 // Menu choices 2 and 3. `NotificationSound` is the sound setting of this menu
 // pass; the completion sound plays only when it is exactly "ON". With two or
 // more phones ready (and no ANDROID_SERIAL set), the user picks one or all.
-CompileEnd RunCompile(const CompileProfile& profile, const std::string& NotificationSound);
+// While the phones compile, the window title is `program_title` followed by
+// how far they have got; afterwards it is `program_title` again.
+CompileEnd RunCompile(const CompileProfile& profile, const std::string& NotificationSound,
+                      std::string_view program_title);
 
 // Creates or truncates the script file and writes the commands one after the
 // other, with nothing added. Returns the reason when that fails.

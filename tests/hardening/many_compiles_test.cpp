@@ -98,7 +98,7 @@ class ManyCompilesTest : public ScratchDirTest {
   // Runs compiles number `first` up to `last`, alternating the profiles.
   static void Compile(int first, int last) {
     const RedirectedFd screen(STDOUT_FILENO, "/dev/null", O_WRONLY);
-    for (int i = first; i < last; ++i) RunCompile(i % 2 == 0 ? kEverythingProfile : kSpeedProfile, "ON");
+    for (int i = first; i < last; ++i) RunCompile(i % 2 == 0 ? kEverythingProfile : kSpeedProfile, "ON", "Kestrova");
   }
 };
 

@@ -25,6 +25,12 @@
  *   FAKE_ADB_STEP_DIR  before its k-th write (k from 2), wait until the file
  *                    k exists in this folder: a test lets output through
  *                    one write at a time
+ *
+ * "shell -n cmd package list packages" lists the packages the compile goes
+ * through ("package:NAME" lines) and reads no input; with
+ * FAKE_ADB_NO_PACKAGE_LIST set, it fails as a phone without the package
+ * service does. On Windows, before each write of the compile's output, the
+ * console's title goes as one line into titles.txt in FAKE_ADB_RECORD.
  */
 #include <stdio.h>
 #include <stdlib.h>
@@ -156,7 +162,7 @@ static void RecordSerial(FILE* calls) {
 
 /* Answers `command` when several phones are set; 1 when it has, with the
  * exit status in `status`. 0 leaves the answer to the one-phone adb. */
-static int AnswerForPhones(const char* command, int* status) {
+static int AnswerForPhones(const char* command, int compile, int* status) {
   const char* fail_serial = getenv("FAKE_ADB_FAIL_SERIAL");
   const char* refusal;
   FakePhone target;
@@ -172,7 +178,7 @@ static int AnswerForPhones(const char* command, int* status) {
     *status = 1;
     return 1;
   }
-  if (!fail_serial || strcmp(target.serial, fail_serial) != 0) return 0;
+  if (!compile || !fail_serial || strcmp(target.serial, fail_serial) != 0) return 0;
   Say("1/3: com.android.settings\n");
   Say("2/3: com.android.phone\n");
   Say("3/3: com.example.notes\n");
@@ -248,6 +254,22 @@ static int Fails(const char* package) {
   return 0;
 }
 
+/* The console window's title as the compile's output is written: what the
+ * program shows there while the stand-in runs. */
+static void RecordTitle(void) {
+#ifdef _WIN32
+  wchar_t title[1024];
+  char utf8[4096];
+  FILE* titles;
+  DWORD length = GetConsoleTitleW(title, sizeof title / sizeof title[0]);
+  int size = WideCharToMultiByte(CP_UTF8, 0, title, (int)length, utf8, (int)sizeof utf8 - 1, NULL, NULL);
+  titles = OpenRecord("titles.txt", "ab");
+  if (!titles) return;
+  fprintf(titles, "%.*s\n", size, utf8);
+  fclose(titles);
+#endif
+}
+
 /* Before each write of the phone's output: the pause, and the test's leave
  * to go on. */
 static void Pace(void) {
@@ -255,6 +277,7 @@ static void Pace(void) {
   const char* folder = getenv("FAKE_ADB_STEP_DIR");
   char path[4096];
   FILE* gate;
+  RecordTitle();
   if (folder && ++writes >= 2) {
     snprintf(path, sizeof path, "%s/%d", folder, writes);
     while ((gate = fopen(path, "rb")) == NULL) Pause(5);
@@ -343,6 +366,28 @@ static int SayArtServiceCompile(void) {
   return 0;
 }
 
+/* `cmd package list packages`: the packages the compile goes through. */
+static int SayPackageList(int argc, char** argv) {
+  const char* expected[] = {"cmd", "package", "list", "packages"};
+  int first = argc > 2 && strcmp(argv[2], "-n") == 0 ? 3 : 2;
+  if (argc - first != 4) return 1;
+  for (int i = 0; i < 4; ++i) {
+    if (strcmp(argv[first + i], expected[i]) != 0) return 1;
+  }
+  if (Flag("FAKE_ADB_NO_PACKAGE_LIST")) {
+    fputs("cmd: Can't find service: package\n", stderr);
+    return 1;
+  }
+  for (int i = 0; i < PackageCount(); ++i) {
+    if (getenv("FAKE_ADB_PACKAGE_COUNT")) {
+      printf("package:com.example.app%d\n", i + 1);
+    } else {
+      printf("package:%s\n", kPackages[i]);
+    }
+  }
+  return 0;
+}
+
 /* What `adb shell` prints for the compile; its exit status. */
 static int SayCompile(void) {
   const char* form = getenv("FAKE_ADB_FORM");
@@ -354,19 +399,24 @@ int main(int argc, char** argv) {
   const char* exit_status = getenv("FAKE_ADB_EXIT");
   const char* error = getenv("FAKE_ADB_ERROR");
   const char* command = argc > 1 ? argv[1] : "";
+  /* A shell with a command of its own is not the compile, which reads its
+   * command from the input. */
+  int compile = strcmp(command, "shell") == 0 && argc == 2;
   int compile_status = 0;
   RecordCall(argc, argv);
-  if (strcmp(command, "shell") == 0) RecordStdin();
+  if (compile) RecordStdin();
   if (error) {
     fprintf(stderr, "%s\n", error);
-  } else if (AnswerForPhones(command, &compile_status)) {
+  } else if (AnswerForPhones(command, compile, &compile_status)) {
     /* answered as adb does with several phones */
   } else if (strcmp(command, "devices") == 0) {
     Say("List of devices attached\n");
     Say("FAKE0001       device usb:1-1 product:panther model:Pixel_7 device:panther transport_id:1\n");
     Say("\n");
-  } else if (strcmp(command, "shell") == 0) {
+  } else if (compile) {
     compile_status = SayCompile();
+  } else if (strcmp(command, "shell") == 0) {
+    compile_status = SayPackageList(argc, argv);
   }
   return exit_status ? atoi(exit_status) : compile_status;
 }
