@@ -6,7 +6,7 @@ import random
 import re
 import time
 
-from checks import NotOnThisSystem, Scenarios, check, check_equal, check_same_bytes
+from checks import TITLE_PACE, NotOnThisSystem, Scenarios, check, check_equal, check_same_bytes, wait_for_title
 from texts import (
     ADB_MISSING, CLEAR, COMPILE_DONE, COMPILING, EVERYTHING_COMMAND, FAKE_COMPILE_OUTPUT, FAKE_DEVICES,
     FAKE_PACKAGES, HELP_PAGE, HINT_MORE_THAN_ONE, HINT_NO_DEVICE, HINT_OFFLINE, HINT_UNAUTHORIZED,
@@ -764,21 +764,7 @@ def each_trouble_gets_its_next_step(ws):
 
 # --- progress in the window title ------------------------------------------------
 
-# More than the least time between two changes of the title (a quarter second).
-TITLE_PACE = 0.4
 PROGRESS_APPS = 4
-
-
-def wait_for_title(term, matches, what):
-    """Waits until the window has shown a title for which `matches` holds
-    (in a terminal that keeps them all, any title since this call)."""
-    first = len(term.titles) if term.shows_control_sequences else 0
-
-    def shown():
-        titles = term.titles[first:] if term.shows_control_sequences else [term.title()]
-        return any(matches(title) for title in titles)
-
-    term.wait_for(shown, what)
 
 
 def fresh_stand_in(ws):

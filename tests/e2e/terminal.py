@@ -149,7 +149,7 @@ class Terminal:
                 raise AssertionError(
                     f"timed out waiting for {what}\n--- end of the screen now ---\n"
                     f"{self.screen()[-4000:].decode(errors='replace')}"
-                    f"\n--- last 2000 bytes ---\n{bytes(self.output[-2000:])!r}"
+                    f"\n--- last 2000 bytes ---\n{bytes(self.raw[-2000:])!r}"
                 )
 
     def expect_screen(self, expected, what="the screen"):
