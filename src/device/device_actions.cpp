@@ -117,10 +117,11 @@ class ProgressShown {
     platform::ShowTitle(program_title_);
   }
 
-  void ShowIfDue(const std::vector<PhoneProgress>& phones) {
+  void ShowIfDue(const std::vector<PhoneReader>& readers) {
     const Clock::time_point now = Clock::now();
     if (!pacer_.Due(now)) return;
     const auto elapsed = std::chrono::duration_cast<std::chrono::seconds>(now - started_);
+    const std::vector<PhoneProgress> phones = Progress(readers);
     std::string title = ProgressTitle(program_title_, phones, elapsed);
     if (title == shown_) return;
     platform::ShowTitle(title);
@@ -213,17 +214,17 @@ void ShowPhonesFailed(const std::vector<DeviceRow>& phones, const std::vector<Ph
 PhoneOutcome CompileOnPhone(std::string_view command_line, const Environment& environment,
                             std::string_view program_title) {
   PassThrough screen;
-  std::vector<PhoneReader> reader{PhoneReader(AskPackageCounts({environment}).front())};
+  std::vector<PhoneReader> readers{PhoneReader(AskPackageCounts({environment}).front())};
   ProgressShown progress(program_title);
-  progress.ShowIfDue(Progress(reader));
+  progress.ShowIfDue(readers);
   const auto statuses = platform::RunCommandLines({{std::string(command_line), environment}},
                                                   [&](std::size_t, platform::Stream stream, std::string_view bytes) {
                                                     screen.Write(stream, bytes);
-                                                    reader.front().Feed(stream, bytes);
-                                                    if (screen.AtLineStart()) progress.ShowIfDue(Progress(reader));
+                                                    readers.front().Feed(stream, bytes);
+                                                    if (screen.AtLineStart()) progress.ShowIfDue(readers);
                                                   });
   screen.EndLine();
-  return reader.front().Finish(statuses.front());
+  return readers.front().Finish(statuses.front());
 }
 
 // One adb per phone, all at once; each line they print goes out whole with
@@ -242,7 +243,7 @@ std::vector<PhoneOutcome> CompileOnPhones(std::string_view command_line, const s
   std::vector<PhoneReader> readers;
   for (const auto count : AskPackageCounts(environments)) readers.emplace_back(count);
   ProgressShown progress(program_title);
-  progress.ShowIfDue(Progress(readers));
+  progress.ShowIfDue(readers);
   const auto prefixer = [&](std::size_t index, platform::Stream stream) -> LinePrefixer& {
     return prefixers[2 * index + (stream == platform::Stream::kErrors ? 1 : 0)];
   };
@@ -251,7 +252,7 @@ std::vector<PhoneOutcome> CompileOnPhones(std::string_view command_line, const s
         const std::string lines = prefixer(index, stream).Feed(bytes);
         if (!lines.empty()) platform::WriteBytes(stream, lines);
         readers[index].Feed(stream, bytes);
-        progress.ShowIfDue(Progress(readers));  // the prefixers write whole lines only
+        progress.ShowIfDue(readers);  // the prefixers write whole lines only
       });
   std::vector<PhoneOutcome> outcomes;
   for (std::size_t i = 0; i < phones.size(); ++i) {

@@ -785,7 +785,9 @@ def stand_in_titles(ws):
 
 
 # name: (the stand-in's environment, the total the title shows, the phone's
-#        first line, the apps named failed at the end)
+#        first line, the apps named failed at the end). Android 13 holds back
+# its verdict line after the last app, Android 14 ends with that app's line:
+# a pane shows its last count too briefly to be read.
 TITLE_FORMS = {
     "android13": ({}, PROGRESS_APPS, f"1/{PROGRESS_APPS}: com.example.app1", None),
     "android13_one_fails": (failing("com.example.app2"), PROGRESS_APPS, f"1/{PROGRESS_APPS}: com.example.app1",
@@ -804,27 +806,30 @@ def title_counts_while_a_slow_phone_compiles(ws):
         term.expect_screen(TITLE + menu("ON"))
         term.send_line("2")
         term.wait_for(lambda: term.screen_ends_with(lines(first_line)), f"{name}: the first app's line")
+        last_held = PROGRESS_APPS if "FAKE_ADB_FORM" not in env else PROGRESS_APPS - 1
         counted = []
-        for count in range(2, PROGRESS_APPS + 1):
+        for count in range(2, last_held + 1):
             time.sleep(TITLE_PACE)
             ws.let_through(count)
             expected = progress_count(count, total)
             wait_for_title(term, lambda title: progress_counts(title) == expected, f"{name}: {expected} in the title")
             counted.append(count)
-        check_equal(counted, list(range(2, PROGRESS_APPS + 1)), f"{name}: the counts shown")
-        ws.let_through(PROGRESS_APPS + 1)  # Android 13's verdict line
+        check_equal(counted, list(range(2, last_held + 1)), f"{name}: the counts shown")
+        for write in range(last_held + 1, PROGRESS_APPS + 2):
+            time.sleep(TITLE_PACE)
+            ws.let_through(write)
         if failed_apps:
             term.wait_for(lambda: term.screen_ends_with(apps_failed(*failed_apps)), f"{name}: the failed app")
         else:
             term.expect_screen(COMPILE_DONE, f"{name}: the completion screen")
         term.wait_for(lambda: term.title() == WINDOW_TITLE, f"{name}: the program's own title again")
         if term.shows_control_sequences:
-            during = term.titles[1:-1]
-            check(all(progress_counts(title) is not None for title in during), f"{name}: titles {during}")
+            during = [progress_counts(title) for title in term.titles[1:-1]]
+            check(None not in during and progress_count(PROGRESS_APPS, total) in during, f"{name}: titles {during}")
         if ws.wine:
-            # What the console itself held while the stand-in ran.
+            # What the console itself held as the stand-in went on after each count.
             read = [progress_counts(title) for title in stand_in_titles(ws)]
-            for count in range(0, PROGRESS_APPS):
+            for count in counted:
                 check(progress_count(count, total) in read, f"{name}: {count} in the titles the stand-in read: {read}")
         end_run(term)
 

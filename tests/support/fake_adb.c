@@ -29,8 +29,9 @@
  * "shell -n cmd package list packages" lists the packages the compile goes
  * through ("package:NAME" lines) and reads no input; with
  * FAKE_ADB_NO_PACKAGE_LIST set, it fails as a phone without the package
- * service does. On Windows, before each write of the compile's output, the
- * console's title goes as one line into titles.txt in FAKE_ADB_RECORD.
+ * service does. On Windows, right before each write of the compile's output
+ * (once let through), the console's title goes as one line into titles.txt
+ * in FAKE_ADB_RECORD.
  */
 #include <stdio.h>
 #include <stdlib.h>
@@ -277,13 +278,13 @@ static void Pace(void) {
   const char* folder = getenv("FAKE_ADB_STEP_DIR");
   char path[4096];
   FILE* gate;
-  RecordTitle();
   if (folder && ++writes >= 2) {
     snprintf(path, sizeof path, "%s/%d", folder, writes);
     while ((gate = fopen(path, "rb")) == NULL) Pause(5);
     fclose(gate);
   }
   if (DelayMs() > 0) Pause(DelayMs());
+  RecordTitle();
 }
 
 /* One write of the phone's output, as adb passes it on. */
