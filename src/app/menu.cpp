@@ -48,7 +48,7 @@ void SwitchSound(SettingsRecord& settings_values) {
 }
 
 void Compile(const CompileProfile& profile, const std::string& NotificationSound) {
-  RunCompile(profile, NotificationSound, ShowInvalidChoice);
+  RunCompile(profile, NotificationSound, kWindowTitle, ShowInvalidChoice);
 }
 
 }  // namespace

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "adb_trouble.h"
-#include "compile_scanner.h"
+#include "compile_progress.h"
 #include "platform/platform.h"
 
 struct CompileResult {
@@ -18,7 +18,7 @@ struct CompileResult {
   // The phone's own status from the end marker; nothing when the output
   // ended without it.
   std::optional<int> end_status;
-  CompileProgress progress;
+  HowFar progress;  // how far the phone said it got
   // Named in adb's errors, another adb first, then the phone's connection.
   std::vector<AdbTrouble> troubles;
 };

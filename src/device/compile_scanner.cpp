@@ -11,7 +11,6 @@ constexpr std::string_view kOneFailed = "Failure: package ";
 constexpr std::string_view kOneFailedEnd = " could not be compiled";
 constexpr std::string_view kSeveralFailed = "Failure: the following packages could not be compiled: ";
 constexpr std::string_view kAppFailedEnd = "] Failure";
-constexpr std::string_view kAppSucceededEnd = "] Success";
 // The shell's "$?" is 0 to 255.
 constexpr std::size_t kMaxStatusDigits = 3;
 
@@ -45,15 +44,6 @@ int MarkerStatus(std::string_view line) {
   int status = 0;
   std::from_chars(digits.data(), digits.data() + digits.size(), status);
   return status;
-}
-
-// A count as the phone prints it: decimal digits, no sign, not zero.
-std::optional<std::size_t> Count(std::string_view text) {
-  std::size_t count = 0;
-  if (text.empty() || !AllDigits(text)) return std::nullopt;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), count);
-  if (error != std::errc{} || end != text.data() + text.size() || count == 0) return std::nullopt;
-  return count;
 }
 
 // A package name as the phone prints it: no blanks, no brackets, no commas.
@@ -95,17 +85,6 @@ std::string_view WithoutCarriageReturn(std::string_view line) {
   return line.ends_with('\r') ? line.substr(0, line.size() - 1) : line;
 }
 
-// "N/M: PKG", printed before app N of M: N and M, or nothing.
-std::optional<CompileProgress> ProgressCount(std::string_view line) {
-  const std::size_t slash = line.find('/');
-  const std::size_t colon = line.find(": ");
-  if (slash == std::string_view::npos || colon == std::string_view::npos || colon < slash) return std::nullopt;
-  const auto app = Count(line.substr(0, slash));
-  const auto total = Count(line.substr(slash + 1, colon - slash - 1));
-  if (!app || !total || *app > *total || !IsPackageName(line.substr(colon + 2))) return std::nullopt;
-  return CompileProgress{*app, *total};
-}
-
 }  // namespace
 
 std::string CompileScanner::Feed(std::string_view bytes) {
@@ -135,8 +114,6 @@ std::string CompileScanner::Finish() {
   EndLine();
   return shown;
 }
-
-CompileProgress CompileScanner::Progress() const { return last_count_.value_or(CompileProgress{verdicts_, {}}); }
 
 // Held bytes that turn out not to be the marker are shown from their first
 // byte on; the others are taken again, as a later one may still start it.
@@ -200,18 +177,7 @@ void CompileScanner::EndLine() {
 }
 
 void CompileScanner::ScanLine(std::string_view line) {
-  if (const auto count = ProgressCount(line)) {
-    last_count_ = count;
-    return;
-  }
-  if (!AppVerdict(line, kAppSucceededEnd).empty()) {
-    ++verdicts_;
-    return;
-  }
-  if (const std::string_view app = AppVerdict(line, kAppFailedEnd); !app.empty()) {
-    ++verdicts_;
-    return AddFailedApp(app);
-  }
+  if (const std::string_view app = AppVerdict(line, kAppFailedEnd); !app.empty()) return AddFailedApp(app);
   if (const std::string_view app = PackageFailure(line); !app.empty()) return AddFailedApp(app);
   for (const std::string_view app : PackagesFailure(line)) AddFailedApp(app);
 }

@@ -1,8 +1,7 @@
 #pragma once
 
 // Reads what the phone prints while it compiles, as it streams past, for the
-// apps it names as failed, how far it got, and whether its output really
-// ended. Two forms are known:
+// apps it names as failed and whether its output really ended. Two forms are known:
 //   up to Android 13: "N/M: PKG" before each app, then "Success",
 //     "Failure: package PKG could not be compiled" or
 //     "Failure: the following packages could not be compiled: A, B, C";
@@ -18,15 +17,6 @@
 #include <string_view>
 #include <unordered_set>
 #include <vector>
-
-// How far the phone got: up to Android 13 its last "N/M" (apps = N, total =
-// M); from Android 14 the number of apps it gave a verdict for, no total.
-struct CompileProgress {
-  std::size_t apps = 0;
-  std::optional<std::size_t> total;
-
-  bool operator==(const CompileProgress&) const = default;
-};
 
 class CompileScanner {
  public:
@@ -51,7 +41,6 @@ class CompileScanner {
   std::size_t UnlistedFailures() const { return unlisted_failures_; }
   // The compile's status from the end marker; nothing while it has not come.
   std::optional<int> EndStatus() const { return end_status_; }
-  CompileProgress Progress() const;
 
  private:
   void Take(std::string_view bytes, std::string& shown);
@@ -73,6 +62,4 @@ class CompileScanner {
   std::unordered_set<std::string> listed_;
   std::size_t listed_bytes_ = 0;
   std::size_t unlisted_failures_ = 0;
-  std::optional<CompileProgress> last_count_;  // the last "N/M"
-  std::size_t verdicts_ = 0;                   // "[PKG] Success|Failure" lines
 };

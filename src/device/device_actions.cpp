@@ -1,6 +1,7 @@
 #include "device_actions.h"
 
 #include <algorithm>
+#include <chrono>
 #include <functional>
 #include <optional>
 #include <string>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "adb_trouble.h"
+#include "compile_progress.h"
 #include "compile_result.h"
 #include "compile_scanner.h"
 #include "device_list.h"
@@ -15,6 +17,7 @@
 #include "line_prefixer.h"
 #include "notification.h"
 #include "platform/platform.h"
+#include "progress_title.h"
 
 namespace {
 
@@ -24,8 +27,20 @@ constexpr const char* kSerialVariable = "ANDROID_SERIAL";
 constexpr const char* kListDevices = "adb devices -l";
 // adb lists a few rows; more than this is no list worth reading.
 constexpr std::size_t kMaxDeviceListBytes = std::size_t{1} << 20;
+// Asked before a compile for the total that Android 14 and later do not
+// print; -n: adb leaves the console's input alone.
+constexpr const char* kListPackages = "adb shell -n cmd package list packages";
+// A phone lists a few hundred packages; past this the count is not known.
+constexpr std::size_t kMaxPackageListBytes = std::size_t{8} << 20;
 
 using Environment = std::vector<std::pair<std::string, std::string>>;
+
+// What a compile choice asks for, passed on to each phone's compile.
+struct CompileRequest {
+  const CompileProfile& profile;
+  const std::string& NotificationSound;
+  std::string_view program_title;
+};
 
 void WriteLines(std::initializer_list<std::string_view> lines) {
   for (std::string_view line : lines) platform::WriteLine(line);
@@ -48,40 +63,123 @@ class PassThrough {
   void EndLine() const {
     if (!at_line_start_) platform::WriteLine("");
   }
+  // Whether what was written so far ends with a whole line.
+  bool AtLineStart() const { return at_line_start_; }
 
  private:
   bool at_line_start_ = true;
 };
 
 // Reads one phone's compile as it streams past: the output for the phone's
-// verdicts and its end marker, adb's errors for a trouble whose next step
-// can be told.
+// verdicts, its end marker and how far it got, adb's errors for a trouble
+// whose next step can be told.
 class PhoneReader {
  public:
+  // `package_count`: the phone's packages, if it said before the compile.
+  explicit PhoneReader(std::optional<std::size_t> package_count) : progress_(package_count) {}
+
   // What of `bytes` goes on the screen now: adb's errors whole, the output
   // less the end marker and what may still turn out to be it.
   std::string Feed(platform::Stream stream, std::string_view bytes) {
-    if (stream == platform::Stream::kOutput) return scanner_.Feed(bytes);
-    trouble_.Feed(bytes);
-    return std::string(bytes);
+    if (stream == platform::Stream::kErrors) {
+      trouble_.Feed(bytes);
+      return std::string(bytes);
+    }
+    std::string shown = scanner_.Feed(bytes);
+    progress_.Feed(shown);
+    return shown;
   }
   // The output has ended: what was held back and turned out not to be the marker.
-  std::string FinishOutput() { return scanner_.Finish(); }
+  std::string FinishOutput() {
+    std::string shown = scanner_.Finish();
+    progress_.Feed(shown);
+    progress_.Finish();
+    return shown;
+  }
+  PhoneProgress Progress() const { return {progress_.Reported(), progress_.Total()}; }
   CompileResult Result(const platform::CommandStatus& status) const {
     return {status,
             scanner_.FailedApps(),
             scanner_.UnlistedFailures(),
             scanner_.EndStatus(),
-            scanner_.Progress(),
+            progress_.PhoneSaid(),
             trouble_.Troubles()};
   }
 
  private:
   CompileScanner scanner_;
+  CompileProgress progress_;
   AdbTroubleReader trouble_;
 };
 
+std::vector<PhoneProgress> Progress(const std::vector<PhoneReader>& readers) {
+  std::vector<PhoneProgress> progress;
+  progress.reserve(readers.size());
+  for (const PhoneReader& reader : readers) progress.push_back(reader.Progress());
+  return progress;
+}
+
+// How far the compile has got, in the window title (and the taskbar, where
+// the terminal shows progress) while it runs; the program's own title again
+// once it has ended, whatever the result. Changes a few times a second at
+// most, and only between whole lines of the phone's output on the screen.
+class ProgressShown {
+ public:
+  using Clock = TitlePacer::Clock;
+
+  explicit ProgressShown(std::string_view program_title) : program_title_(program_title), started_(Clock::now()) {}
+  ProgressShown(const ProgressShown&) = delete;
+  ProgressShown& operator=(const ProgressShown&) = delete;
+  ~ProgressShown() {
+    platform::ClearTaskbarProgress();
+    platform::ShowTitle(program_title_);
+  }
+
+  void ShowIfDue(const std::vector<PhoneReader>& readers) {
+    const Clock::time_point now = Clock::now();
+    if (!pacer_.Due(now)) return;
+    const auto elapsed = std::chrono::duration_cast<std::chrono::seconds>(now - started_);
+    const std::vector<PhoneProgress> phones = Progress(readers);
+    std::string title = ProgressTitle(program_title_, phones, elapsed);
+    if (title == shown_) return;
+    platform::ShowTitle(title);
+    platform::ShowTaskbarProgress(ProgressPercent(phones));
+    shown_ = std::move(title);
+  }
+
+ private:
+  std::string_view program_title_;
+  Clock::time_point started_;
+  TitlePacer pacer_;
+  std::string shown_;
+};
+
 Environment NamePhone(const DeviceRow& phone) { return {{kSerialVariable, phone.serial}}; }
+
+// Each phone's package count, asked of all at once without showing a thing;
+// nothing for a phone that did not answer.
+std::vector<std::optional<std::size_t>> AskPackageCounts(const std::vector<Environment>& phones) {
+  std::vector<platform::CommandLine> commands;
+  commands.reserve(phones.size());
+  for (const Environment& phone : phones) commands.push_back({kListPackages, phone});
+  std::vector<std::string> listings(phones.size());
+  const auto statuses =
+      platform::RunCommandLines(commands, [&](std::size_t index, platform::Stream stream, std::string_view bytes) {
+        std::string& listing = listings[index];
+        // One byte past the limit marks a listing too long to count.
+        if (stream == platform::Stream::kOutput && listing.size() <= kMaxPackageListBytes) {
+          listing.append(bytes.substr(0, kMaxPackageListBytes + 1 - listing.size()));
+        }
+      });
+  std::vector<std::optional<std::size_t>> counts;
+  counts.reserve(phones.size());
+  for (std::size_t i = 0; i < phones.size(); ++i) {
+    const bool answered = !statuses[i].not_started && statuses[i].exit_code == 0;
+    const bool whole = listings[i].size() <= kMaxPackageListBytes;
+    counts.push_back(answered && whole ? CountPackages(listings[i]) : std::nullopt);
+  }
+  return counts;
+}
 
 // What `adb devices -l` came to: its status, its list and adb's troubles.
 struct DeviceListing {
@@ -148,29 +246,39 @@ void ShowCompileFailed(const std::vector<std::string>& failure, const std::vecto
 
 // Runs the compile's command line with its output passing through to the
 // screen as it arrives, and read on the way for the phone's verdicts.
-CompileResult CompileOnPhone(std::string_view command_line, const Environment& environment) {
+CompileResult CompileOnPhone(std::string_view command_line, const Environment& environment,
+                             std::string_view program_title) {
   PassThrough screen;
-  PhoneReader reader;
+  std::vector<PhoneReader> readers{PhoneReader(AskPackageCounts({environment}).front())};
+  ProgressShown progress(program_title);
+  progress.ShowIfDue(readers);
   const auto statuses = platform::RunCommandLines({{std::string(command_line), environment}},
                                                   [&](std::size_t, platform::Stream stream, std::string_view bytes) {
-                                                    screen.Write(stream, reader.Feed(stream, bytes));
+                                                    screen.Write(stream, readers.front().Feed(stream, bytes));
+                                                    if (screen.AtLineStart()) progress.ShowIfDue(readers);
                                                   });
-  screen.Write(platform::Stream::kOutput, reader.FinishOutput());
+  screen.Write(platform::Stream::kOutput, readers.front().FinishOutput());
   screen.EndLine();
-  return reader.Result(statuses.front());
+  return readers.front().Result(statuses.front());
 }
 
 // One adb per phone, all at once; each line they print goes out whole with
 // its phone's number, so the phones' lines never mix within a line.
-std::vector<CompileResult> CompileOnPhones(std::string_view command_line, const std::vector<DeviceRow>& phones) {
+std::vector<CompileResult> CompileOnPhones(std::string_view command_line, const std::vector<DeviceRow>& phones,
+                                           std::string_view program_title) {
   std::vector<platform::CommandLine> commands;
-  std::vector<PhoneReader> readers(phones.size());
+  std::vector<Environment> environments;
   std::vector<LinePrefixer> prefixers;  // output and errors of each phone
   for (std::size_t i = 0; i < phones.size(); ++i) {
-    commands.push_back({std::string(command_line), NamePhone(phones[i])});
+    environments.push_back(NamePhone(phones[i]));
+    commands.push_back({std::string(command_line), environments.back()});
     prefixers.emplace_back(PhonePrefix(i + 1));
     prefixers.emplace_back(PhonePrefix(i + 1));
   }
+  std::vector<PhoneReader> readers;
+  for (const auto count : AskPackageCounts(environments)) readers.emplace_back(count);
+  ProgressShown progress(program_title);
+  progress.ShowIfDue(readers);
   const auto prefixer = [&](std::size_t index, platform::Stream stream) -> LinePrefixer& {
     return prefixers[2 * index + (stream == platform::Stream::kErrors ? 1 : 0)];
   };
@@ -178,6 +286,7 @@ std::vector<CompileResult> CompileOnPhones(std::string_view command_line, const 
       platform::RunCommandLines(commands, [&](std::size_t index, platform::Stream stream, std::string_view bytes) {
         const std::string lines = prefixer(index, stream).Feed(readers[index].Feed(stream, bytes));
         if (!lines.empty()) platform::WriteBytes(stream, lines);
+        progress.ShowIfDue(readers);  // the prefixers write whole lines only
       });
   std::vector<CompileResult> outcomes;
   for (std::size_t i = 0; i < phones.size(); ++i) {
@@ -197,12 +306,11 @@ std::vector<std::string> LeftOut(const std::vector<DeviceRow>& unusable, const P
   return UnusablePhoneLines(kUnusableNotCompiled, unusable, columns);
 }
 
-void CompileOne(const CompileProfile& profile, const Environment& environment, const std::vector<DeviceRow>& unusable,
-                const std::string& NotificationSound) {
-  const CompileResult result = CompileOnPhone(profile.command_line, environment);
+void CompileOne(const CompileRequest& request, const Environment& environment, const std::vector<DeviceRow>& unusable) {
+  const CompileResult result = CompileOnPhone(request.profile.command_line, environment, request.program_title);
   const std::vector<std::string> left_out = LeftOut(unusable, ColumnsFor({}, unusable));
   if (Succeeded(result)) {
-    ShowCompileDone(NotificationSound, {}, left_out);
+    ShowCompileDone(request.NotificationSound, {}, left_out);
   } else {
     ShowCompileFailed(EndingLines(result), left_out);
   }
@@ -221,14 +329,15 @@ std::vector<std::string> PhoneResults(const std::vector<DeviceRow>& phones, cons
   return lines;
 }
 
-void CompileAll(const CompileProfile& profile, const std::vector<DeviceRow>& phones,
-                const std::vector<DeviceRow>& unusable, const std::string& NotificationSound) {
-  const std::vector<CompileResult> outcomes = CompileOnPhones(profile.command_line, phones);
+void CompileAll(const CompileRequest& request, const std::vector<DeviceRow>& phones,
+                const std::vector<DeviceRow>& unusable) {
+  const std::vector<CompileResult> outcomes =
+      CompileOnPhones(request.profile.command_line, phones, request.program_title);
   const bool all_succeeded = std::all_of(outcomes.begin(), outcomes.end(), Succeeded);
   const PhoneColumns columns = ColumnsFor(phones, unusable);
   const std::vector<std::string> results = PhoneResults(phones, outcomes, columns);
   if (all_succeeded) {
-    ShowCompileDone(NotificationSound, results, LeftOut(unusable, columns));
+    ShowCompileDone(request.NotificationSound, results, LeftOut(unusable, columns));
   } else {
     ShowCompileFailed(results, LeftOut(unusable, columns));
   }
@@ -301,8 +410,9 @@ void CheckConnection() {
   PauseThenClear();
 }
 
-void RunCompile(const CompileProfile& profile, const std::string& NotificationSound,
+void RunCompile(const CompileProfile& profile, const std::string& NotificationSound, std::string_view program_title,
                 const std::function<void()>& ShowInvalidChoice) {
+  const CompileRequest request{profile, NotificationSound, program_title};
   if (RefusedInThisFolder()) return;
   platform::ClearScreen();
   if (const auto reason = WriteCommandScript(profile.script_file, ScriptCommands(profile))) {
@@ -323,22 +433,21 @@ void RunCompile(const CompileProfile& profile, const std::string& NotificationSo
   if (phones.empty()) {
     // No phone or one adb cannot use: adb's own message says which, and
     // the next step follows it.
-    CompileOne(profile, {}, {}, NotificationSound);
+    CompileOne(request, {}, {});
     return;
   }
   if (phones.size() == 1) {
     // A lone ready phone beside others adb cannot use (unauthorized,
     // offline) is named, or adb would refuse with "more than one device".
-    CompileOne(profile, list.rows.size() > 1 ? NamePhone(phones[0]) : Environment{}, unusable, NotificationSound);
+    CompileOne(request, list.rows.size() > 1 ? NamePhone(phones[0]) : Environment{}, unusable);
     return;
   }
   const DeviceAnswer answer = AskForPhones(phones, unusable, ShowInvalidChoice);
   platform::ClearScreen();
   if (answer.kind == DeviceAnswer::kBack) return;
   platform::WriteLine(kCompiling);
-  if (answer.kind == DeviceAnswer::kPhone)
-    CompileOne(profile, NamePhone(phones[answer.phone]), unusable, NotificationSound);
-  if (answer.kind == DeviceAnswer::kAll) CompileAll(profile, phones, unusable, NotificationSound);
+  if (answer.kind == DeviceAnswer::kPhone) CompileOne(request, NamePhone(phones[answer.phone]), unusable);
+  if (answer.kind == DeviceAnswer::kAll) CompileAll(request, phones, unusable);
 }
 
 std::optional<std::string> WriteCommandScript(std::string_view script_file,

@@ -5,6 +5,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "compile_profiles.h"
@@ -16,8 +17,10 @@ void CheckConnection();
 // pass; the completion sound plays only when it is exactly "ON". With two or
 // more phones ready (and no ANDROID_SERIAL set), the user picks one or all;
 // an answer that matches nothing gets the menu's own screen for that
-// (`ShowInvalidChoice`), then the list again.
-void RunCompile(const CompileProfile& profile, const std::string& NotificationSound,
+// (`ShowInvalidChoice`), then the list again. While the phones compile, the
+// window title is `program_title` followed by how far they have got;
+// afterwards it is `program_title` again.
+void RunCompile(const CompileProfile& profile, const std::string& NotificationSound, std::string_view program_title,
                 const std::function<void()>& ShowInvalidChoice);
 
 // Creates or truncates the script file and writes the commands one after the

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "adb_trouble.h"
-#include "compile_scanner.h"
+#include "compile_progress.h"
 #include "device_list.h"
 #include "platform/platform.h"
 
@@ -51,7 +51,7 @@ inline std::string UnlistedApps(std::size_t count) { return "  ... (另有 " + s
 
 // The phone's output ended before its end marker: how far it got, by its
 // last "N/M" (Android 7 to 13) or the apps it reported (14 and later).
-inline std::string CompileCutShort(const CompileProgress& progress) {
+inline std::string CompileCutShort(const HowFar& progress) {
   std::string how_far;
   if (progress.total) {
     how_far = "手机编译到第 " + std::to_string(progress.apps) + "/" + std::to_string(*progress.total) + " 个应用时中断";

@@ -39,6 +39,24 @@ void WaitForEnter();
 // are still playing end with it.
 [[noreturn]] void EndProgram();
 
+// --- Progress while a compile runs ----------------------------------------
+// Each of these writes at once and starts no process, so a compile's output
+// goes on passing through between them.
+
+// Shows `title` as the console window's title (POSIX: only when stdout is a
+// terminal, and between whole lines of what it shows).
+void ShowTitle(std::string_view title);
+
+// Taskbar progress, only where the terminal takes it (Windows Terminal, and
+// terminals that announce it); elsewhere, a classic console above all, it
+// would print the sequence. `percent` from 0 to 100, or nothing for busy
+// with no known end.
+void ShowTaskbarProgress(std::optional<int> percent);
+
+// Takes the taskbar progress away, if any was shown. Ctrl+C takes it away
+// too.
+void ClearTaskbarProgress();
+
 // --- Command interpreter -------------------------------------------------
 
 struct CommandStatus {

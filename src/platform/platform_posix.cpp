@@ -8,7 +8,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -179,6 +181,54 @@ void SetTitle(std::string_view title) {
   std::string sequence = "\033]0;";
   sequence.append(title).push_back('\a');
   WriteAll(STDOUT_FILENO, sequence);
+}
+
+// --- Progress while a compile runs -------------------------------------------
+
+namespace {
+
+constexpr std::string_view kTaskbarCleared = "\033]9;4;0\a";
+
+// Whether taskbar progress is on show, for the Ctrl+C handler to take away.
+std::atomic<bool> taskbar_shown{false};
+
+// Windows Terminal (also for WSL) names its session; ConEmu, where the
+// sequence comes from, announces that it takes it.
+bool TerminalTakesTaskbarProgress() {
+  if (!isatty(STDOUT_FILENO)) return false;
+  return EnvironmentVariable("WT_SESSION") || EnvironmentVariable("ConEmuANSI") == "ON";
+}
+
+// Ctrl+C ends the program as before, the taskbar progress taken away first.
+// Only write() and the signal calls here: they are safe in a handler.
+void ClearTaskbarAtInterrupt(int signal_number) {
+  if (taskbar_shown.exchange(false)) WriteAll(STDOUT_FILENO, kTaskbarCleared);
+  raise(signal_number);  // delivered as the handler returns, with the default action back
+}
+
+void ClearTaskbarOnInterrupt() {
+  struct sigaction action {};
+  action.sa_handler = ClearTaskbarAtInterrupt;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESETHAND;
+  sigaction(SIGINT, &action, nullptr);
+}
+
+}  // namespace
+
+void ShowTitle(std::string_view title) { SetTitle(title); }
+
+void ShowTaskbarProgress(std::optional<int> percent) {
+  if (!TerminalTakesTaskbarProgress()) return;
+  if (!taskbar_shown.exchange(true)) ClearTaskbarOnInterrupt();
+  // State 1 with the share, or 3: busy, no known end.
+  const std::string sequence =
+      percent ? "\033]9;4;1;" + std::to_string(*percent) + "\a" : std::string("\033]9;4;3;0\a");
+  WriteAll(STDOUT_FILENO, sequence);
+}
+
+void ClearTaskbarProgress() {
+  if (taskbar_shown.exchange(false)) WriteAll(STDOUT_FILENO, kTaskbarCleared);
 }
 
 void ClearScreen() {

@@ -6,7 +6,9 @@ It serves one thing, the shell that `adb shell` opens when its input is not a
 terminal ("shell,v2[,TERM=...],raw:"), over shell protocol v2. The shell keeps
 the exact stdin bytes it receives, runs them one command a line like a phone's
 shell (statements split at ';', "$?" in an echo the status of the one
-before), and answers `cmd package compile -m MODE [-f] -a` the way Android 8 to
+before; or runs the one command named in the service, "raw:COMMAND", leaving
+its input alone), lists its packages for `cmd package list packages` and
+answers `cmd package compile -m MODE [-f] -a` the way Android 8 to
 13 do (package manager: a progress line before each app, one verdict line,
 exit 1 when an app failed) or, with --form art, Android 14 and later do (ART
 Service: a verdict line after each app, exit 0 always).
@@ -23,7 +25,8 @@ lines of that many apps: every socket is closed, no connection is taken any
 more, and the compile never ends.
 
 Under DIR it keeps services.txt (each service opened, one a line) and
-session-N.stdin (the stdin bytes of the N-th shell, N from 1).
+session-N.stdin (the stdin bytes of the N-th shell that reads its commands from
+its input, N from 1).
 """
 
 import argparse
@@ -116,6 +119,9 @@ class PhoneShell:
             return 0
         if words[:3] == ["cmd", "package", "compile"]:
             return self.compile(words[3:])
+        if words == ["cmd", "package", "list", "packages"]:
+            self.say_out("".join("package:%s\n" % package for package in PACKAGES))
+            return 0
         self.say_err("/system/bin/sh: %s: inaccessible or not found\n" % words[0])
         return 127
 
@@ -185,11 +191,11 @@ class Compiler:
 class ShellStream:
     """One `shell,v2,...,raw:` stream: stdin packets in, output packets out."""
 
-    def __init__(self, connection, local_id, remote_id, record_path):
+    def __init__(self, connection, local_id, remote_id, record_path, command=""):
         self.connection = connection
         self.local_id = local_id
         self.remote_id = remote_id
-        self.record_path = record_path
+        self.record_path = record_path  # None for a shell that runs `command`
         self.inbox = b""       # shell packets not yet complete
         self.line = b""        # stdin bytes not yet ended by a line end
         self.lines = collections.deque()  # whole lines waiting for the shell
@@ -197,7 +203,11 @@ class ShellStream:
         self.wakeup = threading.Condition()
         self.acked = threading.Semaphore(0)
         self.closed = False
-        open(record_path, "wb").close()
+        if command:
+            self.lines.append(command.encode())
+            self.stdin_closed = True
+        else:
+            open(record_path, "wb").close()
         shell = PhoneShell(connection.phone.compiler,
                            lambda text: self.send_shell(ID_STDOUT, text.encode()),
                            lambda text: self.send_shell(ID_STDERR, text.encode()))
@@ -215,6 +225,8 @@ class ShellStream:
             self.on_shell_packet(packet_id, data)
 
     def on_shell_packet(self, packet_id, data):
+        if self.record_path is None:
+            return  # the named command reads no input
         if packet_id == ID_STDIN:
             with open(self.record_path, "ab") as record:
                 record.write(data)
@@ -362,14 +374,15 @@ class Connection:
         self.phone.record_service(service)
         name, _, command = service.partition(":")
         options = name.split(",")
-        if options[0] != "shell" or "v2" not in options or "raw" not in options or command:
+        if options[0] != "shell" or "v2" not in options or "raw" not in options:
             self.send(A_CLSE, 0, remote_id)
             return
         local_id = self.next_id
         self.next_id += 1
-        stream_path = self.phone.next_session_path()
+        # Only the shells that read their commands from the input are sessions.
+        stream_path = None if command else self.phone.next_session_path()
         self.send(A_OKAY, local_id, remote_id)
-        self.streams[local_id] = ShellStream(self, local_id, remote_id, stream_path)
+        self.streams[local_id] = ShellStream(self, local_id, remote_id, stream_path, command)
 
 
 class Phone:

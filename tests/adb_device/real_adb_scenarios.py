@@ -14,11 +14,12 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path[:0] = [HERE, os.path.join(HERE, "..", "e2e")]
 
 from adb_lab import AdbLab, find_adb  # noqa: E402
-from checks import Scenarios, check, check_equal, report, runner_arguments  # noqa: E402
+from checks import TITLE_PACE, Scenarios, check, check_equal, report, runner_arguments, wait_for_title  # noqa: E402
 from texts import (  # noqa: E402
     ADB_MISSING, COMPILE_DONE, COMPILING, EVERYTHING_SCRIPT, HINT_NO_DEVICE, HINT_UNAUTHORIZED, PRESS_ENTER,
-    SPEED_SCRIPT, TITLE, all_phones_done, all_phones_failed, apps_failed, compile_cut_short, compile_failed,
-    compile_failed_with_hint, cut_short_lines, device_list_screen, failed_apps_lines, lines, menu, no_usable_phone,
+    SPEED_SCRIPT, TITLE, WINDOW_TITLE, all_phones_done, all_phones_failed, apps_failed, compile_cut_short,
+    compile_failed, compile_failed_with_hint, cut_short_lines, device_list_screen, failed_apps_lines, lines, menu,
+    no_usable_phone, progress_count, progress_counts,
 )
 from workspace import Workspace  # noqa: E402
 
@@ -86,8 +87,10 @@ def one_phone_is_listed_and_compiled_both_ways(ws, lab):
         check_equal(phone.session_stdin(session), command, "the bytes the phone's shell received")
         back_to_menu(term)
     check_equal([len(phone.session_stdin(n)) for n in (1, 2)], [61, 56], "bytes delivered")
-    # adb chose the raw shell protocol v2 service, as it does when stdin is a file.
-    check_equal(phone.services(), ["shell,v2,TERM=xterm,raw:"] * 2, "services opened on the phone")
+    # The package count is asked with the command in the service; the compile
+    # takes the raw shell protocol v2 service, as adb does when stdin is a file.
+    check_equal(phone.services(), ["shell,v2,TERM=xterm,raw:cmd package list packages", "shell,v2,TERM=xterm,raw:"] * 2,
+                "services opened on the phone")
 
 
 # --- the phone's verdict on each app ---------------------------------------------
@@ -161,9 +164,15 @@ def slow_phone_scenario(name, phone_options, phone_lines, failed_apps):
         for shown in range(1, len(phone_lines)):
             term.expect_screen(COMPILING + lines(*phone_lines[:shown]),
                                f"line {shown} on the screen while the phone holds back line {shown + 1}")
+            # The first line may come within the title's pace of the title at the start.
+            if shown > 1:
+                count = progress_count(shown, len(PACKAGES))
+                wait_for_title(term, lambda title: progress_counts(title) == count, f"{count} in the title")
+            time.sleep(TITLE_PACE)
             ws.let_through(shown + 1)
         expected = COMPILE_DONE if failed_apps is None else COMPILING + lines(*phone_lines) + apps_failed(*failed_apps)
         term.expect_screen(expected, "the screen after the last line")
+        term.wait_for(lambda: term.title() == WINDOW_TITLE, "the program's own title again")
         back_to_menu(term)
 
     run.__name__ = f"slow_{name}_phone_shows_each_line_as_it_comes"

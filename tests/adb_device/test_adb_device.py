@@ -99,6 +99,24 @@ class ConnectedPhone(unittest.TestCase):
                                env=env, capture_output=True, timeout=60)
                 self.assertEqual(self.plain.services()[-1], service)
 
+    def test_shell_with_a_command_runs_it_alone(self):
+        packages = (b"package:com.android.settings\npackage:com.android.contacts\npackage:com.android.camera2\n"
+                    b"package:com.android.chrome\npackage:com.example.notes\n")
+        cases = [
+            # (arguments after "shell", stdout, stderr, exit status)
+            (["-n", "cmd", "package", "list", "packages"], packages, b"", 0),
+            (["cmd", "package", "list", "packages"], packages, b"", 0),
+            (["-n", "pm", "list", "packages"], b"", b"/system/bin/sh: pm: inaccessible or not found\n", 127),
+        ]
+        for arguments, stdout, stderr, status in cases:
+            with self.subTest(arguments=arguments):
+                sessions = self.plain.session_count()
+                result = self.lab.adb("-s", self.plain.serial, "shell", *arguments, stdin=b"echo not run\n")
+                self.assertEqual((result.stdout, result.stderr, result.returncode), (stdout, stderr, status))
+                command = " ".join(argument for argument in arguments if argument != "-n")
+                self.assertEqual(self.plain.services()[-1], "shell,v2,TERM=xterm,raw:" + command)
+                self.assertEqual(self.plain.session_count(), sessions, "a session for a named command")
+
 
 class VanishingPhone(unittest.TestCase):
     """Unplugged mid-compile: both adb clients print nothing of their own and

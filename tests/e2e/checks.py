@@ -22,6 +22,24 @@ def check_equal(actual, expected, what):
     check(actual == expected, f"{what}: expected {expected!r}, got {actual!r}")
 
 
+# More than the least time between two changes of the window title (a
+# quarter second): a line let through after it shows in the title.
+TITLE_PACE = 0.4
+
+
+def wait_for_title(term, matches, what):
+    """Waits until the window has shown a title for which `matches` holds:
+    the title it shows now, or (in a terminal that keeps them all) any title
+    set since."""
+    first = max(0, len(term.titles) - 1) if term.shows_control_sequences else 0
+
+    def shown():
+        titles = term.titles[first:] if term.shows_control_sequences else [term.title()]
+        return any(matches(title) for title in titles)
+
+    term.wait_for(shown, what)
+
+
 class NotOnThisSystem(Exception):
     """A scenario that cannot be checked on this system; the reason why."""
 

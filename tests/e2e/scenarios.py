@@ -3,16 +3,17 @@ terminal and checks what it shows and what it leaves behind."""
 
 import os
 import random
+import re
 import time
 
-from checks import NotOnThisSystem, Scenarios, check, check_equal, check_same_bytes
+from checks import TITLE_PACE, NotOnThisSystem, Scenarios, check, check_equal, check_same_bytes, wait_for_title
 from texts import (
     CLEAR, COMPILE_DONE, COMPILING, EVERYTHING_SCRIPT, FAKE_COMPILE_OUTPUT, FAKE_DEVICES, FAKE_PACKAGES,
     HELP_PAGE, HINT_MORE_THAN_ONE, HINT_NO_DEVICE, HINT_OFFLINE, HINT_OTHER_ADB, HINT_UNAUTHORIZED, INVALID_CHOICE,
     PRESS_ENTER, SETTINGS_OFF, SETTINGS_ON, SPEED_SCRIPT, TITLE, WINDOW_TITLE, all_phones_done, all_phones_failed,
-    apps_failed, compile_cut_short, compile_done_beside, compile_failed, compile_failed_with_hint, cut_short_lines,
-    device_list_screen, failed_apps_lines, fake_device_rows, fake_phones, lines, menu, no_usable_phone,
-    script_not_written, settings_not_saved,
+    apps_failed, compile_calls, compile_cut_short, compile_done_beside, compile_failed, compile_failed_with_hint,
+    cut_short_lines, device_list_screen, failed_apps_lines, fake_device_rows, fake_phones, lines, menu,
+    no_usable_phone, progress_count, progress_counts, script_not_written, settings_not_saved,
 )
 from workspace import Passed
 
@@ -70,7 +71,7 @@ def choice_lines_are_trimmed_of_blanks_only(ws):
         term.expect_screen(expected, f"the {outcome} outcome of {line!r}")
         back_to_menu(term)
     speed_runs = sum(1 for _, outcome in typed if outcome == "speed")
-    check_equal(ws.adb_calls(), ["devices -l", "shell"] * speed_runs, "adb calls")
+    check_equal(ws.adb_calls(), (["devices -l"] + compile_calls()) * speed_runs, "adb calls")
 
 
 @scenario
@@ -116,7 +117,11 @@ def toggle_clears_twice_and_flips_the_stored_setting(ws):
         term.expect_screen(TITLE + menu(shown))
         check_equal(ws.read("Kestrova-setting"), initial or SETTINGS_ON, "settings file before any toggle")
         for shown, stored in toggles:
+            clears = len(term.screens()) + 1 if term.shows_control_sequences else None
             term.send_line("5")
+            if term.shows_control_sequences:
+                # The menu may read the same as before: the clears tell the new one.
+                term.wait_for(lambda: len(term.screens()) > clears, "the two clears")
             term.expect_screen(menu(shown))
             if term.shows_control_sequences:
                 check_equal(term.screens()[-2], b"", "screen between the two clears")
@@ -180,7 +185,7 @@ def compiles_write_script_run_adb_and_chime(ws):
         check(ws.played_tone(), f"the tone is played after choice {choice}")
         ws.forget_played()
         back_to_menu(term)
-    check_equal(ws.adb_calls(), ["devices -l", "shell"] * 2, "adb calls")
+    check_equal(ws.adb_calls(), (["devices -l"] + compile_calls()) * 2, "adb calls")
 
 
 SILENT_SETTINGS = [b'{"NotificationSound": "OFF"}', b'{"NotificationSound": "on"}', b'{"NotificationSound": "ON "}']
@@ -396,7 +401,7 @@ def verdict_scenario(name, env, phone_lines, failed_apps):
             term.expect_screen(verdict_screen(output, failed_apps), "the failed apps below the phone's output")
             check_no_sound(ws, term)
         back_to_menu(term)
-        check_equal(ws.adb_calls(), ["devices -l", "shell"], "adb calls")
+        check_equal(ws.adb_calls(), ["devices -l"] + compile_calls(), "adb calls")
 
     run.__name__ = f"{name}_verdict"
     return run
@@ -660,10 +665,10 @@ TWO_PHONES_ALL_DONE = all_phones_done([("FAKE0001", "Pixel_7"), ("FAKE0002", Non
 
 # Each answer to the list of two ready phones: what it shows, the shells run.
 DEVICE_LIST_ANSWERS = [
-    ("2", COMPILE_DONE, ["ANDROID_SERIAL=FAKE0002 shell"]),
+    ("2", COMPILE_DONE, compile_calls("FAKE0002")),
     ("", None, []),
-    ("  a ", TWO_PHONES_ALL_DONE, ["ANDROID_SERIAL=FAKE0001 shell", "ANDROID_SERIAL=FAKE0002 shell"]),
-    (" 1", COMPILE_DONE, ["ANDROID_SERIAL=FAKE0001 shell"]),
+    ("  a ", TWO_PHONES_ALL_DONE, compile_calls("FAKE0001") + compile_calls("FAKE0002")),
+    (" 1", COMPILE_DONE, compile_calls("FAKE0001")),
 ]
 
 
@@ -681,14 +686,15 @@ def device_list_answers_do_what_they_say(ws):
         if screen is not None and term.shows_control_sequences:
             # The compile starts on a cleared screen, as it does with one phone.
             output = term.screens()[-2]
-            if len(shells) == 1:
+            compiles = [call for call in shells if call.endswith(" shell")]
+            if len(compiles) == 1:
                 check_equal(output, COMPILING + FAKE_COMPILE_OUTPUT, "one phone's output, as it came")
             else:
                 check_equal(compile_output_by_phone(output, 2), [FAKE_COMPILE_OUTPUT.decode().splitlines()] * 2,
                             "each phone's lines, whole and in order, under its number")
         back_to_menu(term)
         calls = ws.adb_calls()
-        check_equal((calls[:1], sorted(calls[1:])), (["devices -l"], shells), f"adb calls after {answer!r}")
+        check_equal((calls[:1], sorted(calls[1:])), (["devices -l"], sorted(shells)), f"adb calls after {answer!r}")
 
 
 # Answers that match no choice on the list of two phones.
@@ -710,7 +716,7 @@ def wrong_answer_at_the_list_shows_the_list_again(ws):
     term.send_line("2")
     term.expect_screen(COMPILE_DONE, "the compile on the phone answered at last")
     back_to_menu(term)
-    check_equal(ws.adb_calls(), ["devices -l", "ANDROID_SERIAL=FAKE0002 shell"], "adb calls")
+    check_equal(ws.adb_calls(), ["devices -l"] + compile_calls("FAKE0002"), "adb calls")
 
 
 @scenario
@@ -785,7 +791,7 @@ def all_phones_with_mixed_results_name_every_phone(ws):
     back_to_menu(term)
     calls = ws.adb_calls()
     check_equal((calls[:1], sorted(calls[1:])),
-                (["devices -l"], sorted(f"ANDROID_SERIAL={serial} shell" for serial, _ in MIXED_READY)),
+                (["devices -l"], sorted(call for serial, _ in MIXED_READY for call in compile_calls(serial))),
                 "adb calls: one shell per ready phone")
 
 
@@ -799,7 +805,7 @@ def hostile_serial_reaches_adb_as_data_only(ws):
     term.send_line("2")
     term.expect_screen(COMPILE_DONE)
     back_to_menu(term)
-    check_equal(ws.adb_calls(), ["devices -l", f"ANDROID_SERIAL={HOSTILE_SERIAL} shell"], "adb calls")
+    check_equal(ws.adb_calls(), ["devices -l"] + compile_calls(HOSTILE_SERIAL), "adb calls")
     check(not os.path.exists(ws.path(INJECTED)), "a command hidden in the serial ran")
 
 
@@ -810,7 +816,7 @@ def serial_set_by_the_user_skips_the_list(ws):
     term.send_line("2")
     term.expect_screen(COMPILE_DONE)
     back_to_menu(term)
-    check_equal(ws.adb_calls(), ["ANDROID_SERIAL=FAKE0002 shell"], "adb calls")
+    check_equal(ws.adb_calls(), compile_calls("FAKE0002"), "adb calls")
 
 
 # One ready phone beside phones adb cannot use: no list, the ready one
@@ -836,7 +842,7 @@ def lone_ready_phone_beside_unusable_ones_names_them_under_the_result(ws):
         term.send_line("2")
         term.wait_for(lambda: term.screen().endswith(result), f"the result with {len(phones)} phones, no list")
         back_to_menu(term)
-        check_equal(ws.adb_calls(), ["devices -l", "ANDROID_SERIAL=FAKE0001 shell"], "adb calls")
+        check_equal(ws.adb_calls(), ["devices -l"] + compile_calls("FAKE0001"), "adb calls")
         end_run(term)
 
 
@@ -934,6 +940,143 @@ def each_trouble_gets_its_next_step(ws):
     on_screen = lines("error: more than one device/emulator") if term.shows_stderr else b""
     term.expect_screen(COMPILING + on_screen + compile_failed_with_hint(1, HINT_MORE_THAN_ONE))
     back_to_menu(term)
+
+
+# --- progress in the window title ------------------------------------------------
+
+PROGRESS_APPS = 4
+
+
+def fresh_stand_in(ws):
+    """No write let through yet, no title read yet."""
+    for name in os.listdir(ws.steps):
+        os.remove(os.path.join(ws.steps, name))
+    if os.path.exists(os.path.join(ws.record, "titles.txt")):
+        os.remove(os.path.join(ws.record, "titles.txt"))
+
+
+def stand_in_titles(ws):
+    """The console titles the stand-in read as it wrote (Windows only)."""
+    try:
+        with open(os.path.join(ws.record, "titles.txt"), encoding="utf-8") as titles:
+            return titles.read().splitlines()
+    except FileNotFoundError:
+        return []
+
+
+# name: (the stand-in's environment, the total the title shows, the phone's
+#        first line, the apps named failed at the end). Android 13 holds back
+# its verdict line after the last app, Android 14 ends with that app's line:
+# a pane shows its last count too briefly to be read.
+TITLE_FORMS = {
+    "android13": ({}, PROGRESS_APPS, f"1/{PROGRESS_APPS}: com.example.app1", None),
+    "android13_one_fails": (failing("com.example.app2"), PROGRESS_APPS, f"1/{PROGRESS_APPS}: com.example.app1",
+                            ["com.example.app2"]),
+    "android14": (ART, PROGRESS_APPS, "[com.example.app1] Success", None),
+    "android14_without_package_list": ({**ART, "FAKE_ADB_NO_PACKAGE_LIST": "1"}, None, "[com.example.app1] Success",
+                                       None),
+}
+
+
+@scenario
+def title_counts_while_a_slow_phone_compiles(ws):
+    for name, (env, total, first_line, failed_apps) in TITLE_FORMS.items():
+        fresh_stand_in(ws)
+        term = ws.start(**env, FAKE_ADB_PACKAGE_COUNT=str(PROGRESS_APPS), **ws.stepped())
+        term.expect_screen(TITLE + menu("ON"))
+        term.send_line("2")
+        term.wait_for(lambda: term.screen_ends_with(lines(first_line)), f"{name}: the first app's line")
+        last_held = PROGRESS_APPS if "FAKE_ADB_FORM" not in env else PROGRESS_APPS - 1
+        counted = []
+        for count in range(2, last_held + 1):
+            time.sleep(TITLE_PACE)
+            ws.let_through(count)
+            expected = progress_count(count, total)
+            wait_for_title(term, lambda title: progress_counts(title) == expected, f"{name}: {expected} in the title")
+            counted.append(count)
+        check_equal(counted, list(range(2, last_held + 1)), f"{name}: the counts shown")
+        for write in range(last_held + 1, PROGRESS_APPS + 2):
+            time.sleep(TITLE_PACE)
+            ws.let_through(write)
+        if failed_apps:
+            term.wait_for(lambda: term.screen_ends_with(apps_failed(*failed_apps)), f"{name}: the failed app")
+        else:
+            term.expect_screen(COMPILE_DONE, f"{name}: the completion screen")
+        term.wait_for(lambda: term.title() == WINDOW_TITLE, f"{name}: the program's own title again")
+        if term.shows_control_sequences:
+            during = [progress_counts(title) for title in term.titles[1:-1]]
+            check(None not in during and progress_count(PROGRESS_APPS, total) in during, f"{name}: titles {during}")
+        if ws.wine:
+            # What the console itself held as the stand-in went on after each count.
+            read = [progress_counts(title) for title in stand_in_titles(ws)]
+            for count in counted:
+                check(progress_count(count, total) in read, f"{name}: {count} in the titles the stand-in read: {read}")
+        end_run(term)
+
+
+def per_phone(title):
+    """The counts of both phones when the title shows each: [(reported, total)]."""
+    counts = re.fullmatch(r"\[1\] (\d+)/(\d+) \(\d+%\) \[2\] (\d+)/(\d+) \(\d+%\)", progress_counts(title) or "")
+    return [(int(counts[1]), int(counts[2])), (int(counts[3]), int(counts[4]))] if counts else None
+
+
+@scenario
+def title_counts_each_phone_while_all_compile(ws):
+    term = ws.start(FAKE_ADB_PHONES=fake_phones(TWO_PHONES), FAKE_ADB_DELAY_MS="300")
+    term.expect_screen(TITLE + menu("ON"))
+    term.send_line("2")
+    term.expect_screen(TWO_PHONES_LIST)
+    term.send_line("A")
+    wait_for_title(term, lambda title: per_phone(title) is not None and all(
+        reported >= 1 and total == len(FAKE_PACKAGES) for reported, total in per_phone(title)), "both phones counted")
+    term.expect_screen(COMPILE_DONE)
+    term.wait_for(lambda: term.title() == WINDOW_TITLE, "the program's own title again")
+    back_to_menu(term)
+
+
+WINDOWS_TERMINAL = {"WT_SESSION": "5f0c2a7e-3d1b-4c55-9a0e-1b2c3d4e5f60"}
+# The terminal, the stand-in's form, and the taskbar progress the compile
+# shows there: "share" (state 1 with the percentage), "busy" (state 3), or none.
+TASKBARS = [
+    ({}, {}, None),
+    (WINDOWS_TERMINAL, {}, "share"),
+    ({"ConEmuANSI": "ON"}, {}, "share"),
+    ({"ConEmuANSI": "OFF"}, {}, None),
+    (WINDOWS_TERMINAL, {**ART, "FAKE_ADB_NO_PACKAGE_LIST": "1"}, "busy"),
+]
+
+
+def check_taskbar(taskbar, kind, what):
+    if kind is None:
+        return check_equal(taskbar, [], what)
+    check(len(taskbar) >= 2 and taskbar[-1] == "0", f"{what}: {taskbar} ends taken away")
+    if kind == "busy":
+        return check(set(taskbar[:-1]) == {"3;0"}, f"{what}: {taskbar}")
+    shares = [int(value.removeprefix("1;")) for value in taskbar[:-1]]
+    check(all(value.startswith("1;") for value in taskbar[:-1]) and shares == sorted(shares),
+          f"{what}: {taskbar} rises")
+    check(shares[0] == 0 and shares[-1] > 0, f"{what}: {taskbar} starts at 0 and moves")
+
+
+@scenario
+def taskbar_progress_only_where_the_terminal_takes_it(ws):
+    if ws.wine:
+        raise NotOnThisSystem("the pane shows no taskbar, and Wine's console is a classic one")
+    for terminal, form, kind in TASKBARS:
+        term = ws.start(**terminal, **form, FAKE_ADB_DELAY_MS="300")
+        term.expect_screen(TITLE + menu("ON"))
+        term.send_line("2")
+        term.expect_screen(COMPILE_DONE)
+        check_taskbar(term.taskbar, kind, f"taskbar in {terminal} with {form}")
+        end_run(term)
+    # Ctrl+C while adb runs takes it away too.
+    term = ws.start(**WINDOWS_TERMINAL, FAKE_ADB_DELAY_MS="3000")
+    term.expect_screen(TITLE + menu("ON"))
+    term.send_line("2")
+    term.wait_for(lambda: term.taskbar == ["1;0"], "the taskbar at 0 %")
+    term.send_interrupt()
+    check_equal(term.wait_exit(), ws.interrupt_status(), "status after Ctrl+C")
+    check_equal(term.taskbar, ["1;0", "0"], "taskbar after Ctrl+C")
 
 
 # --- ending -------------------------------------------------------------------

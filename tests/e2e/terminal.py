@@ -3,18 +3,29 @@ reads back what it wrote, screen by screen."""
 
 import os
 import pty
+import re
 import select
 import signal
 import termios
 import time
 
-from texts import CLEAR
+from texts import CLEAR, PROGRAM_TITLE_START, TASKBAR_START
+
+# The program's own sequences that a terminal takes in without showing them:
+# the window title (all of the program's titles start with its name) and
+# the taskbar progress. A phone's output holds neither start.
+SEQUENCE_STARTS = (PROGRAM_TITLE_START, TASKBAR_START)
+SEQUENCE_END = b"\x07"
+# A start with no end within this many bytes is no sequence of the program's.
+LONGEST_SEQUENCE = 4096
+SEQUENCES = re.compile(b"(?:" + b"|".join(map(re.escape, SEQUENCE_STARTS)) + b")[^\x07]*\x07")
 
 
 class Terminal:
     # Every byte the program writes arrives here, the title and clear
     # sequences included, and its stderr too; any line can be typed, Ctrl+D
-    # included.
+    # included. The screens hold what a terminal shows: the program's title
+    # and taskbar sequences are taken out of them and kept apart, in order.
     shows_control_sequences = True
     shows_stderr = True
     can_end_input = True
@@ -28,7 +39,11 @@ class Terminal:
         # Grown in place and searched for clears only where it grew: a
         # compile may write tens of megabytes, in reads of at most 4 KiB
         # (the pseudo-terminal's buffer).
-        self.output = bytearray()
+        self.raw = bytearray()
+        self.output = bytearray()  # what was shown
+        self.held = b""  # the start of a sequence cut off by the last read
+        self.titles = []  # each title the program set, in order
+        self.taskbar = []  # each taskbar progress, as "1;PERCENT", "3;0" or "0"
         self.screen_start = 0
         self.status = None
         self.pid, self.fd = pty.fork()
@@ -61,22 +76,62 @@ class Terminal:
         except OSError:  # EIO: the program has ended and closed the terminal
             chunk = b""
         if not chunk:
+            self.output += self.held
+            self.held = b""
             return None
+        self.raw += chunk
         search_from = max(self.screen_start, len(self.output) - len(CLEAR) + 1)
-        self.output += chunk
+        self.output += self._take_sequences(self.held + chunk)
         clear = self.output.rfind(CLEAR, search_from)
         if clear >= 0:
             self.screen_start = clear + len(CLEAR)
         return True
 
+    def _take_sequences(self, data):
+        """`data` without the program's sequences, which are kept apart; the
+        start of one that has not fully arrived is held for the next read."""
+        shown = bytearray()
+        at = 0
+        while (start := data.find(b"\x1b]", at)) >= 0:
+            shown += data[at:start]
+            rest = data[start:start + LONGEST_SEQUENCE]
+            end = rest.find(SEQUENCE_END)
+            if any(rest.startswith(kind) for kind in SEQUENCE_STARTS) and end >= 0:
+                self._keep(rest[:end])
+                at = start + end + 1
+            elif len(rest) < LONGEST_SEQUENCE and any(kind.startswith(rest[:len(kind)]) for kind in SEQUENCE_STARTS):
+                self.held = data[start:]
+                return bytes(shown)
+            else:
+                shown += data[start:start + 2]
+                at = start + 2
+        self.held = b""
+        shown += data[at:]
+        return bytes(shown)
+
+    def _keep(self, sequence):
+        if sequence.startswith(TASKBAR_START):
+            self.taskbar.append(sequence[len(TASKBAR_START):].decode())
+        else:
+            self.titles.append(sequence[len(b"\x1b]0;"):].decode())
+
     @property
     def transcript(self):
-        """Every byte written so far."""
-        return bytes(self.output)
+        """Every byte written so far, the sequences too."""
+        return bytes(self.raw)
 
     def screens(self):
-        """Everything written, cut where the screen was cleared."""
-        return self.transcript.split(CLEAR)
+        """What was shown, cut where the screen was cleared."""
+        return bytes(self.output).split(CLEAR)
+
+    def title(self):
+        """The title the program set last, if any."""
+        return self.titles[-1] if self.titles else None
+
+    @staticmethod
+    def visible(text):
+        """What `text` shows: without the program's sequences."""
+        return SEQUENCES.sub(b"", text)
 
     def screen(self):
         with memoryview(self.output) as output:
@@ -94,11 +149,12 @@ class Terminal:
                 raise AssertionError(
                     f"timed out waiting for {what}\n--- end of the screen now ---\n"
                     f"{self.screen()[-4000:].decode(errors='replace')}"
-                    f"\n--- last 2000 bytes ---\n{bytes(self.output[-2000:])!r}"
+                    f"\n--- last 2000 bytes ---\n{bytes(self.raw[-2000:])!r}"
                 )
 
     def expect_screen(self, expected, what="the screen"):
         """Waits until the current screen holds exactly `expected`."""
+        expected = self.visible(expected)
         try:
             self.wait_for(lambda: self.screen() == expected, what)
         except AssertionError as error:

@@ -1,10 +1,36 @@
 """What Kestrova shows, kept here apart from the program's own copy so a typo
 on either side shows up as a failing test."""
 
+import re
+
 RULE = "-" * 45
 CLEAR = b"\x1b[H\x1b[2J\x1b[3J"
 WINDOW_TITLE = "= Kestrova   v0.05   by Varnholt"
 TITLE = b"\x1b]0;" + WINDOW_TITLE.encode() + b"\x07"
+PROGRAM_TITLE_START = b"\x1b]0;" + WINDOW_TITLE.encode()
+TASKBAR_START = b"\x1b]9;4;"
+# While a compile runs: "TITLE  -  编译中 37/212 (17%)  已用 6 分 12 秒", the
+# count alone when the total is not known; several phones each as "[1] 37/212 (17%)".
+PROGRESS_TITLE_START = WINDOW_TITLE + "  -  编译中 "
+PROGRESS_TITLE_ELAPSED = re.compile(r"  已用 (\d+) 分 ([0-5]?\d) 秒$")
+
+
+def progress_count(reported, total):
+    """One count in the title: "37/212 (17%)", never above the total nor
+    at 100 %, or "37" alone when the total is not known."""
+    if total is None:
+        return str(reported)
+    shown = min(reported, total)
+    return f"{shown}/{total} ({min(99, shown * 100 // total)}%)"
+
+
+def progress_counts(title):
+    """The counts of a title shown while a compile runs (all between
+    "编译中 " and the time taken), or None for any other title."""
+    elapsed = PROGRESS_TITLE_ELAPSED.search(title or "")
+    if not elapsed or not title.startswith(PROGRESS_TITLE_START):
+        return None
+    return title[len(PROGRESS_TITLE_START):elapsed.start()]
 
 PRESS_ENTER = "按 Enter 键以继续."
 
@@ -122,6 +148,14 @@ FAKE_DEVICES = lines(
     "",
 )
 FAKE_PACKAGES = ["com.android.settings", "com.android.phone", "com.example.notes"]
+# The stand-in's record of the calls a compile makes: the package count
+# asked first, then the compile, each with the phone named, if it is.
+
+
+def compile_calls(serial=None):
+    named = f"ANDROID_SERIAL={serial} " if serial is not None else ""
+    return [named + "shell -n cmd package list packages", named + "shell"]
+
 FAKE_COMPILE_OUTPUT = lines(
     "1/3: com.android.settings", "2/3: com.android.phone", "3/3: com.example.notes", "Success"
 )

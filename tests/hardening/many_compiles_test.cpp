@@ -108,7 +108,7 @@ class ManyCompilesTest : public ScratchDirTest {
     const RedirectedFd screen(STDOUT_FILENO, "/dev/null", O_WRONLY);
     // One phone: there is no device list to answer.
     const auto no_list = [] { ADD_FAILURE() << "an answer to a device list was asked for"; };
-    for (int i = first; i < last; ++i) RunCompile(i % 2 == 0 ? kEverythingProfile : kSpeedProfile, "ON", no_list);
+    for (int i = first; i < last; ++i) RunCompile(i % 2 == 0 ? kEverythingProfile : kSpeedProfile, "ON", "Kestrova", no_list);
   }
 
   // Every compile ran to its end: each asked adb for the phones, ran the

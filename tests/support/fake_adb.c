@@ -36,6 +36,13 @@
  * the first one the compile (whatever it says), each later "echo ARGS"
  * printing ARGS with "$?" made the status of the statement before. Its exit
  * status is the last statement's.
+ *
+ * "shell -n cmd package list packages" lists the packages the compile goes
+ * through ("package:NAME" lines) and reads no input; with
+ * FAKE_ADB_NO_PACKAGE_LIST set, it fails as a phone without the package
+ * service does. On Windows, right before each write of the compile's output
+ * (once let through), the console's title goes as one line into titles.txt
+ * in FAKE_ADB_RECORD.
  */
 #include <stdio.h>
 #include <stdlib.h>
@@ -271,6 +278,22 @@ static int Fails(const char* package) {
   return 0;
 }
 
+/* The console window's title as the compile's output is written: what the
+ * program shows there while the stand-in runs. */
+static void RecordTitle(void) {
+#ifdef _WIN32
+  wchar_t title[1024];
+  char utf8[4096];
+  FILE* titles;
+  DWORD length = GetConsoleTitleW(title, sizeof title / sizeof title[0]);
+  int size = WideCharToMultiByte(CP_UTF8, 0, title, (int)length, utf8, (int)sizeof utf8 - 1, NULL, NULL);
+  titles = OpenRecord("titles.txt", "ab");
+  if (!titles) return;
+  fprintf(titles, "%.*s\n", size, utf8);
+  fclose(titles);
+#endif
+}
+
 /* Before each write of the phone's output: the pause, and the test's leave
  * to go on. */
 static void Pace(void) {
@@ -284,6 +307,7 @@ static void Pace(void) {
     fclose(gate);
   }
   if (DelayMs() > 0) Pause(DelayMs());
+  RecordTitle();
 }
 
 /* One write of the phone's output, as adb passes it on. */
@@ -389,6 +413,28 @@ static int SayPhoneFailure(void) {
   return 1;
 }
 
+/* `cmd package list packages`: the packages the compile goes through. */
+static int SayPackageList(int argc, char** argv) {
+  const char* expected[] = {"cmd", "package", "list", "packages"};
+  int first = argc > 2 && strcmp(argv[2], "-n") == 0 ? 3 : 2;
+  if (argc - first != 4) return 1;
+  for (int i = 0; i < 4; ++i) {
+    if (strcmp(argv[first + i], expected[i]) != 0) return 1;
+  }
+  if (Flag("FAKE_ADB_NO_PACKAGE_LIST")) {
+    fputs("cmd: Can't find service: package\n", stderr);
+    return 1;
+  }
+  for (int i = 0; i < PackageCount(); ++i) {
+    if (getenv("FAKE_ADB_PACKAGE_COUNT")) {
+      printf("package:com.example.app%d\n", i + 1);
+    } else {
+      printf("package:%s\n", kPackages[i]);
+    }
+  }
+  return 0;
+}
+
 /* What `adb shell` prints for the compile; its exit status. */
 static int SayCompile(void) {
   const char* form = getenv("FAKE_ADB_FORM");
@@ -440,10 +486,13 @@ int main(int argc, char** argv) {
   const char* exit_status = getenv("FAKE_ADB_EXIT");
   const char* error = getenv("FAKE_ADB_ERROR");
   const char* command = argc > 1 ? argv[1] : "";
+  /* A shell with a command of its own is not the compile, which reads its
+   * command from the input. */
+  int compile = strcmp(command, "shell") == 0 && argc == 2;
   int compile_status = 0;
   static char script[65536] = "";
   RecordCall(argc, argv);
-  if (strcmp(command, "shell") == 0) RecordStdin(script, sizeof script);
+  if (compile) RecordStdin(script, sizeof script);
   if (getenv("FAKE_ADB_NOTE")) {
     fprintf(stderr, "%s\n", getenv("FAKE_ADB_NOTE"));
     fflush(stderr);
@@ -456,8 +505,10 @@ int main(int argc, char** argv) {
     Say("List of devices attached\n");
     Say("FAKE0001       device usb:1-1 product:panther model:Pixel_7 device:panther transport_id:1\n");
     Say("\n");
-  } else if (strcmp(command, "shell") == 0) {
+  } else if (compile) {
     compile_status = RunScript(script);
+  } else if (strcmp(command, "shell") == 0) {
+    compile_status = SayPackageList(argc, argv);
   }
   return exit_status ? atoi(exit_status) : compile_status;
 }

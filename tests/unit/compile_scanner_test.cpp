@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "device/compile_progress.h"
 #include "device/compile_scanner.h"
 
 namespace {
@@ -42,14 +43,17 @@ INSTANTIATE_TEST_SUITE_P(
     Phones, CompileScannerTest,
     ::testing::Values(
         // Android 7-13
-        OutputCase{"OldAllSucceed", "1/3: com.android.settings\n2/3: com.android.phone\n3/3: com.example.notes\nSuccess\n", {}},
+        OutputCase{"OldAllSucceed",
+                   "1/3: com.android.settings\n2/3: com.android.phone\n3/3: com.example.notes\nSuccess\n",
+                   {}},
         OutputCase{"OldOneFails",
                    "1/2: com.android.settings\n2/2: com.android.chrome\n"
                    "Failure: package com.android.chrome could not be compiled\n",
                    {"com.android.chrome"}},
-        OutputCase{"OldSeveralFail",
-                   "1/3: a.b\n2/3: c.d\n3/3: e.f\nFailure: the following packages could not be compiled: a.b, e.f, c.d\n",
-                   {"a.b", "e.f", "c.d"}},
+        OutputCase{
+            "OldSeveralFail",
+            "1/3: a.b\n2/3: c.d\n3/3: e.f\nFailure: the following packages could not be compiled: a.b, e.f, c.d\n",
+            {"a.b", "e.f", "c.d"}},
         OutputCase{"OldOneInTheList", "Failure: the following packages could not be compiled: com.x\n", {"com.x"}},
         // Android 14 and later
         OutputCase{"NewAllSucceed", "[com.android.settings] Success\n[com.example.notes] Success\n", {}},
@@ -61,7 +65,8 @@ INSTANTIATE_TEST_SUITE_P(
         // line ends
         OutputCase{"CrLf", "[a.b] Failure\r\nFailure: package c.d could not be compiled\r\n", {"a.b", "c.d"}},
         OutputCase{"LastLineWithoutEnd", "[a.b] Success\n[c.d] Failure", {"c.d"}},
-        OutputCase{"LastListWithoutEnd", "Failure: the following packages could not be compiled: a.b, c.d", {"a.b", "c.d"}},
+        OutputCase{
+            "LastListWithoutEnd", "Failure: the following packages could not be compiled: a.b, c.d", {"a.b", "c.d"}},
         // each app once, in the phone's order
         OutputCase{"NamedTwice", "[a.b] Failure\n[c.d] Failure\n[a.b] Failure\n", {"a.b", "c.d"}},
         OutputCase{"NamedInBothForms",
@@ -94,19 +99,25 @@ struct Scanned {
   std::string shown;
   std::optional<int> end_status;
   Apps failed;
-  CompileProgress progress;
+  HowFar how_far;  // read from what reaches the screen, as the compile does
 };
 
 Scanned ScanAll(std::string_view output, std::size_t chunk_size) {
   CompileScanner scanner;
+  CompileProgress progress;
   Scanned scanned;
   for (std::size_t at = 0; at < output.size(); at += chunk_size) {
-    scanned.shown += scanner.Feed(output.substr(at, chunk_size));
+    const std::string shown = scanner.Feed(output.substr(at, chunk_size));
+    progress.Feed(shown);
+    scanned.shown += shown;
   }
-  scanned.shown += scanner.Finish();
+  const std::string rest = scanner.Finish();
+  progress.Feed(rest);
+  progress.Finish();
+  scanned.shown += rest;
   scanned.end_status = scanner.EndStatus();
   scanned.failed = scanner.FailedApps();
-  scanned.progress = scanner.Progress();
+  scanned.how_far = progress.PhoneSaid();
   return scanned;
 }
 
@@ -147,11 +158,11 @@ INSTANTIATE_TEST_SUITE_P(
                    std::nullopt,
                    {}},
         MarkerCase{"WithoutLineEnd", "Success\nkestrova-end:0", "Success\nkestrova-end:0", std::nullopt, {}},
-        MarkerCase{"WithoutStatus", "kestrova-end:\nkestrova-end:\r\n", "kestrova-end:\nkestrova-end:\r\n",
-                   std::nullopt, {}},
+        MarkerCase{
+            "WithoutStatus", "kestrova-end:\nkestrova-end:\r\n", "kestrova-end:\nkestrova-end:\r\n", std::nullopt, {}},
         MarkerCase{"StatusTooLong", "kestrova-end:1234\n", "kestrova-end:1234\n", std::nullopt, {}},
-        MarkerCase{"NotANumber", "kestrova-end:-1\nkestrova-end:1x\n", "kestrova-end:-1\nkestrova-end:1x\n",
-                   std::nullopt, {}},
+        MarkerCase{
+            "NotANumber", "kestrova-end:-1\nkestrova-end:1x\n", "kestrova-end:-1\nkestrova-end:1x\n", std::nullopt, {}},
         MarkerCase{"TwoCarriageReturns", "kestrova-end:0\r\r\n", "kestrova-end:0\r\r\n", std::nullopt, {}},
         MarkerCase{"CutInsideIt", "[a.b] Failure\nkestrova-e", "[a.b] Failure\nkestrova-e", std::nullopt, {"a.b"}},
         MarkerCase{"OtherCase", "Kestrova-end:0\n", "Kestrova-end:0\n", std::nullopt, {}}),
@@ -174,33 +185,35 @@ TEST(EndMarkerHoldTest, HoldsBackOnlyWhatMayStillBeTheMarker) {
 
 // --- how far the phone got -----------------------------------------------
 
-struct ProgressCase {
+// How far the phone said it got, for a compile cut short: read from the
+// output less the end marker.
+struct HowFarCase {
   const char* name;
   std::string output;
-  CompileProgress progress;
+  HowFar how_far;
 };
 
-class CompileProgressTest : public ::testing::TestWithParam<ProgressCase> {};
+class HowFarTest : public ::testing::TestWithParam<HowFarCase> {};
 
-TEST_P(CompileProgressTest, CountsWhatThePhoneReported) {
-  const ProgressCase& c = GetParam();
+TEST_P(HowFarTest, CountsWhatThePhoneReported) {
+  const HowFarCase& c = GetParam();
   for (std::size_t chunk_size = 1; chunk_size <= c.output.size() + 1; ++chunk_size) {
-    EXPECT_EQ(ScanAll(c.output, chunk_size).progress, c.progress) << "chunks of " << chunk_size;
+    EXPECT_EQ(ScanAll(c.output, chunk_size).how_far, c.how_far) << "chunks of " << chunk_size;
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Phones, CompileProgressTest,
-    ::testing::Values(ProgressCase{"Nothing", "", {0, std::nullopt}},
-                      ProgressCase{"OldLastCount", "1/6: a.b\n2/6: c.d\n3/6: e.f\n", {3, 6}},
-                      ProgressCase{"OldCrLfUnended", "1/6: a.b\r\n2/6: c.d", {2, 6}},
-                      ProgressCase{"OldFinished", "1/2: a.b\n2/2: c.d\nSuccess\nkestrova-end:0\n", {2, 2}},
-                      ProgressCase{"NewVerdicts", "[a.b] Success\n[c.d] Failure\n[e.f] Success\n", {3, std::nullopt}},
-                      ProgressCase{"NewBeforeTheMarker", "[a.b] Successkestrova-end:0\n", {1, std::nullopt}},
-                      ProgressCase{"NotCounts",
-                                   "1/3 a.b\n0/3: a.b\n4/3: a.b\nx/3: a.b\n1/3: \n1/: a.b\n-1/3: a.b\n"
-                                   "99999999999999999999999/3: a.b\n [a.b] Success\n[a b] Success\n",
-                                   {0, std::nullopt}}),
+    Phones, HowFarTest,
+    ::testing::Values(HowFarCase{"Nothing", "", {0, std::nullopt}},
+                      HowFarCase{"OldLastCount", "1/6: a.b\n2/6: c.d\n3/6: e.f\n", {3, 6}},
+                      HowFarCase{"OldCrLfUnended", "1/6: a.b\r\n2/6: c.d", {2, 6}},
+                      HowFarCase{"OldFinished", "1/2: a.b\n2/2: c.d\nSuccess\nkestrova-end:0\n", {2, 2}},
+                      HowFarCase{"NewVerdicts", "[a.b] Success\n[c.d] Failure\n[e.f] Success\n", {3, std::nullopt}},
+                      HowFarCase{"NewBeforeTheMarker", "[a.b] Successkestrova-end:0\n", {1, std::nullopt}},
+                      HowFarCase{"NotCounts",
+                                 "1/3 a.b\n0/3: a.b\nx/3: a.b\n1/3: \n1/: a.b\n-1/3: a.b\n"
+                                 "99999999999999999999999/3: a.b\n [a.b] Success\n[a b] Success\n",
+                                 {0, std::nullopt}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CompileScannerLimitsTest, OverlongLineIsSkippedAndTheNextOneRead) {

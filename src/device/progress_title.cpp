@@ -1,0 +1,91 @@
+#include "progress_title.h"
+
+#include <algorithm>
+#include <numeric>
+
+namespace {
+
+constexpr std::string_view kSeparator = "  -  编译中 ";
+constexpr int kBelowTheEnd = 99;
+
+// A total of no apps is no total the share could be taken of.
+std::optional<std::size_t> KnownTotal(const PhoneProgress& phone) {
+  if (!phone.total || *phone.total == 0) return std::nullopt;
+  return phone.total;
+}
+
+int Percent(std::size_t reported, std::size_t total) {
+  return static_cast<int>(std::min<std::size_t>(kBelowTheEnd, reported * 100 / total));
+}
+
+// "37/212 (17%)", or "37" without a total.
+std::string Count(const PhoneProgress& phone) {
+  const auto total = KnownTotal(phone);
+  if (!total) return std::to_string(phone.reported);
+  const std::size_t reported = std::min(phone.reported, *total);
+  return std::to_string(reported) + "/" + std::to_string(*total) + " (" + std::to_string(Percent(reported, *total)) +
+         "%)";
+}
+
+// All phones as one: nothing is known of the total unless it is of each.
+PhoneProgress Sum(const std::vector<PhoneProgress>& phones) {
+  PhoneProgress sum{0, std::size_t{0}};
+  for (const PhoneProgress& phone : phones) {
+    const auto total = KnownTotal(phone);
+    sum.reported += total ? std::min(phone.reported, *total) : phone.reported;
+    if (sum.total && total) {
+      *sum.total += *total;
+    } else {
+      sum.total.reset();
+    }
+  }
+  return sum;
+}
+
+std::string EachPhone(const std::vector<PhoneProgress>& phones) {
+  std::string counts;
+  for (std::size_t i = 0; i < phones.size(); ++i) {
+    if (i > 0) counts.push_back(' ');
+    counts.append("[").append(std::to_string(i + 1)).append("] ").append(Count(phones[i]));
+  }
+  return counts;
+}
+
+std::string Elapsed(std::chrono::seconds elapsed) {
+  const auto seconds = std::max<std::chrono::seconds::rep>(0, elapsed.count());
+  return "  已用 " + std::to_string(seconds / 60) + " 分 " + std::to_string(seconds % 60) + " 秒";
+}
+
+// Columns on the screen: a character beyond ASCII (a Chinese one) takes two.
+std::size_t Columns(std::string_view text) {
+  return std::accumulate(text.begin(), text.end(), std::size_t{0}, [](std::size_t columns, char byte) {
+    const auto code = static_cast<unsigned char>(byte);
+    if (code < 0x80) return columns + 1;
+    return (code & 0xC0) == 0xC0 ? columns + 2 : columns;  // a lead byte; continuations take none
+  });
+}
+
+}  // namespace
+
+std::string ProgressTitle(std::string_view program_title, const std::vector<PhoneProgress>& phones,
+                          std::chrono::seconds elapsed, std::size_t columns) {
+  const std::string start = std::string(program_title).append(kSeparator);
+  const std::string end = Elapsed(elapsed);
+  if (phones.size() > 1) {
+    std::string each = start + EachPhone(phones) + end;
+    if (Columns(each) <= columns) return each;
+  }
+  return start + Count(Sum(phones)) + end;
+}
+
+std::optional<int> ProgressPercent(const std::vector<PhoneProgress>& phones) {
+  const PhoneProgress sum = Sum(phones);
+  if (!KnownTotal(sum)) return std::nullopt;
+  return Percent(sum.reported, *sum.total);
+}
+
+bool TitlePacer::Due(Clock::time_point now) {
+  if (last_ && now - *last_ < kInterval) return false;
+  last_ = now;
+  return true;
+}

@@ -1,0 +1,48 @@
+#pragma once
+
+// The window title while a compile runs, and how often it may change.
+
+#include <chrono>
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// One phone's count so far: the apps reported, of all it will compile
+// (nothing while that is not known).
+struct PhoneProgress {
+  std::size_t reported = 0;
+  std::optional<std::size_t> total;
+};
+
+// Room for the title: past it, several phones are summed instead of shown
+// one by one. A console window shows about this much of its title.
+inline constexpr std::size_t kTitleColumns = 100;
+
+// The program's title followed by the count, e.g.
+// "TITLE  -  编译中 37/212 (17%)  已用 6 分 12 秒", or "编译中 37" when the
+// total is not known. Several phones are shown as "[1] 12/200 (6%) [2] 3/90
+// (3%)" when that fits in `columns`, else summed. A count never shows above
+// its total and the share stays below 100 % until the compile has ended.
+std::string ProgressTitle(std::string_view program_title, const std::vector<PhoneProgress>& phones,
+                          std::chrono::seconds elapsed, std::size_t columns = kTitleColumns);
+
+// The share of all phones together, below 100; nothing when a total is not
+// known.
+std::optional<int> ProgressPercent(const std::vector<PhoneProgress>& phones);
+
+// Decides, from a monotonic clock, whether the title may change now: at
+// most once an interval, however fast the phone's lines come.
+class TitlePacer {
+ public:
+  using Clock = std::chrono::steady_clock;
+  static constexpr std::chrono::milliseconds kInterval{250};
+
+  // True, and counted as a change, the first time and once an interval has
+  // passed since the last change.
+  bool Due(Clock::time_point now);
+
+ private:
+  std::optional<Clock::time_point> last_;
+};

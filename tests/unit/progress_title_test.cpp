@@ -1,0 +1,94 @@
+// The window title while a compile runs, as a table, and how often it may
+// change.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "device/progress_title.h"
+
+namespace {
+
+using std::chrono::seconds;
+
+constexpr const char* kProgram = "= Kestrova   v0.05   by Varnholt";
+
+struct TitleCase {
+  const char* name;
+  std::vector<PhoneProgress> phones;
+  seconds elapsed;
+  std::size_t columns;
+  std::string title;  // after the program's title
+  std::optional<int> percent;
+};
+
+class ProgressTitleTest : public ::testing::TestWithParam<TitleCase> {};
+
+TEST_P(ProgressTitleTest, ShowsTheCount) {
+  const TitleCase& c = GetParam();
+  EXPECT_EQ(ProgressTitle(kProgram, c.phones, c.elapsed, c.columns), kProgram + c.title);
+  EXPECT_EQ(ProgressPercent(c.phones), c.percent);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Titles, ProgressTitleTest,
+    ::testing::Values(
+        TitleCase{"AsTheIssueShowsIt", {{37, 212}}, seconds(372), 100, "  -  编译中 37/212 (17%)  已用 6 分 12 秒", 17},
+        TitleCase{"AtTheStart", {{0, 212}}, seconds(0), 100, "  -  编译中 0/212 (0%)  已用 0 分 0 秒", 0},
+        TitleCase{"AnHourAndMore", {{5, 10}}, seconds(3725), 100, "  -  编译中 5/10 (50%)  已用 62 分 5 秒", 50},
+        TitleCase{"UnknownTotal", {{37, std::nullopt}}, seconds(59), 100, "  -  编译中 37  已用 0 分 59 秒",
+                  std::nullopt},
+        TitleCase{"TotalOfNone", {{3, 0}}, seconds(1), 100, "  -  编译中 3  已用 0 分 1 秒", std::nullopt},
+        TitleCase{"AllReportedStaysBelow100", {{212, 212}}, seconds(60), 100,
+                  "  -  编译中 212/212 (99%)  已用 1 分 0 秒", 99},
+        TitleCase{"PastTheTotalShowsTheTotal", {{230, 212}}, seconds(60), 100,
+                  "  -  编译中 212/212 (99%)  已用 1 分 0 秒", 99},
+        TitleCase{"RoundsDown", {{2, 3}}, seconds(1), 100, "  -  编译中 2/3 (66%)  已用 0 分 1 秒", 66},
+        // several phones: each where it fits, else the sum
+        TitleCase{"TwoPhonesEach", {{12, 200}, {3, 90}}, seconds(75), 100,
+                  "  -  编译中 [1] 12/200 (6%) [2] 3/90 (3%)  已用 1 分 15 秒", 5},
+        TitleCase{"TwoPhonesSummed", {{12, 200}, {3, 90}}, seconds(75), 80,
+                  "  -  编译中 15/290 (5%)  已用 1 分 15 秒", 5},
+        TitleCase{"FitsExactly", {{12, 200}, {3, 90}}, seconds(75), 90,
+                  "  -  编译中 [1] 12/200 (6%) [2] 3/90 (3%)  已用 1 分 15 秒", 5},
+        TitleCase{"OneColumnShort", {{12, 200}, {3, 90}}, seconds(75), 89,
+                  "  -  编译中 15/290 (5%)  已用 1 分 15 秒", 5},
+        TitleCase{"TwoPhonesOneUnknown", {{12, 200}, {3, std::nullopt}}, seconds(5), 100,
+                  "  -  编译中 [1] 12/200 (6%) [2] 3  已用 0 分 5 秒", std::nullopt},
+        TitleCase{"SummedWithOneUnknown", {{12, 200}, {3, std::nullopt}}, seconds(5), 60,
+                  "  -  编译中 15  已用 0 分 5 秒", std::nullopt},
+        TitleCase{"SumCountsEachPhoneUpToItsTotal", {{250, 200}, {90, 90}, {0, 10}}, seconds(5), 60,
+                  "  -  编译中 290/300 (96%)  已用 0 分 5 秒", 96}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+using Clock = TitlePacer::Clock;
+
+// The clock's readings, in ms from a start, and whether each may change the title.
+TEST(TitlePacerTest, ChangesAtMostOnceAnInterval) {
+  const std::vector<std::pair<int, bool>> steps = {
+      {0, true}, {1, false}, {100, false}, {249, false}, {250, true}, {251, false}, {400, false}, {499, false},
+      {500, true}, {5000, true}, {5001, false},
+  };
+  TitlePacer pacer;
+  const Clock::time_point start{};
+  int checked = 0;
+  for (const auto& [ms, due] : steps) {
+    EXPECT_EQ(pacer.Due(start + std::chrono::milliseconds(ms)), due) << "at " << ms << " ms";
+    ++checked;
+  }
+  EXPECT_EQ(checked, 11);
+}
+
+// However fast the lines come, a second holds at most four changes.
+TEST(TitlePacerTest, AThousandLinesASecondChangeItFourTimes) {
+  TitlePacer pacer;
+  int changes = 0;
+  for (int us = 0; us < 1'000'000; us += 1000) {
+    if (pacer.Due(Clock::time_point{} + std::chrono::microseconds(us))) ++changes;
+  }
+  EXPECT_EQ(changes, 4);
+}
+
+}  // namespace
