@@ -1029,7 +1029,7 @@ def title_counts_each_phone_while_all_compile(ws):
     term.send_line("A")
     wait_for_title(term, lambda title: per_phone(title) is not None and all(
         reported >= 1 and total == len(FAKE_PACKAGES) for reported, total in per_phone(title)), "both phones counted")
-    term.expect_screen(COMPILE_DONE)
+    term.expect_screen(TWO_PHONES_ALL_DONE)
     term.wait_for(lambda: term.title() == WINDOW_TITLE, "the program's own title again")
     back_to_menu(term)
 
