@@ -233,7 +233,7 @@ CompileEnd RunCompile(const CompileProfile& profile, const std::string& Notifica
   const std::vector<std::string_view> Commands{profile.device_command};
   if (const auto reason = WriteCommandScript(profile.script_file, Commands)) {
     // adb would read a stale script or none at all: do not run it.
-    WriteLines({ScriptNotWritten(profile.script_file, *reason), kPressEnter});
+    WriteLines({ScriptNotWritten(profile.script_file, *reason), kNeedsWritableFolder, kPressEnter});
     PauseThenClear();
     return CompileEnd::kMenu;
   }

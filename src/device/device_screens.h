@@ -31,6 +31,9 @@ inline std::string AppsFailed(std::size_t count) { return "编译未成功: " + 
 inline std::string FailedApp(std::string_view app) { return "  " + std::string(app); }
 inline std::string UnlistedApps(std::size_t count) { return "  ... (另有 " + std::to_string(count) + " 个未列出)"; }
 
+// Below a file that could not be written: the next step.
+inline constexpr std::string_view kNeedsWritableFolder = "请将 Kestrova 文件夹放到可写的位置 (如桌面) 再运行";
+
 inline std::string ScriptNotWritten(std::string_view script_file, std::string_view reason) {
   return "无法写入 " + std::string(script_file) + ": " + std::string(reason);
 }

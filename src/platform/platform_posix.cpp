@@ -4,19 +4,26 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include <mpg123.h>
 #include <out123.h>
 
+#include "command_word.h"
+#include "file_error.h"
 #include "next_line.h"
 #include "platform.h"
 
@@ -34,6 +41,24 @@ void WriteAll(int fd, std::string_view bytes) {
     if (written <= 0) return;  // the terminal is gone; input will end too
     bytes.remove_prefix(static_cast<std::size_t>(written));
   }
+}
+
+// Read from stdin, not yet handed out as a line.
+std::string& PendingInput() {
+  static std::string pending;
+  return pending;
+}
+
+// Set while what was typed during a command still waits to be dropped.
+bool typed_while_commands_ran = false;
+
+// Keys pressed while adb ran (an impatient Enter, a "2") were meant for no
+// prompt that was on the screen: the next prompt does not take them. Input
+// from a file or pipe is the user's script and is all read.
+void DropTypedInput() {
+  if (!std::exchange(typed_while_commands_ran, false) || !isatty(STDIN_FILENO)) return;
+  tcflush(STDIN_FILENO, TCIFLUSH);
+  PendingInput().clear();
 }
 
 // Appends more of stdin to `pending`; false at end of input or on error.
@@ -73,7 +98,11 @@ struct ChildProcess {
 // so Ctrl+C reaches both it and this program, and ends both, as the console
 // does on Windows.
 ChildProcess StartInterpreter(const std::string& line, const std::vector<std::string>& environment,
-                              const posix_spawn_file_actions_t* actions) {
+                              posix_spawn_file_actions_t* actions) {
+  // Only 0 to 2 reach the child: any other descriptor (a sound device, a
+  // pipe another command writes to) would stay open as long as it and what
+  // it leaves behind run.
+  posix_spawn_file_actions_addclosefrom_np(actions, STDERR_FILENO + 1);
   const char* argv[] = {"sh", "-c", line.c_str(), nullptr};
   std::vector<char*> envp;
   envp.reserve(environment.size() + 1);
@@ -85,13 +114,37 @@ ChildProcess StartInterpreter(const std::string& line, const std::vector<std::st
   return child;
 }
 
-CommandStatus WaitForExit(pid_t pid) {
+bool IsExecutableFile(const std::string& path) {
+  struct stat info {};
+  return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && access(path.c_str(), X_OK) == 0;
+}
+
+// Whether the shell finds `word` to run: a path as it stands, else in a
+// folder of PATH (an empty entry is the working folder).
+bool ShellFinds(std::string_view word) {
+  if (word.empty()) return false;
+  if (word.find('/') != std::string_view::npos) return IsExecutableFile(std::string(word));
+  const char* path = std::getenv("PATH");
+  std::string_view folders = path != nullptr ? path : "";
+  for (;;) {
+    const std::size_t end = std::min(folders.find(':'), folders.size());
+    const std::string_view folder = folders.substr(0, end);
+    if (IsExecutableFile(std::string(folder.empty() ? "." : folder).append("/").append(word))) return true;
+    if (end == folders.size()) return false;
+    folders.remove_prefix(end + 1);
+  }
+}
+
+// The shell's 127 means "not found" only when the line's command really
+// cannot be found: a command that ran may pass on a 127 of its own (adb
+// does, for a phone's shell that lacks a command).
+CommandStatus WaitForExit(pid_t pid, const std::string& line) {
   int status = 0;
   while (waitpid(pid, &status, 0) < 0) {
     if (errno != EINTR) return {-1, false, std::nullopt};
   }
   const int exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  return {exit_code, exit_code == kShellCommandNotFound, std::nullopt};
+  return {exit_code, exit_code == kShellCommandNotFound && !ShellFinds(FirstWord(line)), std::nullopt};
 }
 
 // The reading end of a pipe that a child writes its output or errors to.
@@ -101,51 +154,108 @@ struct OpenPipe {
   Stream stream;
 };
 
+using Clock = std::chrono::steady_clock;
+
+// What a command has written before it ended is read for this long after;
+// a process it left behind may hold the pipe open for much longer.
+constexpr auto kDrainTime = std::chrono::milliseconds(200);
+
+// One command of RunCommandLines: its process and a descriptor that polls
+// readable once the process has ended.
+struct RunningCommand {
+  ChildProcess child;
+  int ended_fd = -1;
+  std::optional<Clock::time_point> drain_until;  // set once it has ended
+};
+
 // Starts one command with its stdout and stderr on new pipes, whose reading
 // ends are added to `pipes`. Standard input stays the program's own.
-ChildProcess StartWithPipes(const CommandLine& command, std::size_t index, std::vector<OpenPipe>& pipes) {
+RunningCommand StartWithPipes(const CommandLine& command, std::size_t index, std::vector<OpenPipe>& pipes) {
+  const auto not_started = [](int error) { return RunningCommand{{-1, std::strerror(error)}, -1, std::nullopt}; };
   int output[2];
   int errors[2];
   // Close-on-exec: no other child inherits these, or a pipe would stay open
   // until that child ends too. dup2 clears the flag on the child's 1 and 2.
-  if (pipe2(output, O_CLOEXEC) != 0) return {-1, std::strerror(errno)};
+  if (pipe2(output, O_CLOEXEC) != 0) return not_started(errno);
   if (pipe2(errors, O_CLOEXEC) != 0) {
     const int error = errno;
     close(output[0]);
     close(output[1]);
-    return {-1, std::strerror(error)};
+    return not_started(error);
   }
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO);
   posix_spawn_file_actions_adddup2(&actions, errors[1], STDERR_FILENO);
-  ChildProcess child = StartInterpreter(command.line, ChildEnvironment(command.environment), &actions);
+  RunningCommand running{
+      StartInterpreter(command.line, ChildEnvironment(command.environment), &actions), -1, std::nullopt};
   posix_spawn_file_actions_destroy(&actions);
   close(output[1]);
   close(errors[1]);
-  if (child.not_started) {
+  if (running.child.not_started) {
     close(output[0]);
     close(errors[0]);
-  } else {
-    pipes.push_back({output[0], index, Stream::kOutput});
-    pipes.push_back({errors[0], index, Stream::kErrors});
+    return running;
   }
-  return child;
+  pipes.push_back({output[0], index, Stream::kOutput});
+  pipes.push_back({errors[0], index, Stream::kErrors});
+  // Without one (a kernel before Linux 5.3), the command ends with its pipes.
+  // (glibc's pidfd_open is declared without C linkage in C++.)
+  running.ended_fd = static_cast<int>(syscall(SYS_pidfd_open, running.child.pid, 0));
+  return running;
 }
 
-// Hands each chunk to `sink` as it arrives, until every pipe has reached its
-// end (its writers have all exited) and is closed.
-void ReadUntilClosed(std::vector<OpenPipe>& pipes, const OutputSink& sink) {
+void ClosePipe(std::vector<OpenPipe>& pipes, std::size_t at) {
+  close(pipes[at].fd);
+  pipes.erase(pipes.begin() + static_cast<std::ptrdiff_t>(at));
+}
+
+// Closes the pipes of commands whose drain time is over; how long poll may
+// wait for the next one's (-1: no command is draining).
+int CloseDrainedPipes(const std::vector<RunningCommand>& commands, std::vector<OpenPipe>& pipes) {
+  const Clock::time_point now = Clock::now();
+  int wait = -1;
+  for (std::size_t i = pipes.size(); i-- > 0;) {
+    const auto& until = commands[pipes[i].index].drain_until;
+    if (!until) continue;
+    if (*until <= now) {
+      ClosePipe(pipes, i);
+      continue;
+    }
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(*until - now).count();
+    wait = wait < 0 ? static_cast<int>(left) : std::min(wait, static_cast<int>(left));
+  }
+  return wait;
+}
+
+// Hands each chunk to `sink` as it arrives, until every pipe has ended: its
+// writers have all exited, or its command ended kDrainTime ago.
+void ReadUntilEnded(std::vector<RunningCommand>& commands, std::vector<OpenPipe>& pipes, const OutputSink& sink) {
   std::vector<char> chunk(65536);
   std::vector<pollfd> waiting;
+  std::vector<std::size_t> watched;  // the commands whose ends are polled, after the pipes
   while (!pipes.empty()) {
+    const int wait = CloseDrainedPipes(commands, pipes);
+    if (pipes.empty()) break;
     waiting.clear();
+    watched.clear();
     for (const OpenPipe& pipe : pipes) waiting.push_back({pipe.fd, POLLIN, 0});
-    if (poll(waiting.data(), waiting.size(), -1) < 0) {
+    for (std::size_t i = 0; i < commands.size(); ++i) {
+      if (commands[i].ended_fd < 0) continue;
+      waiting.push_back({commands[i].ended_fd, POLLIN, 0});
+      watched.push_back(i);
+    }
+    if (poll(waiting.data(), waiting.size(), wait) < 0) {
       if (errno == EINTR) continue;
       break;  // nothing left to wait with; the children are still waited for
     }
-    for (std::size_t i = waiting.size(); i-- > 0;) {
+    for (std::size_t w = 0; w < watched.size(); ++w) {
+      if (waiting[pipes.size() + w].revents == 0) continue;
+      RunningCommand& command = commands[watched[w]];
+      close(std::exchange(command.ended_fd, -1));
+      command.drain_until = Clock::now() + kDrainTime;
+    }
+    for (std::size_t i = pipes.size(); i-- > 0;) {
       if (waiting[i].revents == 0) continue;
       const ssize_t got = read(pipes[i].fd, chunk.data(), chunk.size());
       if (got < 0 && errno == EINTR) continue;
@@ -153,11 +263,13 @@ void ReadUntilClosed(std::vector<OpenPipe>& pipes, const OutputSink& sink) {
         sink(pipes[i].index, pipes[i].stream, std::string_view(chunk.data(), static_cast<std::size_t>(got)));
         continue;
       }
-      close(pipes[i].fd);
-      pipes.erase(pipes.begin() + static_cast<std::ptrdiff_t>(i));
+      ClosePipe(pipes, i);
     }
   }
   for (const OpenPipe& pipe : pipes) close(pipe.fd);
+  for (RunningCommand& command : commands) {
+    if (command.ended_fd >= 0) close(std::exchange(command.ended_fd, -1));
+  }
 }
 
 }  // namespace
@@ -170,8 +282,8 @@ void WriteLine(std::string_view text) {
 }
 
 std::optional<std::string> ReadLine() {
-  static std::string pending;  // read from stdin, not yet handed out as a line
-  return NextLine(pending, ReadMoreInput);
+  DropTypedInput();
+  return NextLine(PendingInput(), ReadMoreInput);
 }
 
 void SetTitle(std::string_view title) {
@@ -191,23 +303,28 @@ bool CommandsCanRunHere() { return true; }
 
 CommandStatus RunCommandLine(const std::string& line) {
   const std::vector<std::string> environment = ChildEnvironment({});
-  const ChildProcess child = StartInterpreter(line, environment, nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  const ChildProcess child = StartInterpreter(line, environment, &actions);
+  posix_spawn_file_actions_destroy(&actions);
   if (child.not_started) return {kShellCommandNotFound, false, child.not_started};
-  return WaitForExit(child.pid);
+  return WaitForExit(child.pid, line);
 }
 
 std::vector<CommandStatus> RunCommandLines(const std::vector<CommandLine>& commands, const OutputSink& sink) {
-  std::vector<ChildProcess> children;
+  std::vector<RunningCommand> running;
   std::vector<OpenPipe> pipes;
   for (std::size_t index = 0; index < commands.size(); ++index) {
-    children.push_back(StartWithPipes(commands[index], index, pipes));
+    running.push_back(StartWithPipes(commands[index], index, pipes));
   }
-  ReadUntilClosed(pipes, sink);
+  ReadUntilEnded(running, pipes, sink);
+  typed_while_commands_ran = true;
   std::vector<CommandStatus> statuses;
-  statuses.reserve(children.size());
-  for (const ChildProcess& child : children) {
+  statuses.reserve(running.size());
+  for (std::size_t index = 0; index < running.size(); ++index) {
+    const ChildProcess& child = running[index].child;
     statuses.push_back(child.not_started ? CommandStatus{kShellCommandNotFound, false, child.not_started}
-                                         : WaitForExit(child.pid));
+                                         : WaitForExit(child.pid, commands[index].line));
   }
   return statuses;
 }
@@ -271,6 +388,8 @@ bool PlaySoundFile(const std::string& path, const SoundOutput& output) {
   out123_stop(speaker.get());
   return true;
 }
+
+std::string FileErrorText(int error_number) { return std::strerror(error_number); }
 
 std::optional<std::string> EnvironmentVariable(const std::string& name) {
   const char* value = std::getenv(name.c_str());

@@ -8,12 +8,17 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdlib>
+#include <cstring>
 #include <cwchar>
 #include <iterator>
 #include <memory>
 #include <mutex>
+#include <utility>
 #include <vector>
 
+#include "command_word.h"
+#include "file_error.h"
 #include "next_line.h"
 #include "platform.h"
 #include "platform_win32.h"
@@ -95,10 +100,27 @@ bool ReadMoreFromConsole(HANDLE console, std::wstring& pending) {
   }
 }
 
-std::optional<std::string> ReadConsoleLine(HANDLE console) {
+// Read from the console, not yet handed out as a line.
+std::wstring& PendingConsoleInput() {
   static std::wstring pending;
+  return pending;
+}
+
+// Set while what was typed during a command still waits to be dropped.
+bool typed_while_commands_ran = false;
+
+// Keys pressed while adb ran (an impatient Enter, a "2") were meant for no
+// prompt that was on the screen: the next prompt does not take them.
+void DropTypedInput(HANDLE console) {
+  if (!std::exchange(typed_while_commands_ran, false)) return;
+  FlushConsoleInputBuffer(console);
+  PendingConsoleInput().clear();
+}
+
+std::optional<std::string> ReadConsoleLine(HANDLE console) {
+  DropTypedInput(console);
   const std::optional<std::wstring> line =
-      NextLine(pending, [console](std::wstring& more) { return ReadMoreFromConsole(console, more); });
+      NextLine(PendingConsoleInput(), [console](std::wstring& more) { return ReadMoreFromConsole(console, more); });
   if (!line || (!line->empty() && line->front() == kEndOfInputKey)) return std::nullopt;
   return Narrow(*line);
 }
@@ -141,6 +163,54 @@ bool WorkingFolderIsUnc() {
 // there: see CommandsCanRunHere).
 std::wstring InterpreterFolder() { return WorkingFolderIsUnc() ? SystemFolder() : std::wstring(); }
 
+// --- Finding a command as cmd.exe does ---------------------------------------
+
+std::vector<std::wstring> SplitList(std::wstring_view list) {
+  std::vector<std::wstring> items;
+  while (!list.empty()) {
+    const std::size_t end = std::min(list.find(L';'), list.size());
+    std::wstring item(list.substr(0, end));
+    std::erase(item, L'"');
+    if (!item.empty()) items.push_back(std::move(item));
+    list.remove_prefix(std::min(end + 1, list.size()));
+  }
+  return items;
+}
+
+std::wstring VariableOr(const char* name, std::wstring_view otherwise) {
+  const std::optional<std::string> value = EnvironmentVariable(name);
+  return value ? Widen(*value) : std::wstring(otherwise);
+}
+
+bool IsFile(const std::wstring& path) {
+  const DWORD attributes = GetFileAttributesW(path.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+}
+
+// A name without an extension is tried with each of PATHEXT's; one with an
+// extension also as it stands.
+bool FoundAs(const std::wstring& path, const std::vector<std::wstring>& extensions) {
+  const std::size_t name_start = path.find_last_of(L"\\/:") + 1;
+  if (path.find(L'.', name_start) != std::wstring::npos && IsFile(path)) return true;
+  return std::any_of(extensions.begin(), extensions.end(), [&path](const std::wstring& extension) {
+    return IsFile(path + extension);
+  });
+}
+
+// Whether cmd.exe finds `word` to run: a path as it stands, else in the
+// working folder first, then in each folder of PATH.
+bool CmdFinds(std::string_view word) {
+  if (word.empty()) return false;
+  const std::wstring name = Widen(word);
+  const std::vector<std::wstring> extensions = SplitList(VariableOr("PATHEXT", L".COM;.EXE;.BAT;.CMD"));
+  if (name.find_first_of(L"\\/:") != std::wstring::npos) return FoundAs(name, extensions);
+  std::vector<std::wstring> folders = SplitList(VariableOr("PATH", L""));
+  folders.insert(folders.begin(), L".");
+  return std::any_of(folders.begin(), folders.end(), [&](const std::wstring& folder) {
+    return FoundAs(folder + L"\\" + name, extensions);
+  });
+}
+
 // --- QuickEdit ---------------------------------------------------------------
 // In QuickEdit mode one stray click into the console window starts a
 // selection, and every write to the console blocks until it ends: adb stops
@@ -150,13 +220,22 @@ std::wstring InterpreterFolder() { return WorkingFolderIsUnc() ? SystemFolder() 
 
 constexpr DWORD kNoSavedMode = ~DWORD{0};
 
+// The console's input, also when standard input is redirected from a file:
+// a click into the window selects text all the same. Opened once, never
+// closed (the Ctrl+C handler may still use it while the program ends).
+HANDLE ConsoleInput() {
+  static const HANDLE console = CreateFileW(
+      L"CONIN$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+  return console;
+}
+
 // The user's input mode while QuickEdit is off for a command, else kNoSavedMode.
 std::atomic<DWORD> saved_input_mode{kNoSavedMode};
 
 void RestoreSavedInputMode() {
   const DWORD mode = saved_input_mode.exchange(kNoSavedMode);
   // With ENABLE_EXTENDED_FLAGS the console takes the QuickEdit bit as given.
-  if (mode != kNoSavedMode) SetConsoleMode(GetStdHandle(STD_INPUT_HANDLE), mode | ENABLE_EXTENDED_FLAGS);
+  if (mode != kNoSavedMode) SetConsoleMode(ConsoleInput(), mode | ENABLE_EXTENDED_FLAGS);
 }
 
 // Called on a thread of its own when Ctrl+C, Ctrl+Break or closing the window
@@ -166,11 +245,11 @@ BOOL WINAPI RestoreInputModeAtEnd(DWORD /*event*/) {
   return FALSE;  // the next handler, in the end the system's, ends the program
 }
 
-// QuickEdit off for its lifetime, when input is a console.
+// QuickEdit off for its lifetime, when the program has a console.
 class QuickEditOff {
  public:
   QuickEditOff() {
-    const HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
+    const HANDLE input = ConsoleInput();
     DWORD mode = 0;
     if (!GetConsoleMode(input, &mode)) return;
     static const bool kHandlerSet = SetConsoleCtrlHandler(RestoreInputModeAtEnd, TRUE) != 0;
@@ -183,9 +262,9 @@ class QuickEditOff {
   QuickEditOff& operator=(const QuickEditOff&) = delete;
 };
 
-// The system's reason for the last failure, as one line of text.
-std::string LastErrorText() {
-  const DWORD error = GetLastError();
+// The system's reason for a failure, as one line of text in the system's
+// language.
+std::string SystemErrorText(DWORD error) {
   wchar_t* text = nullptr;
   const DWORD length =
       FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
@@ -203,6 +282,8 @@ std::string LastErrorText() {
   if (reason.empty()) return "Windows error " + std::to_string(error);
   return Narrow(reason);
 }
+
+std::string LastErrorText() { return SystemErrorText(GetLastError()); }
 
 bool SameVariable(std::wstring_view entry, const std::wstring& name) {
   return entry.size() > name.size() && entry[name.size()] == L'=' &&
@@ -230,12 +311,34 @@ std::wstring EnvironmentBlock(const std::vector<std::pair<std::string, std::stri
   return block;
 }
 
-// A copy of a handle that a child can inherit; closed by the caller.
+// A copy of a handle that a child can inherit; closed by the caller. Null
+// when there is no such handle (no console input, say).
 HANDLE InheritableCopy(HANDLE handle) {
   HANDLE copy = nullptr;
+  if (handle == nullptr || handle == INVALID_HANDLE_VALUE) return nullptr;
   if (!DuplicateHandle(GetCurrentProcess(), handle, GetCurrentProcess(), &copy, 0, TRUE, DUPLICATE_SAME_ACCESS))
     return nullptr;
   return copy;
+}
+
+// A child's standard handles, inheritable copies that the caller closes once
+// the child has started.
+struct StandardHandles {
+  HANDLE input = nullptr;
+  HANDLE output = nullptr;
+  HANDLE errors = nullptr;
+
+  void Close() const {
+    for (const HANDLE handle : {input, output, errors}) {
+      if (handle != nullptr) CloseHandle(handle);
+    }
+  }
+};
+
+StandardHandles OwnStandardHandles() {
+  return {InheritableCopy(GetStdHandle(STD_INPUT_HANDLE)),
+          InheritableCopy(GetStdHandle(STD_OUTPUT_HANDLE)),
+          InheritableCopy(GetStdHandle(STD_ERROR_HANDLE))};
 }
 
 struct ChildProcess {
@@ -243,36 +346,87 @@ struct ChildProcess {
   std::optional<std::string> not_started;
 };
 
-// Starts cmd.exe with the line. Same console and process group: Ctrl+C
-// reaches cmd, its command and this program alike, and ends them all.
-ChildProcess StartInterpreter(const std::string& line, STARTUPINFOW& startup, std::wstring* environment) {
+// Only the child's own three handles are inherited: any other inheritable
+// handle of this program would reach cmd.exe, adb and adb's server, and a
+// pipe another command reads from would stay open as long as they run.
+class InheritedHandles {
+ public:
+  explicit InheritedHandles(const StandardHandles& handles) {
+    for (const HANDLE handle : {handles.input, handles.output, handles.errors}) {
+      if (handle != nullptr) handles_.push_back(handle);
+    }
+    if (handles_.empty()) return;
+    SIZE_T size = 0;
+    InitializeProcThreadAttributeList(nullptr, 1, 0, &size);
+    storage_.resize(size);
+    auto* const list = reinterpret_cast<LPPROC_THREAD_ATTRIBUTE_LIST>(storage_.data());
+    if (!InitializeProcThreadAttributeList(list, 1, 0, &size)) return;
+    list_ = list;
+    if (!UpdateProcThreadAttribute(list_,
+                                   0,
+                                   PROC_THREAD_ATTRIBUTE_HANDLE_LIST,
+                                   handles_.data(),
+                                   handles_.size() * sizeof(HANDLE),
+                                   nullptr,
+                                   nullptr))
+      handles_.clear();
+  }
+  ~InheritedHandles() {
+    if (list_ != nullptr) DeleteProcThreadAttributeList(list_);
+  }
+  InheritedHandles(const InheritedHandles&) = delete;
+  InheritedHandles& operator=(const InheritedHandles&) = delete;
+
+  // Nothing is inherited unless the list names the handles.
+  bool Any() const { return list_ != nullptr && !handles_.empty(); }
+  LPPROC_THREAD_ATTRIBUTE_LIST List() const { return Any() ? list_ : nullptr; }
+
+ private:
+  std::vector<HANDLE> handles_;
+  std::vector<char> storage_;
+  LPPROC_THREAD_ATTRIBUTE_LIST list_ = nullptr;
+};
+
+// Starts cmd.exe with the line and the given standard handles. Same console
+// and process group: Ctrl+C reaches cmd, its command and this program alike,
+// and ends them all.
+ChildProcess StartInterpreter(const std::string& line, const StandardHandles& handles, std::wstring* environment) {
   const std::wstring interpreter = CommandInterpreterPath();
   std::wstring command_line = win32::InterpreterCommandLine(line);
   const std::wstring folder = InterpreterFolder();
+  const InheritedHandles inherited(handles);
+  STARTUPINFOEXW startup{};
+  startup.StartupInfo.cb = sizeof startup;
+  startup.StartupInfo.dwFlags = STARTF_USESTDHANDLES;
+  startup.StartupInfo.hStdInput = handles.input;
+  startup.StartupInfo.hStdOutput = handles.output;
+  startup.StartupInfo.hStdError = handles.errors;
+  startup.lpAttributeList = inherited.List();
   PROCESS_INFORMATION child{};
-  const DWORD flags = environment != nullptr ? CREATE_UNICODE_ENVIRONMENT : 0;
+  DWORD flags = environment != nullptr ? CREATE_UNICODE_ENVIRONMENT : 0;
+  if (inherited.Any()) flags |= EXTENDED_STARTUPINFO_PRESENT;
   if (!CreateProcessW(interpreter.c_str(),
                       command_line.data(),
                       nullptr,
                       nullptr,
-                      TRUE,
+                      inherited.Any() ? TRUE : FALSE,
                       flags,
                       environment != nullptr ? environment->data() : nullptr,
                       folder.empty() ? nullptr : folder.c_str(),
-                      &startup,
+                      &startup.StartupInfo,
                       &child))
     return {nullptr, LastErrorText()};
   CloseHandle(child.hThread);
   return {child.hProcess, std::nullopt};
 }
 
-CommandStatus WaitForExit(HANDLE process) {
+CommandStatus WaitForExit(HANDLE process, const std::string& line) {
   WaitForSingleObject(process, INFINITE);
   DWORD exit_code = 0;
   GetExitCodeProcess(process, &exit_code);
   CloseHandle(process);
   const int status = static_cast<int>(exit_code);
-  return {status, status == kCmdCommandNotFound, std::nullopt};
+  return {status, status == kCmdCommandNotFound && !CmdFinds(FirstWord(line)), std::nullopt};
 }
 
 // One end of a pipe that a child writes its output or errors to, read with
@@ -282,8 +436,33 @@ struct PipeReader {
   HANDLE pipe = INVALID_HANDLE_VALUE;
   std::size_t index = 0;
   Stream stream = Stream::kOutput;
+  bool cancelled = false;  // its command ended a while ago: no more reads
   char buffer[65536];
 };
+
+// Completion keys on the port: a read from a pipe, or a command's end.
+constexpr ULONG_PTR kPipeRead = 0;
+constexpr ULONG_PTR kCommandEnded = 1;
+
+// What a command has written before it ended is read for this long after;
+// a process it left behind may hold the pipe open for much longer.
+constexpr ULONGLONG kDrainMs = 200;
+
+// One command of RunCommandLines: its process, and the wait that posts its
+// end to the port.
+struct RunningCommand {
+  OVERLAPPED ended{};  // first: the port hands back its address
+  HANDLE port = nullptr;
+  HANDLE process = nullptr;
+  HANDLE wait = nullptr;
+  std::optional<std::string> not_started;
+  ULONGLONG drain_until = 0;  // while 0, the process runs
+};
+
+void CALLBACK PostCommandEnded(void* context, BOOLEAN /*timed_out*/) {
+  auto* const command = static_cast<RunningCommand*>(context);
+  PostQueuedCompletionStatus(command->port, 0, kCommandEnded, &command->ended);
+}
 
 // A new pipe: the reading end overlapped, for this program; the writing end
 // inheritable, for the child, and returned. Null when it cannot be made.
@@ -313,40 +492,37 @@ HANDLE NewPipe(PipeReader& reader) {
 }
 
 // Starts one command with its stdout and stderr on new pipes, read through
-// `port`. Standard input stays the program's own console.
-ChildProcess StartWithPipes(const CommandLine& command, std::size_t index, HANDLE port,
-                            std::vector<std::unique_ptr<PipeReader>>& readers) {
+// `port`, and its end posted there. Standard input stays the program's own
+// console.
+void StartWithPipes(const CommandLine& command, std::size_t index, RunningCommand& running,
+                    std::vector<std::unique_ptr<PipeReader>>& readers) {
   auto output = std::make_unique<PipeReader>();
   auto errors = std::make_unique<PipeReader>();
-  ChildProcess child;
-  const HANDLE output_writer = NewPipe(*output);
-  const HANDLE errors_writer = output_writer != nullptr ? NewPipe(*errors) : nullptr;
-  if (errors_writer == nullptr) child.not_started = LastErrorText();
-  const HANDLE input = InheritableCopy(GetStdHandle(STD_INPUT_HANDLE));
-  if (!child.not_started) {
-    STARTUPINFOW startup{};
-    startup.cb = sizeof startup;
-    startup.dwFlags = STARTF_USESTDHANDLES;
-    startup.hStdInput = input;
-    startup.hStdOutput = output_writer;
-    startup.hStdError = errors_writer;
+  StandardHandles handles{InheritableCopy(GetStdHandle(STD_INPUT_HANDLE)), NewPipe(*output), nullptr};
+  if (handles.output != nullptr) handles.errors = NewPipe(*errors);
+  if (handles.errors == nullptr) running.not_started = LastErrorText();
+  if (!running.not_started) {
     std::wstring environment = EnvironmentBlock(command.environment);
-    child = StartInterpreter(command.line, startup, command.environment.empty() ? nullptr : &environment);
+    ChildProcess child = StartInterpreter(command.line, handles, command.environment.empty() ? nullptr : &environment);
+    running.process = child.process;
+    running.not_started = std::move(child.not_started);
   }
-  // Only the child holds the writing ends now: when it ends, the pipes end.
-  for (const HANDLE handle : {input, output_writer, errors_writer}) {
-    if (handle != nullptr) CloseHandle(handle);
+  // Only the child holds the writing ends now.
+  handles.Close();
+  if (!running.not_started &&
+      !RegisterWaitForSingleObject(
+          &running.wait, running.process, PostCommandEnded, &running, INFINITE, WT_EXECUTEONLYONCE)) {
+    running.wait = nullptr;
   }
   for (auto* reader : {&output, &errors}) {
     (*reader)->index = index;
     (*reader)->stream = reader == &output ? Stream::kOutput : Stream::kErrors;
-    if (child.not_started || CreateIoCompletionPort((*reader)->pipe, port, 0, 0) == nullptr) {
+    if (running.not_started || CreateIoCompletionPort((*reader)->pipe, running.port, kPipeRead, 0) == nullptr) {
       if ((*reader)->pipe != INVALID_HANDLE_VALUE) CloseHandle((*reader)->pipe);
       continue;
     }
     readers.push_back(std::move(*reader));
   }
-  return child;
 }
 
 // Asks for the next chunk; false when the pipe has ended.
@@ -356,27 +532,62 @@ bool StartRead(PipeReader& reader) {
   return GetLastError() == ERROR_IO_PENDING;
 }
 
+void ClosePipe(PipeReader& reader) {
+  CloseHandle(reader.pipe);
+  reader.pipe = INVALID_HANDLE_VALUE;
+}
+
+// Once a command's drain time is over, its pipes' reads are cancelled; each
+// read's completion still arrives and closes its pipe. How long until the
+// next command's drain time is over.
+DWORD CancelDrainedReads(const std::vector<RunningCommand>& commands,
+                         std::vector<std::unique_ptr<PipeReader>>& readers) {
+  const ULONGLONG now = GetTickCount64();
+  DWORD wait = INFINITE;
+  for (auto& reader : readers) {
+    if (reader->pipe == INVALID_HANDLE_VALUE || reader->cancelled) continue;
+    const ULONGLONG until = commands[reader->index].drain_until;
+    if (until == 0) continue;
+    if (until <= now) {
+      reader->cancelled = true;
+      CancelIoEx(reader->pipe, &reader->overlapped);
+    } else {
+      wait = std::min(wait, static_cast<DWORD>(until - now));
+    }
+  }
+  return wait;
+}
+
 // Hands each chunk to `sink` as its completion arrives, until every pipe has
-// ended (its writers have all exited).
-void ReadUntilClosed(HANDLE port, std::vector<std::unique_ptr<PipeReader>>& readers, const OutputSink& sink) {
+// ended: its writers have all exited, or its command ended kDrainMs ago.
+void ReadUntilEnded(HANDLE port, std::vector<RunningCommand>& commands,
+                    std::vector<std::unique_ptr<PipeReader>>& readers, const OutputSink& sink) {
   std::size_t open = 0;
   for (auto& reader : readers) {
     if (StartRead(*reader)) {
       ++open;
     } else {
-      CloseHandle(reader->pipe);
+      ClosePipe(*reader);
     }
   }
   while (open > 0) {
+    const DWORD wait = CancelDrainedReads(commands, readers);
     DWORD got = 0;
     ULONG_PTR key = 0;
     OVERLAPPED* done = nullptr;
-    const bool read = GetQueuedCompletionStatus(port, &got, &key, &done, INFINITE);
-    if (done == nullptr) break;  // the port itself failed
+    const bool read = GetQueuedCompletionStatus(port, &got, &key, &done, wait);
+    if (done == nullptr) {
+      if (GetLastError() == WAIT_TIMEOUT) continue;
+      break;  // the port itself failed
+    }
+    if (key == kCommandEnded) {
+      reinterpret_cast<RunningCommand*>(done)->drain_until = GetTickCount64() + kDrainMs;
+      continue;
+    }
     auto& reader = *reinterpret_cast<PipeReader*>(done);
     if (read && got > 0) sink(reader.index, reader.stream, std::string_view(reader.buffer, got));
-    if (!read || !StartRead(reader)) {
-      CloseHandle(reader.pipe);
+    if (!read || reader.cancelled || !StartRead(reader)) {
+      ClosePipe(reader);
       --open;
     }
   }
@@ -413,9 +624,20 @@ std::mutex& GraphChanges() {
   return graph_changes;
 }
 
+std::wstring ShortPath(const std::wstring& path) {
+  std::wstring short_form(GetShortPathNameW(path.c_str(), nullptr, 0), L'\0');
+  if (short_form.empty()) return {};
+  const DWORD length = GetShortPathNameW(path.c_str(), short_form.data(), static_cast<DWORD>(short_form.size()));
+  short_form.resize(length < short_form.size() ? length : 0);
+  return short_form;
+}
+
 bool OpenSound(const std::string& path, const std::wstring& alias) {
+  const std::wstring full = FullPath(path);
+  const std::wstring file =
+      win32::MciPath(full, full.size() > win32::kMciLongestPath ? ShortPath(full) : L"", Widen(path));
   const std::lock_guard<std::mutex> lock(GraphChanges());
-  return SendMci(L"open \"" + FullPath(path) + L"\" type mpegvideo alias " + alias) == 0;
+  return SendMci(L"open \"" + file + L"\" type mpegvideo alias " + alias) == 0;
 }
 
 void CloseSound(const std::wstring& alias) {
@@ -439,9 +661,88 @@ bool IsUncPath(std::wstring_view folder) {
   return true;
 }
 
+std::wstring MciPath(std::wstring_view full, std::wstring_view short_form, std::wstring_view as_given) {
+  if (full.size() <= kMciLongestPath) return std::wstring(full);
+  if (!short_form.empty() && short_form.size() <= kMciLongestPath) return std::wstring(short_form);
+  return std::wstring(as_given);
+}
+
+namespace {
+
+bool IsUtf8(std::string_view bytes) {
+  return bytes.empty() ||
+         MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, bytes.data(), static_cast<int>(bytes.size()), nullptr, 0) >
+             0;
+}
+
+// Bytes the code page has no character for still show, as the replacement
+// character: what was written is not silently lost.
+std::wstring DecodeAs(unsigned code_page, std::string_view bytes) {
+  if (bytes.empty()) return {};
+  const int size = static_cast<int>(bytes.size());
+  std::wstring text(MultiByteToWideChar(code_page, 0, bytes.data(), size, nullptr, 0), L'\0');
+  if (text.empty()) return std::wstring(bytes.size(), L'\xFFFD');
+  MultiByteToWideChar(code_page, 0, bytes.data(), size, text.data(), static_cast<int>(text.size()));
+  return text;
+}
+
+// The length of `text` without a double-byte character cut off at its end.
+std::size_t WholeDoubleByteLength(std::string_view text, unsigned code_page) {
+  std::size_t at = 0;
+  while (at < text.size()) {
+    if (!IsDBCSLeadByteEx(code_page, static_cast<BYTE>(text[at]))) {
+      ++at;
+    } else if (at + 1 == text.size()) {
+      return at;
+    } else {
+      at += 2;
+    }
+  }
+  return text.size();
+}
+
+}  // namespace
+
+std::wstring OutputDecoder::Decode(std::string_view bytes, unsigned code_page) {
+  std::string text = std::move(held_);
+  text.append(bytes);
+  std::size_t whole = WholeUtf8Length(text);
+  const bool utf8 = IsUtf8(std::string_view(text).substr(0, whole));
+  if (!utf8 && code_page != CP_UTF8) whole = WholeDoubleByteLength(text, code_page);
+  held_.assign(text, whole);
+  text.resize(whole);
+  return DecodeAs(utf8 ? CP_UTF8 : code_page, text);
+}
+
+std::wstring OutputDecoder::Finish(unsigned code_page) {
+  const std::string held = std::move(held_);
+  held_.clear();
+  return DecodeAs(code_page, held);
+}
+
 }  // namespace win32
 
+namespace {
+
+win32::OutputDecoder& DecoderFor(Stream stream) {
+  static win32::OutputDecoder decoders[2];
+  return decoders[stream == Stream::kOutput ? 0 : 1];
+}
+
+// A character a command's output ended inside of is still shown, before
+// anything else is written.
+void WriteHeldOutput() {
+  for (const Stream stream : {Stream::kOutput, Stream::kErrors}) {
+    const HANDLE out = GetStdHandle(stream == Stream::kOutput ? STD_OUTPUT_HANDLE : STD_ERROR_HANDLE);
+    const std::wstring held = DecoderFor(stream).Finish(GetConsoleOutputCP());
+    if (!held.empty() && IsConsole(out)) WriteToConsole(out, held);
+  }
+}
+
+}  // namespace
+
 void WriteLine(std::string_view text) {
+  WriteHeldOutput();
   const HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
   if (IsConsole(out)) {
     // Only the UTF-16 API shows CJK text right whatever the code page.
@@ -466,50 +767,46 @@ bool CommandsCanRunHere() { return !WorkingFolderIsUnc(); }
 
 CommandStatus RunCommandLine(const std::string& line) {
   const QuickEditOff quick_edit_off;
-  STARTUPINFOW startup{};
-  startup.cb = sizeof startup;
-  const ChildProcess child = StartInterpreter(line, startup, nullptr);
+  const StandardHandles handles = OwnStandardHandles();
+  const ChildProcess child = StartInterpreter(line, handles, nullptr);
+  handles.Close();
   if (child.not_started) return {kCmdCommandNotFound, false, child.not_started};
-  return WaitForExit(child.process);
+  return WaitForExit(child.process, line);
 }
 
 std::vector<CommandStatus> RunCommandLines(const std::vector<CommandLine>& commands, const OutputSink& sink) {
   const QuickEditOff quick_edit_off;
   const HANDLE port = CreateIoCompletionPort(INVALID_HANDLE_VALUE, nullptr, 0, 1);
   std::vector<std::unique_ptr<PipeReader>> readers;
-  std::vector<ChildProcess> children;
+  std::vector<RunningCommand> running(commands.size());  // never moved: the port holds their addresses
   for (std::size_t index = 0; index < commands.size(); ++index) {
+    running[index].port = port;
     if (port == nullptr) {
-      children.push_back({nullptr, LastErrorText()});
+      running[index].not_started = LastErrorText();
     } else {
-      children.push_back(StartWithPipes(commands[index], index, port, readers));
+      StartWithPipes(commands[index], index, running[index], readers);
     }
   }
-  if (port != nullptr) {
-    ReadUntilClosed(port, readers, sink);
-    CloseHandle(port);
-  }
+  if (port != nullptr) ReadUntilEnded(port, running, readers, sink);
+  typed_while_commands_ran = true;
   std::vector<CommandStatus> statuses;
-  statuses.reserve(children.size());
-  for (const ChildProcess& child : children) {
-    statuses.push_back(child.not_started ? CommandStatus{kCmdCommandNotFound, false, child.not_started}
-                                         : WaitForExit(child.process));
+  statuses.reserve(running.size());
+  for (std::size_t index = 0; index < running.size(); ++index) {
+    const RunningCommand& command = running[index];
+    // Waits for a callback still posting to the port, which closes next.
+    if (command.wait != nullptr) UnregisterWaitEx(command.wait, INVALID_HANDLE_VALUE);
+    statuses.push_back(command.not_started ? CommandStatus{kCmdCommandNotFound, false, command.not_started}
+                                           : WaitForExit(command.process, commands[index].line));
   }
+  if (port != nullptr) CloseHandle(port);
+  WriteHeldOutput();
   return statuses;
 }
 
 void WriteBytes(Stream stream, std::string_view bytes) {
   const HANDLE out = GetStdHandle(stream == Stream::kOutput ? STD_OUTPUT_HANDLE : STD_ERROR_HANDLE);
   if (!IsConsole(out)) return WriteToFile(out, bytes);
-  // The start of a UTF-8 sequence that the last chunk cut off, one per stream.
-  static std::string cut_off[2];
-  std::string& pending = cut_off[stream == Stream::kOutput ? 0 : 1];
-  std::string text = std::move(pending);
-  text.append(bytes);
-  const std::size_t whole = WholeUtf8Length(text);
-  pending.assign(text, whole);
-  text.resize(whole);
-  WriteToConsole(out, Widen(text));
+  WriteToConsole(out, DecoderFor(stream).Decode(bytes, GetConsoleOutputCP()));
 }
 
 bool PlaySoundFile(const std::string& path, const SoundOutput& output) {
@@ -520,6 +817,14 @@ bool PlaySoundFile(const std::string& path, const SoundOutput& output) {
   const bool played = SendMci(L"play " + alias + L" wait") == 0;
   CloseSound(alias);
   return played;
+}
+
+// msvcrt's own texts (strerror) are English whatever the system's language;
+// the Windows error behind errno, which it keeps in _doserrno, has the
+// system's own text.
+std::string FileErrorText(int error_number) {
+  const unsigned long system_error = _doserrno;
+  return system_error != 0 ? SystemErrorText(system_error) : std::strerror(error_number);
 }
 
 std::optional<std::string> EnvironmentVariable(const std::string& name) {
