@@ -588,11 +588,15 @@ def hostile_output_reaches_the_terminal_byte_for_byte(ws):
 @scenario
 def hostile_output_keeps_memory_flat(ws):
     data = hostile_output()
-    term, _, failed_apps = hostile_compile(ws, data[:MIB])
+    # The first MiB, for a baseline, holds no failure of its own; cut off
+    # there, an escape sequence would swallow the verdict on a console that
+    # interprets it (Wine's), so the baseline has none.
+    baseline = data[:MIB].replace(b"\x1b", b".")
+    term, _, failed_apps = hostile_compile(ws, baseline)
     peaks = []
-    # The first MiB holds no failure of its own.
-    for size, named in [(MIB, failed_apps[:1]), (len(data), failed_apps)]:
-        ws.output_file(data[:size])
+    for output, named in [(baseline, failed_apps[:1]), (data, failed_apps)]:
+        size = len(output)
+        ws.output_file(output)
         term.send_line("2")
         term.wait_for(lambda: term.screen_ends_with(apps_failed(*named)), f"the verdict after {size} bytes")
         peaks.append(ws.peak_memory_kib(term))
