@@ -1,7 +1,8 @@
 #pragma once
 
-// The few things Kestrova needs from the system it runs on. One implementation
-// file per system (platform_posix.cpp, platform_win32.cpp); CMake picks one.
+// The few things Kestrova needs from the system it runs on. Implemented in
+// one file per concern and system (console_, commands_ and sound_posix.cpp
+// or _win32.cpp); CMake picks the system's.
 // Nothing outside this folder knows which system it is on.
 
 #include <cstddef>

@@ -1,7 +1,7 @@
 #pragma once
 
-// Windows only: the pure pieces of platform_win32.cpp that its own tests
-// check directly.
+// Windows only: the pure pieces of the Windows files (*_win32.cpp) that
+// their own tests check directly.
 
 #include <cstddef>
 #include <string>

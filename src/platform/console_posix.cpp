@@ -1,0 +1,102 @@
+// POSIX side of the platform layer, the console: a UTF-8 terminal, its
+// input, and the system's own words (its messages, its environment).
+
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <utility>
+
+#include "console_posix.h"
+#include "file_error.h"
+#include "next_line.h"
+#include "platform.h"
+
+namespace platform {
+namespace {
+
+void WriteAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t written = write(fd, bytes.data(), bytes.size());
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) return;  // the terminal is gone; input will end too
+    bytes.remove_prefix(static_cast<std::size_t>(written));
+  }
+}
+
+// Read from stdin, not yet handed out as a line.
+std::string& PendingInput() {
+  static std::string pending;
+  return pending;
+}
+
+// Set while what was typed during a command still waits to be dropped.
+bool typed_while_commands_ran = false;
+
+// Keys pressed while adb ran (an impatient Enter, a "2") were meant for no
+// prompt that was on the screen: the next prompt does not take them. Input
+// from a file or pipe is the user's script and is all read.
+void DropTypedInput() {
+  if (!std::exchange(typed_while_commands_ran, false) || !isatty(STDIN_FILENO)) return;
+  tcflush(STDIN_FILENO, TCIFLUSH);
+  PendingInput().clear();
+}
+
+// Appends more of stdin to `pending`; false at end of input or on error.
+bool ReadMoreInput(std::string& pending) {
+  char chunk[65536];
+  for (;;) {
+    const ssize_t got = read(STDIN_FILENO, chunk, sizeof chunk);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) return false;
+    pending.append(chunk, static_cast<std::size_t>(got));
+    return true;
+  }
+}
+}  // namespace
+
+namespace posix {
+
+void DropTypedInputAtNextPrompt() { typed_while_commands_ran = true; }
+
+}  // namespace posix
+
+void WriteLine(std::string_view text) {
+  std::string line;
+  line.reserve(text.size() + 1);
+  line.append(text).push_back('\n');
+  WriteAll(STDOUT_FILENO, line);
+}
+
+std::optional<std::string> ReadLine() {
+  DropTypedInput();
+  return NextLine(PendingInput(), ReadMoreInput);
+}
+
+void SetTitle(std::string_view title) {
+  if (!isatty(STDOUT_FILENO)) return;
+  std::string sequence = "\033]0;";
+  sequence.append(title).push_back('\a');
+  WriteAll(STDOUT_FILENO, sequence);
+}
+
+void ClearScreen() {
+  // Home, erase the display, erase the scrollback: what "cls" does.
+  WriteAll(STDOUT_FILENO, "\033[H\033[2J\033[3J");
+}
+
+void WriteBytes(Stream stream, std::string_view bytes) {
+  WriteAll(stream == Stream::kOutput ? STDOUT_FILENO : STDERR_FILENO, bytes);
+}
+
+std::string FileErrorText(int error_number) { return std::strerror(error_number); }
+
+std::optional<std::string> EnvironmentVariable(const std::string& name) {
+  const char* value = std::getenv(name.c_str());
+  if (value == nullptr || *value == '\0') return std::nullopt;
+  return std::string(value);
+}
+
+}  // namespace platform
