@@ -249,7 +249,7 @@ std::vector<CommandStatus> RunCommandLines(const std::vector<CommandLine>& comma
     running.push_back(StartWithPipes(commands[index], index, pipes));
   }
   ReadUntilEnded(running, pipes, sink);
-  posix::DropTypedInputAtNextPrompt();
+  posix::DropTypedInput();
   std::vector<CommandStatus> statuses;
   statuses.reserve(running.size());
   for (std::size_t index = 0; index < running.size(); ++index) {

@@ -500,7 +500,7 @@ std::vector<CommandStatus> RunCommandLines(const std::vector<CommandLine>& comma
     }
   }
   if (port != nullptr) ReadUntilEnded(port, running, readers, sink);
-  win32::DropTypedInputAtNextPrompt();
+  win32::DropTypedInput();
   std::vector<CommandStatus> statuses;
   statuses.reserve(running.size());
   for (std::size_t index = 0; index < running.size(); ++index) {

@@ -32,18 +32,6 @@ std::string& PendingInput() {
   return pending;
 }
 
-// Set while what was typed during a command still waits to be dropped.
-bool typed_while_commands_ran = false;
-
-// Keys pressed while adb ran (an impatient Enter, a "2") were meant for no
-// prompt that was on the screen: the next prompt does not take them. Input
-// from a file or pipe is the user's script and is all read.
-void DropTypedInput() {
-  if (!std::exchange(typed_while_commands_ran, false) || !isatty(STDIN_FILENO)) return;
-  tcflush(STDIN_FILENO, TCIFLUSH);
-  PendingInput().clear();
-}
-
 // Appends more of stdin to `pending`; false at end of input or on error.
 bool ReadMoreInput(std::string& pending) {
   char chunk[65536];
@@ -59,7 +47,15 @@ bool ReadMoreInput(std::string& pending) {
 
 namespace posix {
 
-void DropTypedInputAtNextPrompt() { typed_while_commands_ran = true; }
+// Keys pressed while adb ran (an impatient Enter, a "2") were meant for no
+// prompt that was on the screen: dropped as the command ends, before its
+// result is shown, so a line typed once it is on the screen still counts.
+// Input from a file or pipe is the user's script and is all read.
+void DropTypedInput() {
+  if (!isatty(STDIN_FILENO)) return;
+  tcflush(STDIN_FILENO, TCIFLUSH);
+  PendingInput().clear();
+}
 
 }  // namespace posix
 
@@ -70,10 +66,7 @@ void WriteLine(std::string_view text) {
   WriteAll(STDOUT_FILENO, line);
 }
 
-std::optional<std::string> ReadLine() {
-  DropTypedInput();
-  return NextLine(PendingInput(), ReadMoreInput);
-}
+std::optional<std::string> ReadLine() { return NextLine(PendingInput(), ReadMoreInput); }
 
 void SetTitle(std::string_view title) {
   if (!isatty(STDOUT_FILENO)) return;

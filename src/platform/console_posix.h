@@ -5,8 +5,8 @@
 
 namespace platform::posix {
 
-// Commands have run: keys typed on the terminal until the next prompt reads
-// a line were meant for no prompt, and are dropped there.
-void DropTypedInputAtNextPrompt();
+// Commands have just ended: keys typed on the console meanwhile were meant
+// for no prompt, and are dropped (console input only).
+void DropTypedInput();
 
 }  // namespace platform::posix

@@ -104,19 +104,7 @@ std::wstring& PendingConsoleInput() {
   return pending;
 }
 
-// Set while what was typed during a command still waits to be dropped.
-bool typed_while_commands_ran = false;
-
-// Keys pressed while adb ran (an impatient Enter, a "2") were meant for no
-// prompt that was on the screen: the next prompt does not take them.
-void DropTypedInput(HANDLE console) {
-  if (!std::exchange(typed_while_commands_ran, false)) return;
-  FlushConsoleInputBuffer(console);
-  PendingConsoleInput().clear();
-}
-
 std::optional<std::string> ReadConsoleLine(HANDLE console) {
-  DropTypedInput(console);
   const std::optional<std::wstring> line =
       NextLine(PendingConsoleInput(), [console](std::wstring& more) { return ReadMoreFromConsole(console, more); });
   if (!line || (!line->empty() && line->front() == kEndOfInputKey)) return std::nullopt;
@@ -232,7 +220,15 @@ void WriteHeldOutput() {
   }
 }
 
-void DropTypedInputAtNextPrompt() { typed_while_commands_ran = true; }
+// Keys pressed while adb ran (an impatient Enter, a "2") were meant for no
+// prompt that was on the screen: dropped as the command ends, before its
+// result is shown, so a line typed once it is on the screen still counts.
+void DropTypedInput() {
+  const HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
+  if (!IsConsole(input)) return;
+  FlushConsoleInputBuffer(input);
+  PendingConsoleInput().clear();
+}
 
 }  // namespace win32
 

@@ -19,8 +19,8 @@ std::string LastErrorText();
 // anything else is written.
 void WriteHeldOutput();
 
-// Commands have run: keys typed on the console until the next prompt reads
-// a line were meant for no prompt, and are dropped there.
-void DropTypedInputAtNextPrompt();
+// Commands have just ended: keys typed on the console meanwhile were meant
+// for no prompt, and are dropped (console input only).
+void DropTypedInput();
 
 }  // namespace platform::win32

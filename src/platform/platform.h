@@ -24,8 +24,9 @@ void WriteLine(std::string_view text);
 
 // Reads one line from the console, without its line end ("\n" or "\r\n").
 // Returns nothing once input has ended or can no longer be read. Keys typed
-// on a console while commands ran (RunCommandLines) answered no prompt on
-// the screen: they are dropped first. Input from a file or pipe is all read.
+// on a console while commands ran answered no prompt on the screen:
+// RunCommandLines drops them as the commands end. Input from a file or pipe
+// is all read.
 std::optional<std::string> ReadLine();
 
 // Sets the console window's title (POSIX: only when stdout is a terminal).
