@@ -41,6 +41,7 @@ void SwitchSound(SettingsRecord& settings_values) {
   platform::ClearScreen();
   if (const auto reason = ToggleNotificationSound(settings_values)) {
     platform::WriteLine(SettingsNotSaved(kSettingsFile, *reason));
+    platform::WriteLine(kNeedsWritableFolder);
     platform::WriteLine(kPressEnter);
     platform::WaitForEnter();
   }

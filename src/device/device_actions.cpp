@@ -417,7 +417,7 @@ void RunCompile(const CompileProfile& profile, const std::string& NotificationSo
   platform::ClearScreen();
   if (const auto reason = WriteCommandScript(profile.script_file, ScriptCommands(profile))) {
     // adb would read a stale script or none at all: do not run it.
-    WriteLines({ScriptNotWritten(profile.script_file, *reason), kPressEnter});
+    WriteLines({ScriptNotWritten(profile.script_file, *reason), kNeedsWritableFolder, kPressEnter});
     PauseThenClear();
     return;
   }

@@ -66,6 +66,9 @@ inline std::string CompileCutShort(const HowFar& progress) {
 inline constexpr std::string_view kReconnectAndRetry =
     "请检查 USB 线是否插好, 保持手机屏幕解锁, 关闭电脑上的手机助手类程序, 然后重新选择主菜单 2 或 3.";
 
+// Below a file that could not be written: the next step.
+inline constexpr std::string_view kNeedsWritableFolder = "请将 Kestrova 文件夹放到可写的位置 (如桌面) 再运行";
+
 inline std::string ScriptNotWritten(std::string_view script_file, std::string_view reason) {
   return "无法写入 " + std::string(script_file) + ": " + std::string(reason);
 }

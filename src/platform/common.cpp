@@ -3,10 +3,10 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <utility>
 
+#include "file_error.h"
 #include "platform.h"
 
 // _Exit skips the leak check that a sanitizer runs at a normal exit: builds
@@ -65,14 +65,14 @@ std::optional<std::string> WriteWholeFile(const std::string& name, std::string_v
       !std::filesystem::is_directory(status))
     return "Not a regular file";
   std::FILE* file = std::fopen(name.c_str(), "wb");
-  if (!file) return std::strerror(errno);
+  if (!file) return FileErrorText(errno);
   if (std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size()) {
     const int write_error = errno;
     std::fclose(file);
-    return std::strerror(write_error);
+    return FileErrorText(write_error);
   }
   // Buffered bytes may only reach the disk at close, so its failure counts too.
-  if (std::fclose(file) != 0) return std::strerror(errno);
+  if (std::fclose(file) != 0) return FileErrorText(errno);
   return std::nullopt;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 
-// The few things Kestrova needs from the system it runs on. One implementation
-// file per system (platform_posix.cpp, platform_win32.cpp); CMake picks one.
+// The few things Kestrova needs from the system it runs on. Implemented in
+// one file per concern and system (console_, commands_ and sound_posix.cpp
+// or _win32.cpp); CMake picks the system's.
 // Nothing outside this folder knows which system it is on.
 
 #include <cstddef>
@@ -22,7 +23,10 @@ namespace platform {
 void WriteLine(std::string_view text);
 
 // Reads one line from the console, without its line end ("\n" or "\r\n").
-// Returns nothing once input has ended or can no longer be read.
+// Returns nothing once input has ended or can no longer be read. Keys typed
+// on a console while commands ran answered no prompt on the screen:
+// RunCommandLines drops them as the commands end. Input from a file or pipe
+// is all read.
 std::optional<std::string> ReadLine();
 
 // Sets the console window's title (POSIX: only when stdout is a terminal).
@@ -31,7 +35,8 @@ void SetTitle(std::string_view title);
 // Clears the console window.
 void ClearScreen();
 
-// Reads one line and discards it. When input has ended there is nobody left
+// Reads one line and discards it: after a command, one typed once the result
+// is on the screen (see ReadLine). When input has ended there is nobody left
 // to press Enter, so the program ends cleanly instead (see EndProgram).
 void WaitForEnter();
 
@@ -60,8 +65,11 @@ void ClearTaskbarProgress();
 // --- Command interpreter -------------------------------------------------
 
 struct CommandStatus {
-  int exit_code;         // as the interpreter reports it
-  bool command_missing;  // the interpreter could not find the command
+  int exit_code;  // as the interpreter reports it
+  // The interpreter could not find the command: its not-found status, and
+  // the line's first word cannot be found as the interpreter looks it up
+  // (a command that ran may pass on that status as its own).
+  bool command_missing;
   // Set when the interpreter itself could not be started: the system's
   // reason. exit_code and command_missing then mean nothing.
   std::optional<std::string> not_started;
@@ -104,12 +112,14 @@ using OutputSink = std::function<void(std::size_t index, Stream stream, std::str
 // Runs the command lines at the same time, each through the interpreter in
 // the working directory with the console's input, their output and errors
 // read through pipes and handed to `sink` on this thread. Returns when every
-// command has ended and its pipes are drained: the statuses in order.
+// command's process has ended and what it wrote has been read (a process it
+// left behind holding the pipes is not waited for): the statuses in order.
+// Nothing of the program's but those three streams reaches a command.
 std::vector<CommandStatus> RunCommandLines(const std::vector<CommandLine>& commands, const OutputSink& sink);
 
 // Writes bytes a command printed to the program's own output or error
-// stream, unchanged (on a console, a UTF-8 sequence split between two calls
-// still arrives whole).
+// stream, unchanged (on a Windows console: as text, UTF-8 or else in the
+// console's code page, a character split between two calls still whole).
 void WriteBytes(Stream stream, std::string_view bytes);
 
 // --- Environment ---------------------------------------------------------

@@ -1,8 +1,9 @@
 #pragma once
 
-// Windows only: the pure pieces of platform_win32.cpp that its own tests
-// check directly.
+// Windows only: the pure pieces of the Windows files (*_win32.cpp) that
+// their own tests check directly.
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -21,5 +22,29 @@ bool IsUncPath(std::wstring_view folder);
 // names (case does not count); both full paths without a trailing backslash
 // (a drive's root keeps its own).
 bool IsInsideFolder(std::wstring_view path, std::wstring_view folder);
+
+// Turns what a command writes into console text, chunk by chunk. adb writes
+// UTF-8; cmd.exe, writing into a pipe, uses the console's code page (936,
+// GBK, on a Chinese Windows). So a chunk that is UTF-8 is read as UTF-8, any
+// other as `code_page`; a character cut between two chunks is held back
+// until the rest of it arrives.
+class OutputDecoder {
+ public:
+  std::wstring Decode(std::string_view bytes, unsigned code_page);
+  // What is still held back, once no more output will come: the start of a
+  // character whose rest never came, shown as what it is.
+  std::wstring Finish(unsigned code_page);
+
+ private:
+  std::string held_;
+};
+
+// The longest path MCI's "open" takes; a longer one fails.
+inline constexpr std::size_t kMciLongestPath = 127;
+
+// The path MCI is given for a sound file: its full path when MCI takes it,
+// else its short (8.3) form, else the path as the program named it (a bare
+// file name MCI finds in the working folder).
+std::wstring MciPath(std::wstring_view full, std::wstring_view short_form, std::wstring_view as_given);
 
 }  // namespace platform::win32

@@ -269,6 +269,69 @@ def missing_adb_is_named_with_the_next_step(ws):
     check_equal(ws.read("Speed.txt"), SPEED_SCRIPT, "script written before the attempt")
 
 
+@scenario
+def adb_passing_on_the_not_found_status_is_not_called_missing(ws):
+    # A phone whose shell lacks a command returns 127 and adb passes it on;
+    # 9009 is cmd.exe's own not-found status.
+    statuses = [127, 9009] if ws.wine else [127]
+    for status in statuses:
+        term = ws.start(FAKE_ADB_EXIT=str(status))
+        term.expect_screen(TITLE + menu("ON"))
+        term.send_line("1")
+        term.expect_screen(FAKE_DEVICES + lines("", PRESS_ENTER), f"the device list after status {status}")
+        back_to_menu(term)
+        term.send_line("2")
+        term.expect_screen(COMPILING + FAKE_COMPILE_OUTPUT + compile_failed(status), f"the failure with status {status}")
+        back_to_menu(term)
+        end_run(term)
+
+
+@scenario
+def command_ends_when_adb_ends_not_what_it_left_behind(ws):
+    # adb leaves a process holding its output for far longer than the test
+    # waits for each screen.
+    linger_ms = 60000
+    term = ws.start(FAKE_ADB_LEAVE_BEHIND_MS=str(linger_ms))
+    term.timeout = 20
+    term.expect_screen(TITLE + menu("ON"))
+    started = time.monotonic()
+    term.send_line("1")
+    term.expect_screen(FAKE_DEVICES + lines("", PRESS_ENTER), "the device list")
+    back_to_menu(term)
+    term.send_line("2")
+    term.expect_screen(COMPILE_DONE, "the completion screen")
+    back_to_menu(term)
+    check(time.monotonic() - started < linger_ms / 1000, "the program waited for what adb left behind")
+    check_equal(ws.adb_calls(), ["devices -l", "devices -l", "shell"], "adb calls")
+
+
+# Typed while adb compiles: an impatient Enter, a choice for the menu.
+TYPED_DURING_COMPILE = [b"", b"2"]
+
+
+@scenario
+def keys_typed_during_a_compile_never_answer_the_verdict(ws):
+    for typed in TYPED_DURING_COMPILE:
+        term = ws.start(**ART, **failing("com.android.phone"), **ws.stepped())
+        term.expect_screen(TITLE + menu("ON"))
+        term.send_line("2")
+        term.wait_for(lambda: PHONE_FIRST_LINE_ART.encode() in term.screen(), "the phone's first line")
+        term.send_line(typed)
+        term.settle(1.0)  # the keys are in the console's input before adb goes on
+        for write in (2, 3):
+            ws.let_through(write)
+        verdict = verdict_screen(phone_bytes(art_lines(["com.android.phone"]), ART), ["com.android.phone"])
+        term.expect_screen(verdict, f"the verdict with {typed!r} typed during the compile")
+        term.settle(2.0)  # time for the typed line to dismiss it, if it were read
+        check_equal(term.screen(), verdict, f"the verdict {typed!r} was typed before")
+        check_equal(ws.adb_calls(), ["devices -l", "shell"], f"adb calls with {typed!r} typed")
+        back_to_menu(term)
+        end_run(term)
+        for write in (2, 3):
+            os.remove(os.path.join(ws.steps, str(write)))
+        open(os.path.join(ws.record, "calls.txt"), "w").close()
+
+
 # A folder where a file must be written: the choice that writes it, and what it says.
 FOLDERS_IN_THE_WAY = [
     ("Everything.txt", "2", lambda reason: script_not_written("Everything.txt", reason)),
@@ -308,6 +371,7 @@ def piped_console_gets_no_title_and_crlf_lines_work(ws):
 ART = {"FAKE_ADB_FORM": "art"}  # Android 14 and later
 CRLF_UNENDED = {"FAKE_ADB_CRLF": "1", "FAKE_ADB_NO_LAST_LINE_END": "1"}
 PHONE_FIRST_LINE = "1/3: com.android.settings"
+PHONE_FIRST_LINE_ART = "[com.android.settings] Success"
 
 
 def failing(*packages):
@@ -552,18 +616,17 @@ def hostile_compile(ws, data):
     return term, first_line + data, ["com.example.app1", "com.hostile.real"]
 
 
-def only_where_any_byte_passes(ws):
-    if not ws.console_passes_any_byte():
-        raise NotOnThisSystem("a Windows console carries text, not bytes "
-                              "(see split_utf8_and_a_4_mib_line_reach_the_console_whole)")
-
-
 @scenario
 def hostile_output_reaches_the_terminal_byte_for_byte(ws):
-    only_where_any_byte_passes(ws)
     term, output, failed_apps = hostile_compile(ws, hostile_output())
     term.send_line("2")
     expected = verdict_screen(output, failed_apps)
+    if not ws.console_passes_any_byte():
+        # A Windows console carries text, not bytes: the pipe reader and the
+        # verdict after 50 MB are what it can show.
+        term.wait_for(lambda: term.screen_ends_with(apps_failed(*failed_apps)), "the verdict after 50 MB")
+        back_to_menu(term)
+        return
     term.wait_for(lambda: term.screen_ends_with(expected[-200:]), "the verdict after 50 MB")
     term.settle()
     check_same_bytes(term.screen(), expected, "the screen")
@@ -572,13 +635,16 @@ def hostile_output_reaches_the_terminal_byte_for_byte(ws):
 
 @scenario
 def hostile_output_keeps_memory_flat(ws):
-    only_where_any_byte_passes(ws)
     data = hostile_output()
-    term, _, failed_apps = hostile_compile(ws, data[:MIB])
+    # The first MiB, for a baseline, holds no failure of its own; cut off
+    # there, an escape sequence would swallow the verdict on a console that
+    # interprets it (Wine's), so the baseline has none.
+    baseline = data[:MIB].replace(b"\x1b", b".")
+    term, _, failed_apps = hostile_compile(ws, baseline)
     peaks = []
-    # The first MiB holds no failure of its own.
-    for size, named in [(MIB, failed_apps[:1]), (len(data), failed_apps)]:
-        ws.output_file(data[:size])
+    for output, named in [(baseline, failed_apps[:1]), (data, failed_apps)]:
+        size = len(output)
+        ws.output_file(output)
         term.send_line("2")
         term.wait_for(lambda: term.screen_ends_with(apps_failed(*named)), f"the verdict after {size} bytes")
         peaks.append(ws.peak_memory_kib(term))

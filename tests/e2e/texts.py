@@ -125,12 +125,15 @@ def compile_cut_short(apps, total=None):
     return lines("", *cut_short_lines(apps, total), PRESS_ENTER)
 
 
+NEEDS_WRITABLE_FOLDER = "请将 Kestrova 文件夹放到可写的位置 (如桌面) 再运行"
+
+
 def script_not_written(name, reason):
-    return lines(f"无法写入 {name}: {reason}", PRESS_ENTER)
+    return lines(f"无法写入 {name}: {reason}", NEEDS_WRITABLE_FOLDER, PRESS_ENTER)
 
 
 def settings_not_saved(reason):
-    return lines(f"无法保存设置文件 Kestrova-setting: {reason}", PRESS_ENTER)
+    return lines(f"无法保存设置文件 Kestrova-setting: {reason}", NEEDS_WRITABLE_FOLDER, PRESS_ENTER)
 
 
 SETTINGS_ON = b'{"NotificationSound": "ON"}'
@@ -262,3 +265,8 @@ def fake_device_rows(phones):
 def fake_phones(phones):
     """The value of FAKE_ADB_PHONES for (state, model, serial) entries."""
     return ";".join(f"{state},{model or ''},{serial}" for state, model, serial in phones)
+
+
+# Wine's cmd.exe under LANG=zh_CN.UTF-8, when it finds no adb (it writes this
+# in the console's code page, GBK).
+WINE_CMD_NOT_FOUND_ZH = "无法将 \"adb devices -l\" 识别为内部或外部命令，或者批处理脚本。"

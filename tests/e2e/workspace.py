@@ -127,19 +127,36 @@ class Workspace:
         return not self.wine
 
     def peak_memory_kib(self, term):
-        """The most memory the program has held at once (VmHWM); None where
-        it cannot be seen (under Wine the program is one of Wine's processes)."""
-        if self.wine:
-            return None
-        with open(f"/proc/{term.pid}/status") as status:
+        """The most memory the program has held at once (VmHWM). Under Wine,
+        kestrova.exe is a Linux process of its own: the one started with
+        this workspace's environment."""
+        pid = self._wine_program_pid() if self.wine else term.pid
+        with open(f"/proc/{pid}/status") as status:
             return next(int(line.split()[1]) for line in status if line.startswith("VmHWM:"))
+
+    def _wine_program_pid(self):
+        program = os.path.basename(self.kestrova).encode()
+        mark = f"FAKE_ADB_RECORD={self.record}".encode()
+        found = []
+        for pid in filter(str.isdigit, os.listdir("/proc")):
+            try:
+                with open(f"/proc/{pid}/cmdline", "rb") as cmdline, open(f"/proc/{pid}/environ", "rb") as environ:
+                    # Wine gives the program's Windows path as its first argument.
+                    if cmdline.read().split(b"\0")[0].endswith(program) and mark in environ.read().split(b"\0"):
+                        found.append(int(pid))
+            except OSError:
+                continue  # gone meanwhile, or not ours to read
+        if len(found) != 1:
+            raise AssertionError(f"{len(found)} processes of {program.decode()} in this workspace")
+        return found[0]
 
     def can_end_console_input(self):
         return (TmuxTerminal if self.wine else Terminal).can_end_input
 
     def folder_in_the_way(self):
-        """The system's reason when a file to be written is a folder."""
-        return "Permission denied" if self.wine else "Is a directory"
+        """The system's reason when a file to be written is a folder: on
+        Windows the system's own message, not msvcrt's English one."""
+        return "Access denied." if self.wine else "Is a directory"
 
     def interrupt_status(self):
         """The exit status after Ctrl+C, or None where it tells nothing: Wine's

@@ -2,7 +2,9 @@
  * console's input mode, in hex: as it changes while the program runs, and
  * once more after it has ended. Ctrl+C ends the program but not this
  * watcher, so what the program left behind is still written. Windows only.
- *   console-watch FILE PROGRAM
+ *   console-watch FILE PROGRAM [INPUT]
+ * With INPUT, the program's standard input is that file instead of the
+ * console (its output stays the console).
  */
 #include <windows.h>
 #include <stdio.h>
@@ -32,9 +34,16 @@ int wmain(int argc, wchar_t** argv) {
   PROCESS_INFORMATION child;
   DWORD mode = 0, last = 0, status = 1;
   BOOL written = FALSE;
-  if (argc != 3) {
-    fputs("usage: console-watch FILE PROGRAM\n", stderr);
+  SECURITY_ATTRIBUTES inherit = {sizeof inherit, NULL, TRUE};
+  if (argc != 3 && argc != 4) {
+    fputs("usage: console-watch FILE PROGRAM [INPUT]\n", stderr);
     return 2;
+  }
+  if (argc == 4) {
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = CreateFileW(argv[3], GENERIC_READ, FILE_SHARE_READ, &inherit, OPEN_EXISTING, 0, NULL);
+    startup.hStdOutput = GetStdHandle(STD_OUTPUT_HANDLE);
+    startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
   }
   SetConsoleCtrlHandler(Outlive, TRUE);
   if (!CreateProcessW(argv[2], NULL, NULL, NULL, TRUE, 0, NULL, NULL, &startup, &child)) {

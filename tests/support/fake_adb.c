@@ -10,6 +10,10 @@
  *   FAKE_ADB_NOTE    a message for stderr, before the normal answer (as adb's
  *                    own notes, "adb server version (41) doesn't match ...")
  *   FAKE_ADB_DELAY_MS  pause before each line of output
+ *   FAKE_ADB_LEAVE_BEHIND_MS  leaves a process behind that holds this adb's
+ *                    output and errors open for so long after it has ended,
+ *                    as an adb that starts its server without closing its
+ *                    handles does
  *
  * What "shell" prints, as a phone's package compiler does (see SayCompile):
  *   FAKE_ADB_FORM    "pm" (default): Android 7 to 13, "N/M: PKG" before each
@@ -53,6 +57,18 @@
 #include <windows.h>
 static void Pause(int ms) { Sleep((DWORD)ms); }
 static void BinaryStdout(void) { _setmode(_fileno(stdout), _O_BINARY); }
+/* Another run of this program, which inherits every inheritable handle. */
+static void LeaveBehind(const char* ms) {
+  char self[MAX_PATH], command_line[MAX_PATH + 64];
+  STARTUPINFOA startup = {sizeof startup};
+  PROCESS_INFORMATION child;
+  GetModuleFileNameA(NULL, self, MAX_PATH);
+  snprintf(command_line, sizeof command_line, "\"%s\" linger %s", self, ms);
+  if (CreateProcessA(self, command_line, NULL, NULL, TRUE, 0, NULL, NULL, &startup, &child)) {
+    CloseHandle(child.hThread);
+    CloseHandle(child.hProcess);
+  }
+}
 static long long MonotonicNs(void) {
   LARGE_INTEGER now, frequency;
   QueryPerformanceCounter(&now);
@@ -61,9 +77,16 @@ static long long MonotonicNs(void) {
 }
 #else
 #include <time.h>
+#include <unistd.h>
 static void Pause(int ms) {
   struct timespec t = {ms / 1000, (long)(ms % 1000) * 1000000L};
   nanosleep(&t, NULL);
+}
+static void LeaveBehind(const char* ms) {
+  if (fork() == 0) {
+    Pause(atoi(ms));
+    _exit(0);
+  }
 }
 static void BinaryStdout(void) {}
 static long long MonotonicNs(void) {
@@ -489,8 +512,13 @@ int main(int argc, char** argv) {
   /* A shell with a command of its own is not the compile, which reads its
    * command from the input. */
   int compile = strcmp(command, "shell") == 0 && argc == 2;
+  const char* leave_behind = getenv("FAKE_ADB_LEAVE_BEHIND_MS");
   int compile_status = 0;
   static char script[65536] = "";
+  if (strcmp(command, "linger") == 0) {
+    Pause(argc > 2 ? atoi(argv[2]) : 0);
+    return 0;
+  }
   RecordCall(argc, argv);
   if (compile) RecordStdin(script, sizeof script);
   if (getenv("FAKE_ADB_NOTE")) {
@@ -510,5 +538,7 @@ int main(int argc, char** argv) {
   } else if (strcmp(command, "shell") == 0) {
     compile_status = SayPackageList(argc, argv);
   }
+  fflush(NULL);
+  if (leave_behind) LeaveBehind(leave_behind);
   return exit_status ? atoi(exit_status) : compile_status;
 }

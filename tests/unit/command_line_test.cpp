@@ -5,9 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#ifndef _WIN32
+#include <fcntl.h>
+#include <unistd.h>
+#endif
 #include <string>
 #include <vector>
 
+#include "platform/command_word.h"
 #include "platform/platform.h"
 
 namespace {
@@ -35,6 +40,44 @@ TEST(RunCommandLineMissingTest, UnknownCommandIsReportedAsMissing) {
   EXPECT_TRUE(status.command_missing);
   EXPECT_NE(status.exit_code, 0);
 }
+
+// A command that ran and passed on the interpreter's own not-found status
+// (adb passing on a phone's 127) was found all the same.
+#ifdef _WIN32
+constexpr const char* kPassesNotFoundStatus = "cmd /d /c exit 9009";
+constexpr int kNotFoundStatus = 9009;
+#else
+constexpr const char* kPassesNotFoundStatus = "sh -c 'exit 127'";
+constexpr int kNotFoundStatus = 127;
+#endif
+
+TEST(RunCommandLineMissingTest, NotFoundStatusOfACommandThatRanIsNotMissing) {
+  const platform::CommandStatus status = platform::RunCommandLine(kPassesNotFoundStatus);
+  EXPECT_EQ(status.exit_code, kNotFoundStatus);
+  EXPECT_FALSE(status.command_missing);
+}
+
+struct WordCase {
+  const char* name;
+  const char* line;
+  const char* word;
+};
+
+class FirstWordTest : public ::testing::TestWithParam<WordCase> {};
+
+TEST_P(FirstWordTest, IsTheCommandTheInterpreterLooksUp) {
+  EXPECT_EQ(platform::FirstWord(GetParam().line), GetParam().word);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, FirstWordTest,
+    ::testing::Values(WordCase{"Arguments", "adb devices -l", "adb"}, WordCase{"Redirected", "adb<Speed.txt", "adb"},
+                      WordCase{"LeadingBlanks", "  \tadb shell", "adb"},
+                      WordCase{"Quoted", "\"C:\\Program Files\\adb.exe\" devices", "C:\\Program Files\\adb.exe"},
+                      WordCase{"UnendedQuote", "\"adb shell", "adb shell"},
+                      WordCase{"Path", "./tools/adb shell", "./tools/adb"}, WordCase{"Blank", "   ", ""},
+                      WordCase{"Empty", "", ""}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 
@@ -89,5 +132,37 @@ TEST(RunCommandLinesTest, MissingCommandIsReportedAsMissing) {
   EXPECT_TRUE(statuses.front().command_missing);
   EXPECT_FALSE(captured.output[0][1].empty());  // the interpreter's own message
 }
+
+TEST(RunCommandLinesTest, NotFoundStatusOfACommandThatRanIsNotMissing) {
+  Captured captured;
+  const auto statuses = RunCaptured({{kPassesNotFoundStatus, {}}}, captured);
+  EXPECT_EQ(statuses.front().exit_code, kNotFoundStatus);
+  EXPECT_FALSE(statuses.front().command_missing);
+}
+
+#ifndef _WIN32
+// A process the command leaves behind holds its output open; the command
+// has ended all the same, and what it wrote before is all there.
+TEST(RunCommandLinesTest, EndsWithTheCommandNotWhatItLeftBehind) {
+  Captured captured;
+  const auto statuses = RunCaptured({{"echo before; (sleep 30; echo late) & exit 5", {}}}, captured);
+  EXPECT_EQ(statuses.front().exit_code, 5);
+  EXPECT_EQ(captured.output[0][0], "before\n");
+}
+#endif
+
+#ifdef __linux__
+// Only its standard streams reach a command: a descriptor the program holds
+// without close-on-exec (a sound device, a file) does not.
+TEST(RunCommandLinesTest, CommandGetsNoDescriptorButItsStandardStreams) {
+  const int held = open("/dev/null", O_RDONLY);
+  ASSERT_GT(held, 2);
+  Captured captured;
+  // ls lists the shell's descriptors, not its own.
+  RunCaptured({{"ls /proc/$$/fd", {}}}, captured);
+  close(held);
+  EXPECT_EQ(captured.output[0][0], "0\n1\n2\n");
+}
+#endif
 
 }  // namespace

@@ -19,6 +19,17 @@ TEST_F(MciSoundTest, PlaysAFileNamedRelativeToTheWorkingDirectory) {
   EXPECT_TRUE(platform::PlaySoundFile("NotificationSound.mp3"));
 }
 
+// Unzipped under the desktop's "新建文件夹" twice over, the folder lies deep;
+// MCI's "open" takes no path that long.
+TEST_F(MciSoundTest, PlaysFromAFolderDeeperThan200Characters) {
+  std::filesystem::path deep = std::filesystem::current_path();
+  while (deep.wstring().size() <= 200) deep /= L"\u65B0\u5EFA\u6587\u4EF6\u5939-kestrova-0.05-windows-x64";
+  std::filesystem::create_directories(deep);
+  std::filesystem::current_path(deep);
+  std::filesystem::copy_file(TONE_MP3, "NotificationSound.mp3");
+  EXPECT_TRUE(platform::PlaySoundFile("NotificationSound.mp3"));
+}
+
 TEST_F(MciSoundTest, TwoSoundsPlayAtOnce) {
   // Two compiles finished in quick succession: both threads open the file
   // while the other is still playing it.
@@ -51,8 +62,7 @@ TEST_P(MciBadSoundFileTest, Fails) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, MciBadSoundFileTest,
-                         ::testing::Values(BadFileCase{"Empty", ""},
-                                           BadFileCase{"Text", std::string(10000, 'k')},
+                         ::testing::Values(BadFileCase{"Empty", ""}, BadFileCase{"Text", std::string(10000, 'k')},
                                            BadFileCase{"Zeros", std::string(100000, '\0')}),
                          [](const auto& info) { return std::string(info.param.name); });
 

@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
 """The end-to-end scenarios only the Windows build has, under Wine: the
 console's input mode around commands, a network folder as the working
-directory, and adb.exe missing where the zip should have put it. Run one by name (or list them), as tests/e2e/run_scenario.py."""
+directory, adb.exe missing where the zip should have put it, output in the
+console's code page and output that ends inside a character. Run one by name
+(or list them), as tests/e2e/run_scenario.py."""
 
 import os
 import sys
@@ -9,10 +11,11 @@ import sys
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
 
 from checks import Scenarios, check, check_equal, report, runner_arguments  # noqa: E402
-from scenarios import back_to_menu  # noqa: E402
+from scenarios import ART, art_lines, back_to_menu, failing  # noqa: E402
 from texts import (  # noqa: E402
-    ADB_MISSING_HERE, ADB_MISSING_IN_ZIP, COMPILING, FAKE_COMPILE_OUTPUT, FAKE_DEVICES, NEEDS_LOCAL_FOLDER,
-    PRESS_ENTER, SETTINGS_OFF, SPEED_SCRIPT, TITLE, WINDOW_TITLE, lines, menu,
+    ADB_MISSING, ADB_MISSING_HERE, ADB_MISSING_IN_ZIP, COMPILING, FAKE_COMPILE_OUTPUT, FAKE_DEVICES,
+    NEEDS_LOCAL_FOLDER, PRESS_ENTER, SETTINGS_OFF, SPEED_SCRIPT, TITLE, WINDOW_TITLE, WINE_CMD_NOT_FOUND_ZH,
+    apps_failed, lines, menu,
 )
 from workspace import Workspace, windows_path  # noqa: E402
 
@@ -57,6 +60,69 @@ def quick_edit_is_off_only_while_adb_runs(ws, watch):
     term.send_interrupt()
     term.wait_exit()
     check_equal(hex(mode()), hex(users_mode), "input mode once Ctrl+C has ended the program")
+
+
+@scenario
+def quick_edit_is_off_while_adb_runs_with_input_from_a_file(ws, watch):
+    # Input redirected: a click into the window still selects text and
+    # stalls the compile, so QuickEdit goes off all the same.
+    mode_file = os.path.join(ws.root, "console-mode")
+    typed = os.path.join(ws.root, "typed.txt")
+    with open(typed, "wb") as file:
+        file.write(b"2\r\n\r\n")
+
+    def mode():
+        with open(mode_file) as current:
+            return int(current.read(), 16)
+
+    first_line = FAKE_COMPILE_OUTPUT.split(b"\n")[0]
+    term = ws.start_command([*ws.wine, watch, windows_path(mode_file), windows_path(ws.kestrova), windows_path(typed)],
+                            FAKE_ADB_DELAY_MS="400")
+    term.wait_for(lambda: first_line in term.screen(), "adb's first line")
+    check(not mode() & ENABLE_QUICK_EDIT_MODE, f"QuickEdit off while adb runs (mode {mode():#x})")
+    check_equal(term.wait_exit(), 0, "exit status at the end of the file")
+    check(mode() & ENABLE_QUICK_EDIT_MODE, f"QuickEdit on again once the program has ended (mode {mode():#x})")
+
+
+# Wine in Chinese: its console has code page 936 (GBK). LOCPATH: where the
+# host locale is (given on the command line).
+CHINESE = {"KESTROVA_WINE_LANG": "zh_CN.UTF-8"}
+GBK_TEXT = "进度 编译应用 完成\n"
+
+
+@scenario
+def gbk_from_cmd_and_adb_reads_as_chinese(ws, watch):
+    # cmd.exe writes its message to adb's error stream: here it reaches the
+    # console as well (the pane's stderr is a file of Wine's own messages).
+    term = ws.start_command([*ws.wine, "cmd", "/c", f"{windows_path(ws.kestrova)} 2>&1"], **CHINESE,
+                            **ws.without_adb())
+    term.expect_screen(TITLE + menu("ON"))
+    term.send_line("1")
+    term.wait_for(lambda: term.screen().endswith(lines(ADB_MISSING, "", PRESS_ENTER)), "the not-found line")
+    check_equal(term.screen(), lines(WINE_CMD_NOT_FOUND_ZH, ADB_MISSING, "", PRESS_ENTER), "cmd.exe's message")
+    back_to_menu(term)
+    term.close()
+    # The same from the stand-in, a byte at a time: no character is cut.
+    term = ws.start(**CHINESE, **ART, **failing("com.android.phone"), FAKE_ADB_CHUNK_BYTES="1",
+                    **ws.output_file(GBK_TEXT.encode("gbk")))
+    term.expect_screen(TITLE + menu("ON"))
+    term.send_line("2")
+    phone_lines = art_lines(["com.android.phone"])
+    output = lines(phone_lines[0]) + GBK_TEXT.encode() + lines(*phone_lines[1:])
+    term.expect_screen(COMPILING + output + apps_failed("com.android.phone"), "the stand-in's GBK as Chinese")
+
+
+@scenario
+def output_ending_inside_a_character_still_shows_its_start(ws, watch):
+    # The phone's output ends on the first two bytes of 你 (E4 BD A0).
+    term = ws.start(**ART, FAKE_ADB_PACKAGE_COUNT="1", **failing("com.example.app1"),
+                    **ws.output_file(b"cut \xe4\xbd"))
+    term.expect_screen(TITLE + menu("ON"))
+    term.send_line("2")
+    term.wait_for(lambda: term.screen_ends_with(apps_failed("com.example.app1")), "the verdict")
+    last_line = term.screen().decode().splitlines()[2]
+    check(last_line.startswith("cut ") and len(last_line) > len("cut "),
+          f"the cut character's bytes after the output's last text: {last_line!r}")
 
 
 @scenario
@@ -121,7 +187,9 @@ def main():
     args = runner_arguments(SCENARIOS, lambda parser: (
         parser.add_argument("--wine", nargs=2, metavar=("WINE_RUN", "FOLDER"), required=False),
         parser.add_argument("--watch", help="console-watch.exe"),
+        parser.add_argument("--locales", help="the host locales compiled for Wine's languages"),
     ))
+    CHINESE["LOCPATH"] = args.locales
     workspace = Workspace(args.kestrova, args.adb_dir, args.tone, args.wine)
     try:
         return report(args.name, lambda: SCENARIOS[args.name](workspace, windows_path(args.watch)))

@@ -18,6 +18,17 @@ set(WINE_TEST_HOME ${CMAKE_CURRENT_BINARY_DIR}/wine-home)
 file(WRITE ${WINE_TEST_HOME}/.asoundrc "pcm.!default { type null }\n")
 set(UNIT_TEST_PROPERTIES FIXTURES_REQUIRED wine ENVIRONMENT HOME=${WINE_TEST_HOME})
 
+# Wine takes its language from the host's locale, which need not be
+# installed here: the tests compile the one of a Chinese Windows for
+# themselves (Wine then has code page 936, GBK, as a Chinese Windows does).
+find_program(LOCALEDEF localedef REQUIRED)
+set(WINE_TEST_LOCALES ${CMAKE_CURRENT_BINARY_DIR}/locales)
+add_custom_command(
+  OUTPUT ${WINE_TEST_LOCALES}/zh_CN.UTF-8/LC_CTYPE
+  COMMAND ${LOCALEDEF} -i zh_CN -f UTF-8 ${WINE_TEST_LOCALES}/zh_CN.UTF-8
+  VERBATIM)
+add_custom_target(wine_test_locales ALL DEPENDS ${WINE_TEST_LOCALES}/zh_CN.UTF-8/LC_CTYPE)
+
 # The end-to-end scenarios run kestrova.exe through wine-run in a tmux pane.
 find_program(TMUX tmux REQUIRED)
 set(E2E_SYSTEM_ARGS --wine ${CMAKE_CROSSCOMPILING_EMULATOR})

@@ -1,0 +1,145 @@
+// POSIX side of the platform layer, the console: a UTF-8 terminal, its
+// input, and the system's own words (its messages, its environment).
+
+#include <termios.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <utility>
+
+#include "console_posix.h"
+#include "file_error.h"
+#include "next_line.h"
+#include "platform.h"
+
+namespace platform {
+namespace {
+
+void WriteAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t written = write(fd, bytes.data(), bytes.size());
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) return;  // the terminal is gone; input will end too
+    bytes.remove_prefix(static_cast<std::size_t>(written));
+  }
+}
+
+// Read from stdin, not yet handed out as a line.
+std::string& PendingInput() {
+  static std::string pending;
+  return pending;
+}
+
+// Appends more of stdin to `pending`; false at end of input or on error.
+bool ReadMoreInput(std::string& pending) {
+  char chunk[65536];
+  for (;;) {
+    const ssize_t got = read(STDIN_FILENO, chunk, sizeof chunk);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) return false;
+    pending.append(chunk, static_cast<std::size_t>(got));
+    return true;
+  }
+}
+}  // namespace
+
+namespace posix {
+
+// Keys pressed while adb ran (an impatient Enter, a "2") were meant for no
+// prompt that was on the screen: dropped as the command ends, before its
+// result is shown, so a line typed once it is on the screen still counts.
+// Input from a file or pipe is the user's script and is all read.
+void DropTypedInput() {
+  if (!isatty(STDIN_FILENO)) return;
+  tcflush(STDIN_FILENO, TCIFLUSH);
+  PendingInput().clear();
+}
+
+}  // namespace posix
+
+void WriteLine(std::string_view text) {
+  std::string line;
+  line.reserve(text.size() + 1);
+  line.append(text).push_back('\n');
+  WriteAll(STDOUT_FILENO, line);
+}
+
+std::optional<std::string> ReadLine() { return NextLine(PendingInput(), ReadMoreInput); }
+
+void SetTitle(std::string_view title) {
+  if (!isatty(STDOUT_FILENO)) return;
+  std::string sequence = "\033]0;";
+  sequence.append(title).push_back('\a');
+  WriteAll(STDOUT_FILENO, sequence);
+}
+
+// --- Progress while a compile runs -------------------------------------------
+
+namespace {
+
+constexpr std::string_view kTaskbarCleared = "\033]9;4;0\a";
+
+// Whether taskbar progress is on show, for the Ctrl+C handler to take away.
+std::atomic<bool> taskbar_shown{false};
+
+// Windows Terminal (also for WSL) names its session; ConEmu, where the
+// sequence comes from, announces that it takes it.
+bool TerminalTakesTaskbarProgress() {
+  if (!isatty(STDOUT_FILENO)) return false;
+  return EnvironmentVariable("WT_SESSION") || EnvironmentVariable("ConEmuANSI") == "ON";
+}
+
+// Ctrl+C ends the program as before, the taskbar progress taken away first.
+// Only write() and the signal calls here: they are safe in a handler.
+void ClearTaskbarAtInterrupt(int signal_number) {
+  if (taskbar_shown.exchange(false)) WriteAll(STDOUT_FILENO, kTaskbarCleared);
+  raise(signal_number);  // delivered as the handler returns, with the default action back
+}
+
+void ClearTaskbarOnInterrupt() {
+  struct sigaction action {};
+  action.sa_handler = ClearTaskbarAtInterrupt;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESETHAND;
+  sigaction(SIGINT, &action, nullptr);
+}
+
+}  // namespace
+
+void ShowTitle(std::string_view title) { SetTitle(title); }
+
+void ShowTaskbarProgress(std::optional<int> percent) {
+  if (!TerminalTakesTaskbarProgress()) return;
+  if (!taskbar_shown.exchange(true)) ClearTaskbarOnInterrupt();
+  // State 1 with the share, or 3: busy, no known end.
+  const std::string sequence =
+      percent ? "\033]9;4;1;" + std::to_string(*percent) + "\a" : std::string("\033]9;4;3;0\a");
+  WriteAll(STDOUT_FILENO, sequence);
+}
+
+void ClearTaskbarProgress() {
+  if (taskbar_shown.exchange(false)) WriteAll(STDOUT_FILENO, kTaskbarCleared);
+}
+
+void ClearScreen() {
+  // Home, erase the display, erase the scrollback: what "cls" does.
+  WriteAll(STDOUT_FILENO, "\033[H\033[2J\033[3J");
+}
+
+void WriteBytes(Stream stream, std::string_view bytes) {
+  WriteAll(stream == Stream::kOutput ? STDOUT_FILENO : STDERR_FILENO, bytes);
+}
+
+std::string FileErrorText(int error_number) { return std::strerror(error_number); }
+
+std::optional<std::string> EnvironmentVariable(const std::string& name) {
+  const char* value = std::getenv(name.c_str());
+  if (value == nullptr || *value == '\0') return std::nullopt;
+  return std::string(value);
+}
+
+}  // namespace platform

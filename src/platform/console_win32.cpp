@@ -1,0 +1,337 @@
+// Windows side of the platform layer, the console: text through its UTF-16
+// API, what commands write turned into that text, console input, and the
+// system's own words (its messages, its environment).
+
+#define WIN32_LEAN_AND_MEAN
+#define NOMINMAX
+#include <windows.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <cstring>
+#include <iterator>
+#include <utility>
+
+#include "console_win32.h"
+#include "file_error.h"
+#include "next_line.h"
+#include "platform.h"
+#include "platform_win32.h"
+#include "utf8.h"
+
+namespace platform {
+namespace win32 {
+
+std::wstring Widen(std::string_view utf8) {
+  if (utf8.empty()) return {};
+  const int size = static_cast<int>(utf8.size());
+  std::wstring wide(MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, nullptr, 0), L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, wide.data(), static_cast<int>(wide.size()));
+  return wide;
+}
+
+std::string Narrow(std::wstring_view wide) {
+  if (wide.empty()) return {};
+  const int size = static_cast<int>(wide.size());
+  std::string utf8(WideCharToMultiByte(CP_UTF8, 0, wide.data(), size, nullptr, 0, nullptr, nullptr), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, wide.data(), size, utf8.data(), static_cast<int>(utf8.size()), nullptr, nullptr);
+  return utf8;
+}
+
+}  // namespace win32
+
+using win32::Narrow;
+using win32::Widen;
+
+namespace {
+
+// Typed at the start of a console line, Ctrl+Z ends the input, as it does
+// for every console program on Windows.
+constexpr wchar_t kEndOfInputKey = L'\x1A';
+
+bool IsConsole(HANDLE handle) {
+  DWORD mode = 0;
+  return GetConsoleMode(handle, &mode) != 0;
+}
+
+// --- Output ----------------------------------------------------------------
+
+void WriteToConsole(HANDLE console, std::wstring_view text) {
+  while (!text.empty()) {
+    DWORD written = 0;
+    if (!WriteConsoleW(console, text.data(), static_cast<DWORD>(text.size()), &written, nullptr) || written == 0)
+      return;  // the console is gone; input will end too
+    text.remove_prefix(written);
+  }
+}
+
+void WriteToFile(HANDLE file, std::string_view bytes) {
+  while (!bytes.empty()) {
+    DWORD written = 0;
+    if (!WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) || written == 0) return;
+    bytes.remove_prefix(written);
+  }
+}
+
+// Redirected output is a Windows text file: every line ends in "\r\n".
+std::string WindowsLines(std::string_view text) {
+  std::string lines;
+  lines.reserve(text.size() + 16);
+  for (char c : text) {
+    if (c == '\n') lines.push_back('\r');
+    lines.push_back(c);
+  }
+  return lines;
+}
+
+// --- Input -----------------------------------------------------------------
+
+bool ReadMoreFromConsole(HANDLE console, std::wstring& pending) {
+  wchar_t chunk[4096];
+  for (;;) {
+    DWORD got = 0;
+    if (!ReadConsoleW(console, chunk, static_cast<DWORD>(std::size(chunk)), &got, nullptr)) return false;
+    // Nothing read means Ctrl+C broke the read off. Its handler is ending
+    // the program; if Ctrl+C is ignored, the line was dropped: read anew.
+    if (got == 0) continue;
+    pending.append(chunk, got);
+    return true;
+  }
+}
+
+// Read from the console, not yet handed out as a line.
+std::wstring& PendingConsoleInput() {
+  static std::wstring pending;
+  return pending;
+}
+
+std::optional<std::string> ReadConsoleLine(HANDLE console) {
+  const std::optional<std::wstring> line =
+      NextLine(PendingConsoleInput(), [console](std::wstring& more) { return ReadMoreFromConsole(console, more); });
+  if (!line || (!line->empty() && line->front() == kEndOfInputKey)) return std::nullopt;
+  return Narrow(*line);
+}
+
+bool ReadMoreFromFile(HANDLE file, std::string& pending) {
+  char chunk[65536];
+  DWORD got = 0;
+  // A pipe whose writer has gone reports an error rather than zero bytes.
+  if (!ReadFile(file, chunk, sizeof chunk, &got, nullptr) || got == 0) return false;
+  pending.append(chunk, got);
+  return true;
+}
+
+std::optional<std::string> ReadFileLine(HANDLE file) {
+  static std::string pending;
+  return NextLine(pending, [file](std::string& more) { return ReadMoreFromFile(file, more); });
+}
+
+// The system's reason for a failure, as one line of text in the system's
+// language.
+std::string SystemErrorText(DWORD error) {
+  wchar_t* text = nullptr;
+  const DWORD length =
+      FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                     nullptr,
+                     error,
+                     0,
+                     reinterpret_cast<wchar_t*>(&text),
+                     0,
+                     nullptr);
+  std::wstring reason(text, length);
+  LocalFree(text);
+  while (!reason.empty() && (reason.back() == L'\n' || reason.back() == L'\r' || reason.back() == L' ')) {
+    reason.pop_back();
+  }
+  if (reason.empty()) return "Windows error " + std::to_string(error);
+  return Narrow(reason);
+}
+
+win32::OutputDecoder& DecoderFor(Stream stream) {
+  static win32::OutputDecoder decoders[2];
+  return decoders[stream == Stream::kOutput ? 0 : 1];
+}
+
+}  // namespace
+
+namespace win32 {
+
+std::string LastErrorText() { return SystemErrorText(GetLastError()); }
+
+namespace {
+
+bool IsUtf8(std::string_view bytes) {
+  return bytes.empty() ||
+         MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, bytes.data(), static_cast<int>(bytes.size()), nullptr, 0) >
+             0;
+}
+
+// Bytes the code page has no character for still show, as the replacement
+// character: what was written is not silently lost.
+std::wstring DecodeAs(unsigned code_page, std::string_view bytes) {
+  if (bytes.empty()) return {};
+  const int size = static_cast<int>(bytes.size());
+  std::wstring text(MultiByteToWideChar(code_page, 0, bytes.data(), size, nullptr, 0), L'\0');
+  if (text.empty()) return std::wstring(bytes.size(), L'\xFFFD');
+  MultiByteToWideChar(code_page, 0, bytes.data(), size, text.data(), static_cast<int>(text.size()));
+  return text;
+}
+
+// The length of `text` without a double-byte character cut off at its end.
+std::size_t WholeDoubleByteLength(std::string_view text, unsigned code_page) {
+  std::size_t at = 0;
+  while (at < text.size()) {
+    if (!IsDBCSLeadByteEx(code_page, static_cast<BYTE>(text[at]))) {
+      ++at;
+    } else if (at + 1 == text.size()) {
+      return at;
+    } else {
+      at += 2;
+    }
+  }
+  return text.size();
+}
+
+}  // namespace
+
+std::wstring OutputDecoder::Decode(std::string_view bytes, unsigned code_page) {
+  std::string text = std::move(held_);
+  text.append(bytes);
+  std::size_t whole = WholeUtf8Length(text);
+  const bool utf8 = IsUtf8(std::string_view(text).substr(0, whole));
+  if (!utf8 && code_page != CP_UTF8) whole = WholeDoubleByteLength(text, code_page);
+  held_.assign(text, whole);
+  text.resize(whole);
+  return DecodeAs(utf8 ? CP_UTF8 : code_page, text);
+}
+
+std::wstring OutputDecoder::Finish(unsigned code_page) {
+  const std::string held = std::move(held_);
+  held_.clear();
+  return DecodeAs(code_page, held);
+}
+
+// A character a command's output ended inside of is still shown, before
+// anything else is written.
+void WriteHeldOutput() {
+  for (const Stream stream : {Stream::kOutput, Stream::kErrors}) {
+    const HANDLE out = GetStdHandle(stream == Stream::kOutput ? STD_OUTPUT_HANDLE : STD_ERROR_HANDLE);
+    const std::wstring held = DecoderFor(stream).Finish(GetConsoleOutputCP());
+    if (!held.empty() && IsConsole(out)) WriteToConsole(out, held);
+  }
+}
+
+// Keys pressed while adb ran (an impatient Enter, a "2") were meant for no
+// prompt that was on the screen: dropped as the command ends, before its
+// result is shown, so a line typed once it is on the screen still counts.
+void DropTypedInput() {
+  const HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
+  if (!IsConsole(input)) return;
+  FlushConsoleInputBuffer(input);
+  PendingConsoleInput().clear();
+}
+
+}  // namespace win32
+
+using win32::WriteHeldOutput;
+
+void WriteLine(std::string_view text) {
+  WriteHeldOutput();
+  const HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
+  if (IsConsole(out)) {
+    // Only the UTF-16 API shows CJK text right whatever the code page.
+    // "\r\n": a bare "\n" relies on an output mode a command may have changed.
+    WriteToConsole(out, Widen(text) + L"\r\n");
+  } else {
+    WriteToFile(out, WindowsLines(text) + "\r\n");
+  }
+}
+
+std::optional<std::string> ReadLine() {
+  const HANDLE in = GetStdHandle(STD_INPUT_HANDLE);
+  // Byte reads from a console in code page 65001 lose non-ASCII input.
+  return IsConsole(in) ? ReadConsoleLine(in) : ReadFileLine(in);
+}
+
+void SetTitle(std::string_view title) { RunCommandLine("title " + std::string(title)); }
+
+void ClearScreen() { RunCommandLine("cls"); }
+
+// --- Progress while a compile runs -------------------------------------------
+
+namespace {
+
+constexpr std::wstring_view kTaskbarCleared = L"\x1b]9;4;0\x07";
+
+// Whether taskbar progress is on show, for the Ctrl+C handler to take away.
+std::atomic<bool> taskbar_shown{false};
+
+// Writes an escape sequence to the console, with the console reading escape
+// sequences for that write only: a console that cannot refuses, and then
+// the sequence is not written, as it would be printed.
+void WriteSequence(std::wstring_view sequence) {
+  const HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
+  DWORD mode = 0;
+  if (!GetConsoleMode(out, &mode)) return;
+  if (!SetConsoleMode(out, mode | ENABLE_PROCESSED_OUTPUT | ENABLE_VIRTUAL_TERMINAL_PROCESSING)) return;
+  WriteToConsole(out, sequence);
+  SetConsoleMode(out, mode);
+}
+
+// Windows Terminal names its session; ConEmu, where the sequence comes from,
+// announces that it takes it. The classic console does neither.
+bool TerminalTakesTaskbarProgress() {
+  return IsConsole(GetStdHandle(STD_OUTPUT_HANDLE)) &&
+         (EnvironmentVariable("WT_SESSION") || EnvironmentVariable("ConEmuANSI") == "ON");
+}
+
+// Called on a thread of its own when Ctrl+C, Ctrl+Break or closing the window
+// is about to end the program.
+BOOL WINAPI ClearTaskbarAtEnd(DWORD /*event*/) {
+  if (taskbar_shown.exchange(false)) WriteSequence(kTaskbarCleared);
+  return FALSE;  // the next handler, in the end the system's, ends the program
+}
+
+}  // namespace
+
+void ShowTitle(std::string_view title) { SetConsoleTitleW(Widen(title).c_str()); }
+
+void ShowTaskbarProgress(std::optional<int> percent) {
+  if (!TerminalTakesTaskbarProgress()) return;
+  static const bool kHandlerSet = SetConsoleCtrlHandler(ClearTaskbarAtEnd, TRUE) != 0;
+  static_cast<void>(kHandlerSet);
+  taskbar_shown = true;
+  // State 1 with the share, or 3: busy, no known end.
+  WriteSequence(percent ? L"\x1b]9;4;1;" + std::to_wstring(*percent) + L"\x07" : std::wstring(L"\x1b]9;4;3;0\x07"));
+}
+
+void ClearTaskbarProgress() {
+  if (taskbar_shown.exchange(false)) WriteSequence(kTaskbarCleared);
+}
+
+void WriteBytes(Stream stream, std::string_view bytes) {
+  const HANDLE out = GetStdHandle(stream == Stream::kOutput ? STD_OUTPUT_HANDLE : STD_ERROR_HANDLE);
+  if (!IsConsole(out)) return WriteToFile(out, bytes);
+  WriteToConsole(out, DecoderFor(stream).Decode(bytes, GetConsoleOutputCP()));
+}
+
+// msvcrt's own texts (strerror) are English whatever the system's language;
+// the Windows error behind errno, which it keeps in _doserrno, has the
+// system's own text.
+std::string FileErrorText(int error_number) {
+  const unsigned long system_error = _doserrno;
+  return system_error != 0 ? SystemErrorText(system_error) : std::strerror(error_number);
+}
+
+std::optional<std::string> EnvironmentVariable(const std::string& name) {
+  // The UTF-16 block holds the value as the user set it, whatever the code page.
+  const std::wstring wide_name = Widen(name);
+  std::wstring value(GetEnvironmentVariableW(wide_name.c_str(), nullptr, 0), L'\0');
+  if (value.empty()) return std::nullopt;
+  const DWORD length = GetEnvironmentVariableW(wide_name.c_str(), value.data(), static_cast<DWORD>(value.size()));
+  if (length == 0 || length >= value.size()) return std::nullopt;
+  value.resize(length);
+  return Narrow(value);
+}
+
+}  // namespace platform
