@@ -9,8 +9,10 @@
 #include "adb_trouble.h"
 #include "compile_result.h"
 #include "compile_scanner.h"
+#include "compiled_apps.h"
 #include "device_list.h"
 #include "device_screens.h"
+#include "dexopt_record.h"
 #include "line_prefixer.h"
 #include "notification.h"
 #include "platform/platform.h"
@@ -21,6 +23,10 @@ namespace {
 // is the phone's own text and never goes through the command interpreter.
 constexpr const char* kSerialVariable = "ANDROID_SERIAL";
 constexpr const char* kListDevices = "adb devices -l";
+// The phone's record of how each app is compiled. Plain dumpsys gives up
+// after 10 s on a phone with many apps; -n keeps adb off the console's input,
+// which belongs to the user.
+constexpr const char* kReadDexoptRecord = "adb shell -n dumpsys -t 60 package dexopt";
 // adb lists a few rows; more than this is no list worth reading.
 constexpr std::size_t kMaxDeviceListBytes = std::size_t{1} << 20;
 
@@ -55,7 +61,12 @@ class PassThrough {
 struct PhoneOutcome {
   CompileResult result;
   std::optional<AdbTrouble> trouble;
+  std::vector<std::string> compiled_apps;  // as the compile reported them done
+  std::vector<std::string> not_compiled;   // of those, what the phone's record shows not compiled
 };
+
+// The phone reported success and its record does not say otherwise.
+bool Done(const PhoneOutcome& outcome) { return Succeeded(outcome.result) && outcome.not_compiled.empty(); }
 
 // Reads one phone's compile as it streams past: the output for the phone's
 // verdicts, adb's errors for a trouble whose next step can be told.
@@ -64,17 +75,20 @@ class PhoneReader {
   void Feed(platform::Stream stream, std::string_view bytes) {
     if (stream == platform::Stream::kOutput) {
       scanner_.Feed(bytes);
+      compiled_.Feed(bytes);
     } else {
       trouble_.Feed(bytes);
     }
   }
   PhoneOutcome Finish(const platform::CommandStatus& status) {
     scanner_.Finish();
-    return {{status, scanner_.FailedApps(), scanner_.UnlistedFailures()}, trouble_.Trouble()};
+    compiled_.Finish();
+    return {{status, scanner_.FailedApps(), scanner_.UnlistedFailures()}, trouble_.Trouble(), compiled_.Apps(), {}};
   }
 
  private:
   CompileScanner scanner_;
+  CompiledAppsReader compiled_;
   AdbTroubleReader trouble_;
 };
 
@@ -104,26 +118,62 @@ void ShowCompileDone(const std::string& NotificationSound) {
   WriteLines({"", kCompileDone, kPressEnter});
 }
 
-void WriteFailure(const PhoneOutcome& outcome) {
+void WriteNotCompiled(const std::vector<std::string>& apps, std::string_view filter) {
+  platform::WriteLine(AppsNotCompiled(apps.size(), filter));
+  for (const std::string& app : apps) platform::WriteLine(FailedApp(app));
+  platform::WriteLine(kNotCompiledNextStep);
+}
+
+void WriteFailure(const PhoneOutcome& outcome, std::string_view filter) {
+  if (Succeeded(outcome.result)) return WriteNotCompiled(outcome.not_compiled, filter);
   for (const std::string& line : FailureLines(outcome.result)) platform::WriteLine(line);
   if (outcome.trouble) platform::WriteLine(TroubleHint(*outcome.trouble));
 }
 
 // adb's and the phone's own messages stay on the screen above these lines.
-void ShowCompileFailed(const PhoneOutcome& outcome) {
+void ShowCompileFailed(const PhoneOutcome& outcome, std::string_view filter) {
   platform::WriteLine("");
-  WriteFailure(outcome);
+  WriteFailure(outcome, filter);
   platform::WriteLine(kPressEnter);
 }
 
 // Below all phones' output: each phone that did not succeed, and why.
-void ShowPhonesFailed(const std::vector<DeviceRow>& phones, const std::vector<PhoneOutcome>& outcomes) {
+void ShowPhonesFailed(const std::vector<DeviceRow>& phones, const std::vector<PhoneOutcome>& outcomes,
+                      std::string_view filter) {
   for (std::size_t i = 0; i < phones.size(); ++i) {
-    if (Succeeded(outcomes[i].result)) continue;
+    if (Done(outcomes[i])) continue;
     WriteLines({"", PhoneHeading(i + 1, phones[i].serial)});
-    WriteFailure(outcomes[i]);
+    WriteFailure(outcomes[i], filter);
   }
   platform::WriteLine(kPressEnter);
+}
+
+// Some systems answer Success to a compile started from the shell and
+// compile nothing: after a success, each phone's own record (read captured,
+// all phones at once) names the apps still not compiled with `filter`. A
+// record that cannot be read or cannot tell leaves the success as it is.
+void CheckRecords(std::string_view filter, const std::vector<Environment>& environments,
+                  std::vector<PhoneOutcome>& outcomes) {
+  std::vector<platform::CommandLine> commands;
+  std::vector<std::size_t> phones;  // the phone of each command
+  for (std::size_t i = 0; i < outcomes.size(); ++i) {
+    if (!Succeeded(outcomes[i].result) || outcomes[i].compiled_apps.empty()) continue;
+    commands.push_back({kReadDexoptRecord, environments[i]});
+    phones.push_back(i);
+  }
+  if (commands.empty()) return;
+  std::vector<DexoptRecordReader> records(commands.size());
+  const auto statuses =
+      platform::RunCommandLines(commands, [&](std::size_t index, platform::Stream stream, std::string_view bytes) {
+        if (stream == platform::Stream::kOutput) records[index].Feed(bytes);
+      });
+  for (std::size_t k = 0; k < commands.size(); ++k) {
+    records[k].Finish();
+    const platform::CommandStatus& status = statuses[k];
+    if (status.not_started || status.command_missing || status.exit_code != 0) continue;
+    PhoneOutcome& outcome = outcomes[phones[k]];
+    outcome.not_compiled = AppsNotCompiled(records[k], outcome.compiled_apps, filter);
+  }
 }
 
 // Runs the compile's command line with its output passing through to the
@@ -172,24 +222,26 @@ std::vector<PhoneOutcome> CompileOnPhones(std::string_view command_line, const s
 }
 
 void CompileOne(const CompileProfile& profile, const Environment& environment, const std::string& NotificationSound) {
-  const PhoneOutcome outcome = CompileOnPhone(profile.command_line, environment);
-  if (Succeeded(outcome.result)) {
+  std::vector<PhoneOutcome> outcomes{CompileOnPhone(profile.command_line, environment)};
+  CheckRecords(profile.filter, {environment}, outcomes);
+  if (Done(outcomes.front())) {
     ShowCompileDone(NotificationSound);
   } else {
-    ShowCompileFailed(outcome);
+    ShowCompileFailed(outcomes.front(), profile.filter);
   }
   PauseThenClear();
 }
 
 void CompileAll(const CompileProfile& profile, const std::vector<DeviceRow>& phones,
                 const std::string& NotificationSound) {
-  const std::vector<PhoneOutcome> outcomes = CompileOnPhones(profile.command_line, phones);
-  const bool all_succeeded = std::all_of(
-      outcomes.begin(), outcomes.end(), [](const PhoneOutcome& outcome) { return Succeeded(outcome.result); });
-  if (all_succeeded) {
+  std::vector<PhoneOutcome> outcomes = CompileOnPhones(profile.command_line, phones);
+  std::vector<Environment> environments;
+  std::transform(phones.begin(), phones.end(), std::back_inserter(environments), NamePhone);
+  CheckRecords(profile.filter, environments, outcomes);
+  if (std::all_of(outcomes.begin(), outcomes.end(), Done)) {
     ShowCompileDone(NotificationSound);
   } else {
-    ShowPhonesFailed(phones, outcomes);
+    ShowPhonesFailed(phones, outcomes, profile.filter);
   }
   PauseThenClear();
 }

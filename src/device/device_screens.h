@@ -31,6 +31,16 @@ inline std::string AppsFailed(std::size_t count) { return "编译未成功: " + 
 inline std::string FailedApp(std::string_view app) { return "  " + std::string(app); }
 inline std::string UnlistedApps(std::size_t count) { return "  ... (另有 " + std::to_string(count) + " 个未列出)"; }
 
+// The phone reported success, but its own record shows apps not compiled in
+// this mode; each follows on a line of its own (as FailedApp), then the next step.
+inline std::string AppsNotCompiled(std::size_t count, std::string_view filter) {
+  return "编译未生效: 手机报告编译成功, 但仍有 " + std::to_string(count) + " 个应用未以 " + std::string(filter) +
+         " 模式编译:";
+}
+inline constexpr std::string_view kNotCompiledNextStep =
+    "部分系统拒绝通过 USB 发起的编译: 请在开发者选项中查找 \"USB 调试 (安全设置)\" 或 \"禁止权限监控\" 之类的选项并开启, "
+    "然后再试一次.";
+
 inline std::string ScriptNotWritten(std::string_view script_file, std::string_view reason) {
   return "无法写入 " + std::string(script_file) + ": " + std::string(reason);
 }

@@ -10,15 +10,22 @@ shell, and answers `cmd package compile -m MODE [-f] -a` the way Android 8 to
 exit 1 when an app failed) or, with --form art, Android 14 and later do (ART
 Service: a verdict line after each app, exit 0 always).
 
+The phone keeps each app's compile state, as an idle-time compile left it
+until a compile changes it, and answers `dumpsys ... package dexopt` with it
+in the same Android's form, as a command given to the shell service
+("shell,v2,...,raw:COMMAND"). --skip-compile makes it answer Success and
+compile nothing, as some vendor systems do with a compile from the shell;
+a --debuggable app is compiled as verify, whatever the mode asked for.
+
 Run it as a program: it prints its port on the first line of stdout once it
 listens, and serves until it is terminated.
 
   adb_device.py --record DIR [--unauthorized] [--fail-package NAME]...
                 [--form pm|art] [--line-delay SECONDS] [--step-dir DIR]
-                [--model NAME]
+                [--model NAME] [--skip-compile] [--debuggable NAME]...
 
 Under DIR it keeps services.txt (each service opened, one a line) and
-session-N.stdin (the stdin bytes of the N-th shell, N from 1).
+session-N.stdin (the stdin bytes of the N-th shell that reads its input, N from 1).
 """
 
 import argparse
@@ -97,6 +104,9 @@ class PhoneShell:
             return 0
         if words[:3] == ["cmd", "package", "compile"]:
             return self.compile(words[3:])
+        if words[0] == "dumpsys" and words[-2:] == ["package", "dexopt"]:
+            self.compiler.dump_record(self.say_out)
+            return 0
         self.say_err("/system/bin/sh: %s: inaccessible or not found\n" % words[0])
         return 127
 
@@ -110,21 +120,31 @@ class PhoneShell:
         if "-a" not in options:
             self.say_out("Error: package name not specified\n")
             return 1
-        return self.compiler.compile_all(self.say_out)
+        return self.compiler.compile_all(self.say_out, mode or "speed-profile")
 
 
 class Compiler:
     """The phone's package compiler: which Android prints, which apps fail,
     and how fast the lines come."""
 
-    def __init__(self, form, fail_packages, line_delay, step_dir):
+    def __init__(self, form, fail_packages, line_delay, step_dir, skip=False, debuggable=()):
         self.form = form
         self.failing = [package for package in PACKAGES if package in (fail_packages or [])]
         self.line_delay = line_delay
         self.step_dir = step_dir
+        self.skip = skip
+        self.debuggable = set(debuggable or [])
+        # Each app's (filter, reason) on the primary ABI.
+        self.states = {package: ("speed-profile", "bg-dexopt") for package in PACKAGES}
+        self.lock = threading.Lock()
 
-    def compile_all(self, say_out):
+    def compile_all(self, say_out, mode):
         """Prints what compiling every app prints; the exit status."""
+        if not self.skip:
+            with self.lock:
+                for package in PACKAGES:
+                    if package not in self.failing:
+                        self.states[package] = ("verify" if package in self.debuggable else mode, "cmdline")
         numbers = itertools.count(1)
 
         def line(text):
@@ -146,6 +166,25 @@ class Compiler:
             line("Failure: the following packages could not be compiled: " + ", ".join(self.failing))
         return 1
 
+    def dump_record(self, say_out):
+        """`dumpsys package dexopt`: Android 9-13 with a header, 14 and later
+        two blanks less indented, with the primary ABI marked."""
+        with self.lock:
+            states = dict(self.states)
+        out = []
+        for package in PACKAGES:
+            status, reason = states[package]
+            apk = "/data/app/~~Kq2w==/%s-Hx1z==/base.apk" % package
+            if self.form == "art":
+                out += ["[%s]" % package, "  path: " + apk,
+                        "    arm64: [status=%s] [reason=%s] [primary-abi]" % (status, reason),
+                        "      [location is %s]" % apk.replace("base.apk", "oat/arm64/base.odex")]
+            else:
+                out += ["  [%s]" % package, "    path: " + apk,
+                        "      arm64: [status=%s] [reason=%s]" % (status, reason)]
+        header = [] if self.form == "art" else ["", "Dexopt state:"]
+        say_out("".join(line + "\n" for line in header + out))
+
     def pace(self, number):
         """Each package takes its time on a real phone; with a step folder,
         line `number` (from 2) waits for the file of that name there."""
@@ -160,7 +199,7 @@ class Compiler:
 class ShellStream:
     """One `shell,v2,...,raw:` stream: stdin packets in, output packets out."""
 
-    def __init__(self, connection, local_id, remote_id, record_path):
+    def __init__(self, connection, local_id, remote_id, record_path, command=""):
         self.connection = connection
         self.local_id = local_id
         self.remote_id = remote_id
@@ -172,11 +211,15 @@ class ShellStream:
         self.wakeup = threading.Condition()
         self.acked = threading.Semaphore(0)
         self.closed = False
-        open(record_path, "wb").close()
+        if record_path:
+            open(record_path, "wb").close()
         shell = PhoneShell(connection.phone.compiler,
                            lambda text: self.send_shell(ID_STDOUT, text.encode()),
                            lambda text: self.send_shell(ID_STDERR, text.encode()))
-        threading.Thread(target=self.run, args=(shell,), daemon=True).start()
+        if command:
+            threading.Thread(target=self.run_command, args=(shell, command), daemon=True).start()
+        else:
+            threading.Thread(target=self.run, args=(shell,), daemon=True).start()
 
     # Called by the connection's reader thread.
     def on_write(self, payload):
@@ -191,8 +234,9 @@ class ShellStream:
 
     def on_shell_packet(self, packet_id, data):
         if packet_id == ID_STDIN:
-            with open(self.record_path, "ab") as record:
-                record.write(data)
+            if self.record_path:
+                with open(self.record_path, "ab") as record:
+                    record.write(data)
             with self.wakeup:
                 self.line += data
                 *whole, self.line = self.line.split(b"\n")
@@ -233,6 +277,17 @@ class ShellStream:
                 break
             if ran is not None:
                 status = ran
+        self.end(status)
+
+    def run_command(self, shell, command):
+        """A command given with the service: it runs, whatever its input."""
+        try:
+            status = shell.run_line(command)
+        except ShellExit as end:
+            status = end.status
+        self.end(status or 0)
+
+    def end(self, status):
         if self.closed:
             return
         self.send_shell(ID_EXIT, bytes([status & 0xFF]))
@@ -335,14 +390,16 @@ class Connection:
         self.phone.record_service(service)
         name, _, command = service.partition(":")
         options = name.split(",")
-        if options[0] != "shell" or "v2" not in options or "raw" not in options or command:
+        if options[0] != "shell" or "v2" not in options or ("raw" not in options and not command):
             self.send(A_CLSE, 0, remote_id)
             return
         local_id = self.next_id
         self.next_id += 1
-        stream_path = self.phone.next_session_path()
+        # A command given with the service is seen in services.txt; only a
+        # shell that reads its input gets a session file.
+        stream_path = None if command else self.phone.next_session_path()
         self.send(A_OKAY, local_id, remote_id)
-        self.streams[local_id] = ShellStream(self, local_id, remote_id, stream_path)
+        self.streams[local_id] = ShellStream(self, local_id, remote_id, stream_path, command)
 
 
 class Phone:
@@ -389,10 +446,15 @@ def main():
     parser.add_argument("--step-dir",
                         help="a compile's line k (from 2) waits until the file k exists in this folder")
     parser.add_argument("--model", default="Kestrova_Test_Phone")
+    parser.add_argument("--skip-compile", action="store_true",
+                        help="answer Success to a compile and compile nothing")
+    parser.add_argument("--debuggable", action="append",
+                        help="this app is compiled as verify, whatever the mode (may be given again)")
     args = parser.parse_args()
 
     os.makedirs(args.record, exist_ok=True)
-    compiler = Compiler(args.form, args.fail_package, args.line_delay, args.step_dir)
+    compiler = Compiler(args.form, args.fail_package, args.line_delay, args.step_dir, args.skip_compile,
+                        args.debuggable)
     phone = Phone(args.record, args.unauthorized, compiler, args.model)
     listener = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
     listener.bind(("127.0.0.1", 0))

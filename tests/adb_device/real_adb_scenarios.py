@@ -17,7 +17,7 @@ sys.path[:0] = [HERE, os.path.join(HERE, "..", "e2e")]
 from adb_lab import AdbLab, find_adb  # noqa: E402
 from checks import Scenarios, check, check_equal, report, runner_arguments  # noqa: E402
 from texts import (  # noqa: E402
-    ADB_MISSING, COMPILE_DONE, COMPILING, EVERYTHING_COMMAND, HINT_NO_DEVICE, HINT_UNAUTHORIZED, PRESS_ENTER,
+    ADB_MISSING, COMPILE_DONE, apps_not_compiled, not_compiled_lines, COMPILING, EVERYTHING_COMMAND, HINT_NO_DEVICE, HINT_UNAUTHORIZED, PRESS_ENTER,
     SPEED_COMMAND, TITLE, apps_failed, compile_failed, compile_failed_with_hint, device_list_screen,
     failed_apps_lines, lines, menu, phones_failed,
 )
@@ -88,7 +88,9 @@ def one_phone_is_listed_and_compiled_both_ways(ws, lab):
         back_to_menu(term)
     check_equal([len(phone.session_stdin(n)) for n in (1, 2)], [39, 34], "bytes delivered")
     # adb chose the raw shell protocol v2 service, as it does when stdin is a file.
-    check_equal(phone.services(), ["shell,v2,TERM=xterm,raw:"] * 2, "services opened on the phone")
+    # After each success, the phone's record, read by a command that takes no input.
+    check_equal(phone.services(), ["shell,v2,TERM=xterm,raw:", "shell,v2,TERM=xterm,raw:dumpsys -t 60 package dexopt"] * 2,
+                "services opened on the phone")
 
 
 # --- the phone's verdict on each app ---------------------------------------------
@@ -225,6 +227,50 @@ def failure_scenario(name, phone_options, device_rows, adb_says, status, hint):
 
 for name, case in FAILURES.items():
     scenario(failure_scenario(name, *case))
+
+
+# --- the phone's own record after a reported success ------------------------------
+
+SKIP = ["--skip-compile"]  # answers Success, compiles nothing
+
+
+@scenario
+def phone_that_skips_the_compile_is_named_in_both_forms(ws, lab):
+    ws.add_sound_file()
+    phones = add_phones(lab, [SKIP, SKIP + ART])
+    for phone, choice, mode, phone_lines in [(phones[0], "3", "speed", [*PROGRESS, "Success"]),
+                                             (phones[1], "2", "everything", art_lines([]))]:
+        term = start_kestrova(ws, lab, ANDROID_SERIAL=phone.serial)
+        term.send_line(choice)
+        term.expect_screen(COMPILING + lines(*phone_lines) + apps_not_compiled(mode, *PACKAGES),
+                           f"the apps not compiled in {mode}")
+        check("编译完成!!".encode() not in term.transcript, "the completion line appeared")
+        time.sleep(0.5)
+        check_equal(ws.played_bytes(expect=1, timeout=0), 0, "audio played after a skipped compile")
+        back_to_menu(term)
+
+
+@scenario
+def debuggable_app_compiled_as_verify_ends_as_today(ws, lab):
+    ws.add_sound_file()
+    add_phones(lab, [["--debuggable", "com.example.notes"]])
+    term = start_kestrova(ws, lab)
+    term.send_line("2")
+    term.expect_screen(COMPILE_DONE, "the completion screen")
+    check_equal(term.screens()[-2], COMPILING + lines(*PROGRESS, "Success"), "what the compile showed")
+    check(ws.played_tone(), "the tone is played")
+    back_to_menu(term)
+
+
+@scenario
+def all_phones_with_one_that_skips(ws, lab):
+    term, phones, listed = pick_from_device_list(ws, lab, extra_options=([], SKIP + ART), choice="3")
+    term.send_line("A")
+    number = listed.index(phones[1]) + 1
+    below = phones_failed([(number, phones[1].serial, not_compiled_lines("speed", *PACKAGES))])
+    term.wait_for(lambda: term.screen().endswith(below), "the phone that skipped below all output")
+    check("编译完成!!".encode() not in term.transcript, "the completion line appeared")
+    back_to_menu(term)
 
 
 # --- several phones -------------------------------------------------------------

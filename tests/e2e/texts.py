@@ -72,6 +72,23 @@ def apps_failed(*packages):
                  PRESS_ENTER)
 
 
+# After a compile the phone reported as done: its own record of each app's compile.
+RECORD_QUERY = "shell -n dumpsys -t 60 package dexopt"
+NOT_COMPILED_NEXT_STEP = ('部分系统拒绝通过 USB 发起的编译: 请在开发者选项中查找 "USB 调试 (安全设置)" 或 "禁止权限监控" '
+                          '之类的选项并开启, 然后再试一次.')
+
+
+def not_compiled_lines(mode, *packages):
+    """The phone reported success, its record shows these apps not compiled in `mode`."""
+    return [f"编译未生效: 手机报告编译成功, 但仍有 {len(packages)} 个应用未以 {mode} 模式编译:",
+            *(f"  {package}" for package in packages), NOT_COMPILED_NEXT_STEP]
+
+
+def apps_not_compiled(mode, *packages):
+    """Below the phone's output, nothing cleared: the apps its record shows not compiled."""
+    return lines("", *not_compiled_lines(mode, *packages), PRESS_ENTER)
+
+
 def script_not_written(name, reason):
     return lines(f"无法写入 {name}: {reason}", PRESS_ENTER)
 

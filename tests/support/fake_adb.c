@@ -25,6 +25,12 @@
  *   FAKE_ADB_STEP_DIR  before its k-th write (k from 2), wait until the file
  *                    k exists in this folder: a test lets output through
  *                    one write at a time
+ *
+ * "shell -n dumpsys ... package dexopt", the phone's record of each app's
+ * compile, reads no input and answers from a file:
+ *   FAKE_ADB_DEXOPT_DIR  the file named after ANDROID_SERIAL in this folder,
+ *                    else the file "record"; neither: nothing printed
+ *   FAKE_ADB_DEXOPT_EXIT  its exit status (default 0)
  */
 #include <stdio.h>
 #include <stdlib.h>
@@ -154,9 +160,14 @@ static void RecordSerial(FILE* calls) {
   if (serial) fprintf(calls, "ANDROID_SERIAL=%s ", serial);
 }
 
+/* "shell -n dumpsys ... package dexopt": the record, not a compile. */
+static int AsksForRecord(int argc, char** argv) {
+  return argc > 2 && strcmp(argv[1], "shell") == 0 && strcmp(argv[argc - 1], "dexopt") == 0;
+}
+
 /* Answers `command` when several phones are set; 1 when it has, with the
  * exit status in `status`. 0 leaves the answer to the one-phone adb. */
-static int AnswerForPhones(const char* command, int* status) {
+static int AnswerForPhones(const char* command, int record_query, int* status) {
   const char* fail_serial = getenv("FAKE_ADB_FAIL_SERIAL");
   const char* refusal;
   FakePhone target;
@@ -172,7 +183,7 @@ static int AnswerForPhones(const char* command, int* status) {
     *status = 1;
     return 1;
   }
-  if (!fail_serial || strcmp(target.serial, fail_serial) != 0) return 0;
+  if (record_query || !fail_serial || strcmp(target.serial, fail_serial) != 0) return 0;
   Say("1/3: com.android.settings\n");
   Say("2/3: com.android.phone\n");
   Say("3/3: com.example.notes\n");
@@ -350,21 +361,46 @@ static int SayCompile(void) {
   return form && strcmp(form, "art") == 0 ? SayArtServiceCompile() : SayPackageManagerCompile();
 }
 
+/* The record of the phone that ANDROID_SERIAL names, else the one record. */
+static int SayRecord(void) {
+  const char* folder = getenv("FAKE_ADB_DEXOPT_DIR");
+  const char* serial = getenv("ANDROID_SERIAL");
+  const char* exit_status = getenv("FAKE_ADB_DEXOPT_EXIT");
+  char path[4096], chunk[4096];
+  FILE* record = NULL;
+  size_t got;
+  BinaryStdout();
+  if (folder && serial) {
+    snprintf(path, sizeof path, "%s/%s", folder, serial);
+    record = fopen(path, "rb");
+  }
+  if (folder && !record) {
+    snprintf(path, sizeof path, "%s/record", folder);
+    record = fopen(path, "rb");
+  }
+  while (record && (got = fread(chunk, 1, sizeof chunk, record)) > 0) Emit(chunk, got);
+  if (record) fclose(record);
+  return exit_status ? atoi(exit_status) : 0;
+}
+
 int main(int argc, char** argv) {
   const char* exit_status = getenv("FAKE_ADB_EXIT");
   const char* error = getenv("FAKE_ADB_ERROR");
   const char* command = argc > 1 ? argv[1] : "";
+  const int record_query = AsksForRecord(argc, argv);
   int compile_status = 0;
   RecordCall(argc, argv);
-  if (strcmp(command, "shell") == 0) RecordStdin();
+  if (strcmp(command, "shell") == 0 && !record_query) RecordStdin();
   if (error) {
     fprintf(stderr, "%s\n", error);
-  } else if (AnswerForPhones(command, &compile_status)) {
+  } else if (AnswerForPhones(command, record_query, &compile_status)) {
     /* answered as adb does with several phones */
   } else if (strcmp(command, "devices") == 0) {
     Say("List of devices attached\n");
     Say("FAKE0001       device usb:1-1 product:panther model:Pixel_7 device:panther transport_id:1\n");
     Say("\n");
+  } else if (record_query) {
+    return SayRecord();
   } else if (strcmp(command, "shell") == 0) {
     compile_status = SayCompile();
   }
