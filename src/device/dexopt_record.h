@@ -53,7 +53,7 @@ class DexoptRecordReader {
   void JoinWrapped(std::string_view line);
   void ReadLine(std::string_view line);
   void StartApp(std::string_view app);
-  void ReadStatus(std::string_view line);
+  void ReadStatus(std::string_view text);
 
   LineReader lines_;
   std::string wrapped_;  // a line cut at the wrap width, until its rest arrives
