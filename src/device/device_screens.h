@@ -38,8 +38,7 @@ inline std::string AppsNotCompiled(std::size_t count, std::string_view filter) {
          " 模式编译:";
 }
 inline constexpr std::string_view kNotCompiledNextStep =
-    "部分系统拒绝通过 USB 发起的编译: 请在开发者选项中查找 \"USB 调试 (安全设置)\" 或 \"禁止权限监控\" 之类的选项并开启, "
-    "然后再试一次.";
+    "有些系统拒绝 USB 发起的编译: 请在开发者选项中开启 \"USB 调试 (安全设置)\" 或 \"禁止权限监控\" 等选项, 然后再试一次.";
 
 inline std::string ScriptNotWritten(std::string_view script_file, std::string_view reason) {
   return "无法写入 " + std::string(script_file) + ": " + std::string(reason);

@@ -778,10 +778,12 @@ def phone_that_answers_success_but_skips_is_not_reported_done(ws):
         term.send_line(choice)
         output = phone_bytes(art_lines([]) if form == "art" else pm_lines([]), env)
         # Nothing cleared: the phone's lines stay above.
-        term.expect_screen(COMPILING + output + apps_not_compiled(mode, "com.android.phone", "com.example.notes"),
-                           f"the apps not compiled ({form})")
-        check("编译完成!!".encode() not in term.transcript, f"the completion line appeared ({form})")
+        expected = COMPILING + output + apps_not_compiled(mode, "com.android.phone", "com.example.notes")
+        term.expect_screen(expected, f"the apps not compiled ({form})")
         check_no_sound(ws)
+        check_equal(term.screen(), expected, f"the screen a while later ({form})")
+        if term.shows_control_sequences:
+            check("编译完成!!".encode() not in term.transcript, f"the completion line appeared ({form})")
         check_equal(ws.adb_calls(), ["devices -l", "shell", RECORD_QUERY], f"adb calls ({form})")
         back_to_menu(term)
         end_run(term)
@@ -834,9 +836,11 @@ def all_phones_name_the_one_that_skipped(ws):
     if term.shows_control_sequences:
         check_equal(compile_output_by_phone(term.screen()[:-len(below)], 2),
                     [FAKE_COMPILE_OUTPUT.decode().splitlines()] * 2, "each phone's lines")
-    check("编译完成!!".encode() not in term.transcript, "the completion line appeared")
-    back_to_menu(term)
     check_no_sound(ws)
+    check(term.screen().endswith(below), "the phone that skipped below all output a while later")
+    if term.shows_control_sequences:
+        check("编译完成!!".encode() not in term.transcript, "the completion line appeared")
+    back_to_menu(term)
     calls = ws.adb_calls()
     check_equal((calls[:1], sorted(calls[1:])), (["devices -l"], compiled_on("FAKE0001", "FAKE0002")), "adb calls")
 

@@ -74,8 +74,7 @@ def apps_failed(*packages):
 
 # After a compile the phone reported as done: its own record of each app's compile.
 RECORD_QUERY = "shell -n dumpsys -t 60 package dexopt"
-NOT_COMPILED_NEXT_STEP = ('部分系统拒绝通过 USB 发起的编译: 请在开发者选项中查找 "USB 调试 (安全设置)" 或 "禁止权限监控" '
-                          '之类的选项并开启, 然后再试一次.')
+NOT_COMPILED_NEXT_STEP = '有些系统拒绝 USB 发起的编译: 请在开发者选项中开启 "USB 调试 (安全设置)" 或 "禁止权限监控" 等选项, 然后再试一次.'
 
 
 def not_compiled_lines(mode, *packages):
