@@ -19,7 +19,10 @@
 #   - what passing a compile's output through costs, against the same
 #     writes straight to the terminal and through a bare pipe reader
 #     (bench/pass_through.py; needs the tests' stand-in adb, built with
-#     -DKESTROVA_TESTS=ON).
+#     -DKESTROVA_TESTS=ON);
+#   - what confirming a compile from the phone's record adds after a success:
+#     300 apps' record read in pipe-sized chunks and judged
+#     (bench/dexopt_record.cpp, also built with -DKESTROVA_TESTS=ON).
 set -euo pipefail
 
 KESTROVA=$(realpath -m "${1:-$(dirname "$0")/../build/release/kestrova}")
@@ -186,4 +189,14 @@ if [ -x "$STAND_IN_DIR/adb" ]; then
 else
   echo
   echo "No stand-in adb at $STAND_IN_DIR (configure with -DKESTROVA_TESTS=ON): no pass-through figures."
+fi
+
+# --- confirming a compile from the phone's record -------------------------
+
+RECORD_BENCH=$(dirname "$KESTROVA")/dexopt_record_bench
+echo
+if [ -x "$RECORD_BENCH" ]; then
+  "$RECORD_BENCH"
+else
+  echo "No $RECORD_BENCH (configure with -DKESTROVA_TESTS=ON): no figure for the record check."
 fi

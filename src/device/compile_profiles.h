@@ -10,12 +10,13 @@ struct CompileProfile {
   std::string_view device_command;  // run by the phone's shell
   std::string_view script_file;     // holds the device command, then kPrintEndMarker
   std::string_view command_line;    // handed to the command interpreter
+  std::string_view filter;          // the compiler filter asked for, as the phone records it
 };
 
 inline constexpr CompileProfile kEverythingProfile{
-    "cmd package compile -m everything -f -a", "Everything.txt", "adb shell < Everything.txt"};
+    "cmd package compile -m everything -f -a", "Everything.txt", "adb shell < Everything.txt", "everything"};
 inline constexpr CompileProfile kSpeedProfile{
-    "cmd package compile -m speed -f -a", "Speed.txt", "adb shell < Speed.txt"};
+    "cmd package compile -m speed -f -a", "Speed.txt", "adb shell < Speed.txt", "speed"};
 
 // What the phone's shell (mksh) prints once the device command has ended,
 // with its status: "kestrova-end:0". adb's own exit status cannot tell an

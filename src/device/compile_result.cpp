@@ -34,6 +34,13 @@ std::vector<std::string> FailedLines(const CompileResult& result, const platform
   return lines;
 }
 
+std::vector<std::string> NotCompiledLines(const CompileResult& result) {
+  std::vector<std::string> lines{AppsNotCompiled(result.not_compiled.size(), result.filter)};
+  for (const std::string& app : result.not_compiled) lines.push_back(FailedApp(app));
+  lines.emplace_back(kNotCompiledNextStep);
+  return lines;
+}
+
 }  // namespace
 
 CompileVerdict VerdictOf(const CompileResult& result) {
@@ -41,7 +48,8 @@ CompileVerdict VerdictOf(const CompileResult& result) {
   if (status.not_started || status.command_missing) return CompileVerdict::kFailed;
   if (result.end_status) {
     const bool succeeded = *result.end_status == 0 && status.exit_code == 0 && NoAppFailed(result);
-    return succeeded ? CompileVerdict::kSucceeded : CompileVerdict::kFailed;
+    if (!succeeded) return CompileVerdict::kFailed;
+    return result.not_compiled.empty() ? CompileVerdict::kSucceeded : CompileVerdict::kNotCompiled;
   }
   // adb's own trouble (no phone, unauthorized, offline) has its own next step.
   return PhoneTroubleNamed(result) ? CompileVerdict::kFailed : CompileVerdict::kCutShort;
@@ -53,6 +61,7 @@ std::vector<std::string> FailureLines(const CompileResult& result, const platfor
     case CompileVerdict::kSucceeded: return {};
     case CompileVerdict::kCutShort: lines = {CompileCutShort(result.progress), std::string(kReconnectAndRetry)}; break;
     case CompileVerdict::kFailed: lines = FailedLines(result, search); break;
+    case CompileVerdict::kNotCompiled: return NotCompiledLines(result);
   }
   // Another adb that killed the server is the likely cause of a cut too.
   for (const AdbTrouble trouble : result.troubles) lines.emplace_back(TroubleHint(trouble));

@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "adb_trouble.h"
@@ -21,6 +22,11 @@ struct CompileResult {
   HowFar progress;  // how far the phone said it got
   // Named in adb's errors, another adb first, then the phone's connection.
   std::vector<AdbTrouble> troubles;
+  // The apps the compile reported as done, and of those the ones the phone's
+  // own record afterwards still shows below `filter`, the mode asked for.
+  std::vector<std::string> done_apps;
+  std::vector<std::string> not_compiled;
+  std::string_view filter;
 };
 
 enum class CompileVerdict {
@@ -29,6 +35,9 @@ enum class CompileVerdict {
   // The output ended before the phone's end marker, with no cause named:
   // the link to the phone broke mid-compile (adb may still exit 0).
   kCutShort,
+  // The phone reported success, but its own record shows apps it did not
+  // compile (some systems refuse compiles started over USB, silently).
+  kNotCompiled,
 };
 
 // Succeeded: the end marker came with status 0, adb exited with 0 and the
@@ -41,6 +50,7 @@ inline bool Succeeded(const CompileResult& result) { return VerdictOf(result) ==
 // Why the compile did not succeed, a line each: the failed apps, or else
 // what the command interpreter or the phone reported, then the next step
 // for each trouble adb named; or how far a compile cut short got and what to
-// do. Empty when it succeeded. `search` tells where a missing adb was
+// do; or the apps the phone's record shows not compiled. Empty when it
+// succeeded. `search` tells where a missing adb was
 // looked for.
 std::vector<std::string> FailureLines(const CompileResult& result, const platform::CommandSearch& search);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <functional>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <utility>
@@ -12,8 +13,10 @@
 #include "compile_progress.h"
 #include "compile_result.h"
 #include "compile_scanner.h"
+#include "compiled_apps.h"
 #include "device_list.h"
 #include "device_screens.h"
+#include "dexopt_record.h"
 #include "line_prefixer.h"
 #include "notification.h"
 #include "platform/platform.h"
@@ -25,6 +28,10 @@ namespace {
 // is the phone's own text and never goes through the command interpreter.
 constexpr const char* kSerialVariable = "ANDROID_SERIAL";
 constexpr const char* kListDevices = "adb devices -l";
+// The phone's record of how each app is compiled. Plain dumpsys gives up
+// after 10 s on a phone with many apps; -n keeps adb off the console's input,
+// which belongs to the user.
+constexpr const char* kReadDexoptRecord = "adb shell -n dumpsys -t 60 package dexopt";
 // adb lists a few rows; more than this is no list worth reading.
 constexpr std::size_t kMaxDeviceListBytes = std::size_t{1} << 20;
 // Asked before a compile for the total that Android 14 and later do not
@@ -87,6 +94,7 @@ class PhoneReader {
     }
     std::string shown = scanner_.Feed(bytes);
     progress_.Feed(shown);
+    compiled_.Feed(shown);
     return shown;
   }
   // The output has ended: what was held back and turned out not to be the marker.
@@ -94,6 +102,8 @@ class PhoneReader {
     std::string shown = scanner_.Finish();
     progress_.Feed(shown);
     progress_.Finish();
+    compiled_.Feed(shown);
+    compiled_.Finish();
     return shown;
   }
   PhoneProgress Progress() const { return {progress_.Reported(), progress_.Total()}; }
@@ -103,12 +113,14 @@ class PhoneReader {
             scanner_.UnlistedFailures(),
             scanner_.EndStatus(),
             progress_.PhoneSaid(),
-            trouble_.Troubles()};
+            trouble_.Troubles(),
+            compiled_.Apps()};
   }
 
  private:
   CompileScanner scanner_;
   CompileProgress progress_;
+  CompiledAppsReader compiled_;
   AdbTroubleReader trouble_;
 };
 
@@ -244,6 +256,35 @@ void ShowCompileFailed(const std::vector<std::string>& failure, const std::vecto
   platform::WriteLine(kPressEnter);
 }
 
+// Some systems answer Success to a compile started from the shell and
+// compile nothing: after a success, each phone's own record (read captured,
+// all phones at once) names the apps still not compiled with `filter`. A
+// record that cannot be read or cannot tell leaves the success as it is.
+void CheckRecords(std::string_view filter, const std::vector<Environment>& environments,
+                  std::vector<CompileResult>& outcomes) {
+  std::vector<platform::CommandLine> commands;
+  std::vector<std::size_t> phones;  // the phone of each command
+  for (std::size_t i = 0; i < outcomes.size(); ++i) {
+    if (!Succeeded(outcomes[i]) || outcomes[i].done_apps.empty()) continue;
+    commands.push_back({kReadDexoptRecord, environments[i]});
+    phones.push_back(i);
+  }
+  if (commands.empty()) return;
+  std::vector<DexoptRecordReader> records(commands.size());
+  const auto statuses =
+      platform::RunCommandLines(commands, [&](std::size_t index, platform::Stream stream, std::string_view bytes) {
+        if (stream == platform::Stream::kOutput) records[index].Feed(bytes);
+      });
+  for (std::size_t k = 0; k < commands.size(); ++k) {
+    records[k].Finish();
+    const platform::CommandStatus& status = statuses[k];
+    if (status.not_started || status.command_missing || status.exit_code != 0) continue;
+    CompileResult& outcome = outcomes[phones[k]];
+    outcome.not_compiled = AppsNotCompiled(records[k], outcome.done_apps, filter);
+    outcome.filter = filter;
+  }
+}
+
 // Runs the compile's command line with its output passing through to the
 // screen as it arrives, and read on the way for the phone's verdicts.
 CompileResult CompileOnPhone(std::string_view command_line, const Environment& environment,
@@ -307,7 +348,10 @@ std::vector<std::string> LeftOut(const std::vector<DeviceRow>& unusable, const P
 }
 
 void CompileOne(const CompileRequest& request, const Environment& environment, const std::vector<DeviceRow>& unusable) {
-  const CompileResult result = CompileOnPhone(request.profile.command_line, environment, request.program_title);
+  std::vector<CompileResult> results{
+      CompileOnPhone(request.profile.command_line, environment, request.program_title)};
+  CheckRecords(request.profile.filter, {environment}, results);
+  const CompileResult& result = results.front();
   const std::vector<std::string> left_out = LeftOut(unusable, ColumnsFor({}, unusable));
   if (Succeeded(result)) {
     ShowCompileDone(request.NotificationSound, {}, left_out);
@@ -331,8 +375,10 @@ std::vector<std::string> PhoneResults(const std::vector<DeviceRow>& phones, cons
 
 void CompileAll(const CompileRequest& request, const std::vector<DeviceRow>& phones,
                 const std::vector<DeviceRow>& unusable) {
-  const std::vector<CompileResult> outcomes =
-      CompileOnPhones(request.profile.command_line, phones, request.program_title);
+  std::vector<CompileResult> outcomes = CompileOnPhones(request.profile.command_line, phones, request.program_title);
+  std::vector<Environment> environments;
+  std::transform(phones.begin(), phones.end(), std::back_inserter(environments), NamePhone);
+  CheckRecords(request.profile.filter, environments, outcomes);
   const bool all_succeeded = std::all_of(outcomes.begin(), outcomes.end(), Succeeded);
   const PhoneColumns columns = ColumnsFor(phones, unusable);
   const std::vector<std::string> results = PhoneResults(phones, outcomes, columns);

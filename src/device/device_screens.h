@@ -69,6 +69,15 @@ inline constexpr std::string_view kReconnectAndRetry =
 // Below a file that could not be written: the next step.
 inline constexpr std::string_view kNeedsWritableFolder = "请将 Kestrova 文件夹放到可写的位置 (如桌面) 再运行";
 
+// The phone reported success, but its own record shows apps not compiled in
+// this mode; each follows on a line of its own (as FailedApp), then the next step.
+inline std::string AppsNotCompiled(std::size_t count, std::string_view filter) {
+  return "编译未生效: 手机报告编译成功, 但仍有 " + std::to_string(count) + " 个应用未以 " + std::string(filter) +
+         " 模式编译:";
+}
+inline constexpr std::string_view kNotCompiledNextStep =
+    "有些系统拒绝 USB 发起的编译: 请在开发者选项中开启 \"USB 调试 (安全设置)\" 或 \"禁止权限监控\" 等选项, 然后再试一次.";
+
 inline std::string ScriptNotWritten(std::string_view script_file, std::string_view reason) {
   return "无法写入 " + std::string(script_file) + ": " + std::string(reason);
 }

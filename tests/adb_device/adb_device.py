@@ -13,12 +13,19 @@ answers `cmd package compile -m MODE [-f] -a` the way Android 8 to
 exit 1 when an app failed) or, with --form art, Android 14 and later do (ART
 Service: a verdict line after each app, exit 0 always).
 
+The phone keeps each app's compile state, as an idle-time compile left it
+until a compile changes it, and answers `dumpsys ... package dexopt` with it
+in the same Android's form, as a command given to the shell service
+("shell,v2,...,raw:COMMAND"). --skip-compile makes it answer Success and
+compile nothing, as some vendor systems do with a compile from the shell;
+a --debuggable app is compiled as verify, whatever the mode asked for.
+
 Run it as a program: it prints its port on the first line of stdout once it
 listens, and serves until it is terminated.
 
   adb_device.py --record DIR [--unauthorized] [--fail-package NAME]...
                 [--form pm|art] [--line-delay SECONDS] [--step-dir DIR]
-                [--model NAME] [--vanish-after APPS]
+                [--model NAME] [--vanish-after APPS] [--skip-compile] [--debuggable NAME]...
 
 With --vanish-after, the phone is unplugged once a compile has printed the
 lines of that many apps: every socket is closed, no connection is taken any
@@ -122,6 +129,9 @@ class PhoneShell:
         if words == ["cmd", "package", "list", "packages"]:
             self.say_out("".join("package:%s\n" % package for package in PACKAGES))
             return 0
+        if words[0] == "dumpsys" and words[-2:] == ["package", "dexopt"]:
+            self.compiler.dump_record(self.say_out)
+            return 0
         self.say_err("/system/bin/sh: %s: inaccessible or not found\n" % words[0])
         return 127
 
@@ -135,23 +145,33 @@ class PhoneShell:
         if "-a" not in options:
             self.say_out("Error: package name not specified\n")
             return 1
-        return self.compiler.compile_all(self.say_out)
+        return self.compiler.compile_all(self.say_out, mode or "speed-profile")
 
 
 class Compiler:
     """The phone's package compiler: which Android prints, which apps fail,
     and how fast the lines come."""
 
-    def __init__(self, form, fail_packages, line_delay, step_dir, vanish_after=None):
+    def __init__(self, form, fail_packages, line_delay, step_dir, vanish_after=None, skip=False, debuggable=()):
         self.form = form
         self.failing = [package for package in PACKAGES if package in (fail_packages or [])]
         self.line_delay = line_delay
         self.step_dir = step_dir
         self.vanish_after = vanish_after
         self.vanish = lambda: None  # set by the phone: unplugs it
+        self.skip = skip
+        self.debuggable = set(debuggable or [])
+        # Each app's (filter, reason) on the primary ABI.
+        self.states = {package: ("speed-profile", "bg-dexopt") for package in PACKAGES}
+        self.lock = threading.Lock()
 
-    def compile_all(self, say_out):
+    def compile_all(self, say_out, mode):
         """Prints what compiling every app prints; the exit status."""
+        if not self.skip:
+            with self.lock:
+                for package in PACKAGES:
+                    if package not in self.failing:
+                        self.states[package] = ("verify" if package in self.debuggable else mode, "cmdline")
         numbers = itertools.count(1)
 
         def line(text):
@@ -176,6 +196,25 @@ class Compiler:
         else:
             line("Failure: the following packages could not be compiled: " + ", ".join(self.failing))
         return 1
+
+    def dump_record(self, say_out):
+        """`dumpsys package dexopt`: Android 9-13 with a header, 14 and later
+        two blanks less indented, with the primary ABI marked."""
+        with self.lock:
+            states = dict(self.states)
+        out = []
+        for package in PACKAGES:
+            status, reason = states[package]
+            apk = "/data/app/~~Kq2w==/%s-Hx1z==/base.apk" % package
+            if self.form == "art":
+                out += ["[%s]" % package, "  path: " + apk,
+                        "    arm64: [status=%s] [reason=%s] [primary-abi]" % (status, reason),
+                        "      [location is %s]" % apk.replace("base.apk", "oat/arm64/base.odex")]
+            else:
+                out += ["  [%s]" % package, "    path: " + apk,
+                        "      arm64: [status=%s] [reason=%s]" % (status, reason)]
+        header = [] if self.form == "art" else ["", "Dexopt state:"]
+        say_out("".join(line + "\n" for line in header + out))
 
     def pace(self, number):
         """Each package takes its time on a real phone; with a step folder,
@@ -203,15 +242,15 @@ class ShellStream:
         self.wakeup = threading.Condition()
         self.acked = threading.Semaphore(0)
         self.closed = False
-        if command:
-            self.lines.append(command.encode())
-            self.stdin_closed = True
-        else:
+        if record_path:
             open(record_path, "wb").close()
         shell = PhoneShell(connection.phone.compiler,
                            lambda text: self.send_shell(ID_STDOUT, text.encode()),
                            lambda text: self.send_shell(ID_STDERR, text.encode()))
-        threading.Thread(target=self.run, args=(shell,), daemon=True).start()
+        if command:
+            threading.Thread(target=self.run_command, args=(shell, command), daemon=True).start()
+        else:
+            threading.Thread(target=self.run, args=(shell,), daemon=True).start()
 
     # Called by the connection's reader thread.
     def on_write(self, payload):
@@ -228,8 +267,9 @@ class ShellStream:
         if self.record_path is None:
             return  # the named command reads no input
         if packet_id == ID_STDIN:
-            with open(self.record_path, "ab") as record:
-                record.write(data)
+            if self.record_path:
+                with open(self.record_path, "ab") as record:
+                    record.write(data)
             with self.wakeup:
                 self.line += data
                 *whole, self.line = self.line.split(b"\n")
@@ -272,6 +312,17 @@ class ShellStream:
                 return
             if ran is not None:
                 status = ran
+        self.end(status)
+
+    def run_command(self, shell, command):
+        """A command given with the service: it runs, whatever its input."""
+        try:
+            status = shell.run_line(command)
+        except ShellExit as end:
+            status = end.status
+        self.end(status or 0)
+
+    def end(self, status):
         if self.closed:
             return
         self.send_shell(ID_EXIT, bytes([status & 0xFF]))
@@ -374,12 +425,13 @@ class Connection:
         self.phone.record_service(service)
         name, _, command = service.partition(":")
         options = name.split(",")
-        if options[0] != "shell" or "v2" not in options or "raw" not in options:
+        if options[0] != "shell" or "v2" not in options or ("raw" not in options and not command):
             self.send(A_CLSE, 0, remote_id)
             return
         local_id = self.next_id
         self.next_id += 1
-        # Only the shells that read their commands from the input are sessions.
+        # A command given with the service is seen in services.txt; only a
+        # shell that reads its input gets a session file.
         stream_path = None if command else self.phone.next_session_path()
         self.send(A_OKAY, local_id, remote_id)
         self.streams[local_id] = ShellStream(self, local_id, remote_id, stream_path, command)
@@ -457,10 +509,15 @@ def main():
     parser.add_argument("--model", default="Kestrova_Test_Phone")
     parser.add_argument("--vanish-after", type=int,
                         help="unplugged once a compile has printed the lines of this many apps")
+    parser.add_argument("--skip-compile", action="store_true",
+                        help="answer Success to a compile and compile nothing")
+    parser.add_argument("--debuggable", action="append",
+                        help="this app is compiled as verify, whatever the mode (may be given again)")
     args = parser.parse_args()
 
     os.makedirs(args.record, exist_ok=True)
-    compiler = Compiler(args.form, args.fail_package, args.line_delay, args.step_dir, args.vanish_after)
+    compiler = Compiler(args.form, args.fail_package, args.line_delay, args.step_dir, args.vanish_after,
+                        args.skip_compile, args.debuggable)
     phone = Phone(args.record, args.unauthorized, compiler, args.model)
     listener = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
     listener.bind(("127.0.0.1", 0))

@@ -17,9 +17,9 @@ from adb_lab import AdbLab, find_adb  # noqa: E402
 from checks import TITLE_PACE, Scenarios, check, check_equal, report, runner_arguments, wait_for_title  # noqa: E402
 from texts import (  # noqa: E402
     ADB_MISSING, COMPILE_DONE, COMPILING, EVERYTHING_SCRIPT, HINT_NO_DEVICE, HINT_UNAUTHORIZED, PRESS_ENTER,
-    SPEED_SCRIPT, TITLE, WINDOW_TITLE, all_phones_done, all_phones_failed, apps_failed, compile_cut_short,
-    compile_failed, compile_failed_with_hint, cut_short_lines, device_list_screen, failed_apps_lines, lines, menu,
-    no_usable_phone, progress_count, progress_counts,
+    SPEED_SCRIPT, TITLE, WINDOW_TITLE, all_phones_done, all_phones_failed, apps_failed, apps_not_compiled,
+    compile_cut_short, compile_failed, compile_failed_with_hint, cut_short_lines, device_list_screen,
+    failed_apps_lines, lines, menu, no_usable_phone, not_compiled_lines, progress_count, progress_counts,
 )
 from workspace import Workspace  # noqa: E402
 
@@ -88,8 +88,10 @@ def one_phone_is_listed_and_compiled_both_ways(ws, lab):
         back_to_menu(term)
     check_equal([len(phone.session_stdin(n)) for n in (1, 2)], [61, 56], "bytes delivered")
     # The package count is asked with the command in the service; the compile
-    # takes the raw shell protocol v2 service, as adb does when stdin is a file.
-    check_equal(phone.services(), ["shell,v2,TERM=xterm,raw:cmd package list packages", "shell,v2,TERM=xterm,raw:"] * 2,
+    # takes the raw shell protocol v2 service, as adb does when stdin is a file;
+    # after each success, the phone's record, read by a command that takes no input.
+    check_equal(phone.services(), ["shell,v2,TERM=xterm,raw:cmd package list packages", "shell,v2,TERM=xterm,raw:",
+                                   "shell,v2,TERM=xterm,raw:dumpsys -t 60 package dexopt"] * 2,
                 "services opened on the phone")
 
 
@@ -282,6 +284,52 @@ def failure_scenario(name, phone_options, device_rows, adb_says, status, hint):
 
 for name, case in FAILURES.items():
     scenario(failure_scenario(name, *case))
+
+
+# --- the phone's own record after a reported success ------------------------------
+
+SKIP = ["--skip-compile"]  # answers Success, compiles nothing
+
+
+@scenario
+def phone_that_skips_the_compile_is_named_in_both_forms(ws, lab):
+    ws.add_sound_file()
+    phones = add_phones(lab, [SKIP, SKIP + ART])
+    for phone, choice, mode, phone_lines in [(phones[0], "3", "speed", [*PROGRESS, "Success"]),
+                                             (phones[1], "2", "everything", art_lines([]))]:
+        term = start_kestrova(ws, lab, ANDROID_SERIAL=phone.serial)
+        term.send_line(choice)
+        term.expect_screen(COMPILING + lines(*phone_lines) + apps_not_compiled(mode, *PACKAGES),
+                           f"the apps not compiled in {mode}")
+        check("编译完成!!".encode() not in term.transcript, "the completion line appeared")
+        time.sleep(0.5)
+        check_equal(ws.played_bytes(expect=1, timeout=0), 0, "audio played after a skipped compile")
+        back_to_menu(term)
+
+
+@scenario
+def debuggable_app_compiled_as_verify_ends_as_today(ws, lab):
+    ws.add_sound_file()
+    add_phones(lab, [["--debuggable", "com.example.notes"]])
+    term = start_kestrova(ws, lab)
+    term.send_line("2")
+    term.expect_screen(COMPILE_DONE, "the completion screen")
+    check_equal(term.screens()[-2], COMPILING + lines(*PROGRESS, "Success"), "what the compile showed")
+    check(ws.played_tone(), "the tone is played")
+    back_to_menu(term)
+
+
+@scenario
+def all_phones_with_one_that_skips(ws, lab):
+    term, phones, listed = pick_from_device_list(ws, lab, extra_options=([], SKIP + ART), choice="3")
+    term.send_line("A")
+    number = listed.index(phones[1]) + 1
+    endings = [[], []]
+    endings[number - 1] = not_compiled_lines("speed", *PACKAGES)
+    below = all_phones_failed(list_rows(phones, listed), endings)
+    term.wait_for(lambda: term.screen().endswith(below), "the phone that skipped below all output")
+    check("编译完成!!".encode() not in term.transcript, "the completion line appeared")
+    back_to_menu(term)
 
 
 # --- several phones -------------------------------------------------------------

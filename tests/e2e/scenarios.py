@@ -10,10 +10,11 @@ from checks import TITLE_PACE, NotOnThisSystem, Scenarios, check, check_equal, c
 from texts import (
     CLEAR, COMPILE_DONE, COMPILING, EVERYTHING_SCRIPT, FAKE_COMPILE_OUTPUT, FAKE_DEVICES, FAKE_PACKAGES,
     HELP_PAGE, HINT_MORE_THAN_ONE, HINT_NO_DEVICE, HINT_OFFLINE, HINT_OTHER_ADB, HINT_UNAUTHORIZED, INVALID_CHOICE,
-    PRESS_ENTER, SETTINGS_OFF, SETTINGS_ON, SPEED_SCRIPT, TITLE, WINDOW_TITLE, all_phones_done, all_phones_failed,
-    apps_failed, compile_calls, compile_cut_short, compile_done_beside, compile_failed, compile_failed_with_hint,
-    cut_short_lines, device_list_screen, failed_apps_lines, fake_device_rows, fake_phones, lines, menu,
-    no_usable_phone, progress_count, progress_counts, script_not_written, settings_not_saved,
+    PRESS_ENTER, RECORD_QUERY, SETTINGS_OFF, SETTINGS_ON, SPEED_SCRIPT, TITLE, WINDOW_TITLE, all_phones_done,
+    all_phones_failed, apps_failed, apps_not_compiled, compile_calls, compile_cut_short, compile_done_beside,
+    compile_failed, compile_failed_with_hint, compiled_calls, cut_short_lines, device_list_screen, failed_apps_lines,
+    fake_device_rows, fake_phones, lines, menu, no_usable_phone, not_compiled_lines, progress_count, progress_counts,
+    script_not_written, settings_not_saved,
 )
 from workspace import Passed
 
@@ -71,7 +72,7 @@ def choice_lines_are_trimmed_of_blanks_only(ws):
         term.expect_screen(expected, f"the {outcome} outcome of {line!r}")
         back_to_menu(term)
     speed_runs = sum(1 for _, outcome in typed if outcome == "speed")
-    check_equal(ws.adb_calls(), (["devices -l"] + compile_calls()) * speed_runs, "adb calls")
+    check_equal(ws.adb_calls(), (["devices -l"] + compiled_calls()) * speed_runs, "adb calls")
 
 
 @scenario
@@ -185,7 +186,7 @@ def compiles_write_script_run_adb_and_chime(ws):
         check(ws.played_tone(), f"the tone is played after choice {choice}")
         ws.forget_played()
         back_to_menu(term)
-    check_equal(ws.adb_calls(), (["devices -l"] + compile_calls()) * 2, "adb calls")
+    check_equal(ws.adb_calls(), (["devices -l"] + compiled_calls()) * 2, "adb calls")
 
 
 SILENT_SETTINGS = [b'{"NotificationSound": "OFF"}', b'{"NotificationSound": "on"}', b'{"NotificationSound": "ON "}']
@@ -465,7 +466,9 @@ def verdict_scenario(name, env, phone_lines, failed_apps):
             term.expect_screen(verdict_screen(output, failed_apps), "the failed apps below the phone's output")
             check_no_sound(ws, term)
         back_to_menu(term)
-        check_equal(ws.adb_calls(), ["devices -l"] + compile_calls(), "adb calls")
+        # The phone's record is read only after the phone reported success.
+        check_equal(ws.adb_calls(), ["devices -l"] + (compiled_calls() if failed_apps is None else compile_calls()),
+                    "adb calls")
 
     run.__name__ = f"{name}_verdict"
     return run
@@ -729,12 +732,18 @@ def compile_output_by_phone(screen, count):
 
 TWO_PHONES_ALL_DONE = all_phones_done([("FAKE0001", "Pixel_7"), ("FAKE0002", None)])
 
+
+def compiled_on(*serials):
+    """The adb calls of a successful compile on these phones, in sorted order."""
+    return sorted(call for serial in serials for call in compiled_calls(serial))
+
+
 # Each answer to the list of two ready phones: what it shows, the shells run.
 DEVICE_LIST_ANSWERS = [
-    ("2", COMPILE_DONE, compile_calls("FAKE0002")),
+    ("2", COMPILE_DONE, compiled_on("FAKE0002")),
     ("", None, []),
-    ("  a ", TWO_PHONES_ALL_DONE, compile_calls("FAKE0001") + compile_calls("FAKE0002")),
-    (" 1", COMPILE_DONE, compile_calls("FAKE0001")),
+    ("  a ", TWO_PHONES_ALL_DONE, compiled_on("FAKE0001", "FAKE0002")),
+    (" 1", COMPILE_DONE, compiled_on("FAKE0001")),
 ]
 
 
@@ -857,7 +866,8 @@ def all_phones_with_mixed_results_name_every_phone(ws):
     back_to_menu(term)
     calls = ws.adb_calls()
     check_equal((calls[:1], sorted(calls[1:])),
-                (["devices -l"], sorted(call for serial, _ in MIXED_READY for call in compile_calls(serial))),
+                (["devices -l"], sorted([*compiled_calls("FAKE0001"), *compile_calls("R5CT20ABCDE"),
+                                         *compile_calls("GONE0003")])),
                 "adb calls: one shell per ready phone")
 
 
@@ -871,7 +881,7 @@ def hostile_serial_reaches_adb_as_data_only(ws):
     term.send_line("2")
     term.expect_screen(COMPILE_DONE)
     back_to_menu(term)
-    check_equal(ws.adb_calls(), ["devices -l"] + compile_calls(HOSTILE_SERIAL), "adb calls")
+    check_equal(ws.adb_calls(), ["devices -l"] + compiled_calls(HOSTILE_SERIAL), "adb calls")
     check(not os.path.exists(ws.path(INJECTED)), "a command hidden in the serial ran")
 
 
@@ -882,7 +892,7 @@ def serial_set_by_the_user_skips_the_list(ws):
     term.send_line("2")
     term.expect_screen(COMPILE_DONE)
     back_to_menu(term)
-    check_equal(ws.adb_calls(), compile_calls("FAKE0002"), "adb calls")
+    check_equal(ws.adb_calls(), compiled_calls("FAKE0002"), "adb calls")
 
 
 # One ready phone beside phones adb cannot use: no list, the ready one
@@ -908,7 +918,8 @@ def lone_ready_phone_beside_unusable_ones_names_them_under_the_result(ws):
         term.send_line("2")
         term.wait_for(lambda: term.screen().endswith(result), f"the result with {len(phones)} phones, no list")
         back_to_menu(term)
-        check_equal(ws.adb_calls(), ["devices -l"] + compile_calls("FAKE0001"), "adb calls")
+        calls = compile_calls("FAKE0001") if "FAKE_ADB_FAIL_SERIAL" in env else compiled_calls("FAKE0001")
+        check_equal(ws.adb_calls(), ["devices -l"] + calls, "adb calls")
         end_run(term)
 
 
@@ -964,6 +975,129 @@ def another_adb_server_gets_its_hint(ws):
             term.expect_screen(COMPILING + on_screen + compiled, f"the failure with {adb_says}")
         back_to_menu(term)
         end_run(term)
+
+
+# --- the phone's own record after a reported success ------------------------------
+
+
+def dexopt_record(form, states):
+    """What `dumpsys package dexopt` prints for (package, status, reason)
+    entries: "pm" as Android 9 to 13, "art" as Android 14 and later."""
+    if form == "art":
+        return lines(*(line for package, status, reason in states for line in (
+            f"[{package}]", f"  path: /data/app/~~Yq2w==/{package}-Hx1z==/base.apk",
+            f"    arm64: [status={status}] [reason={reason}] [primary-abi]",
+            f"      [location is /data/app/~~Yq2w==/{package}-Hx1z==/oat/arm64/base.odex]")))
+    return lines("", "Dexopt state:", *(line for package, status, reason in states for line in (
+        f"  [{package}]", f"    path: /data/app/{package}-1/base.apk",
+        f"      arm64: [status={status}] [reason={reason}]",
+        f"      arm: [status={status}] [reason={reason}]")))
+
+
+def record_dir(ws, records):
+    """The stand-in's environment for answering the record: {serial or "record": bytes}."""
+    folder = os.path.join(ws.root, "dexopt")
+    os.makedirs(folder, exist_ok=True)
+    for name, record in records.items():
+        with open(os.path.join(folder, name), "wb") as file:
+            file.write(record)
+    return {"FAKE_ADB_DEXOPT_DIR": folder}
+
+
+def compiled(mode, *skipped, lower=()):
+    """Each of the stand-in's apps as a compile in `mode` leaves it: those
+    skipped as the idle-time compile left them, those lower by the phone's own
+    rule compiled as verify."""
+    def state(package):
+        if package in skipped:
+            return (package, "speed-profile", "bg-dexopt")
+        return (package, "verify" if package in lower else mode, "cmdline")
+    return [state(package) for package in FAKE_PACKAGES]
+
+
+# The phone says Success and compiles nothing: (form, menu choice, mode).
+SKIPPING_PHONES = [("pm", "3", "speed"), ("art", "2", "everything")]
+
+
+@scenario
+def phone_that_answers_success_but_skips_is_not_reported_done(ws):
+    ws.add_sound_file()
+    for form, choice, mode in SKIPPING_PHONES:
+        env = {**(ART if form == "art" else {}),
+               **record_dir(ws, {"record": dexopt_record(form, compiled(mode, "com.android.phone",
+                                                                          "com.example.notes"))})}
+        open(os.path.join(ws.record, "calls.txt"), "w").close()
+        term = ws.start(**env)
+        term.expect_screen(TITLE + menu("ON"))
+        term.send_line(choice)
+        output = phone_bytes(art_lines([]) if form == "art" else pm_lines([]), env)
+        # Nothing cleared: the phone's lines stay above.
+        expected = COMPILING + output + apps_not_compiled(mode, "com.android.phone", "com.example.notes")
+        term.expect_screen(expected, f"the apps not compiled ({form})")
+        check_no_sound(ws, term)
+        check_equal(term.screen(), expected, f"the screen a while later ({form})")
+        if term.shows_control_sequences:
+            check("编译完成!!".encode() not in term.transcript, f"the completion line appeared ({form})")
+        check_equal(ws.adb_calls(), ["devices -l"] + compiled_calls(), f"adb calls ({form})")
+        back_to_menu(term)
+        end_run(term)
+
+
+# A record that cannot say the compile failed: the completion screen as ever.
+# (what the stand-in answers, its exit status)
+RECORDS_WITHOUT_ALARM = {
+    "debuggable_app_compiled_lower": (dexopt_record("pm", compiled("everything", lower=["com.example.notes"])), 0),
+    "all_confirmed_android14": (dexopt_record("art", compiled("everything")), 0),
+    "no_answer": (b"", 0),
+    "no_package_service": (b"Can't find service: package\n", 0),
+    "adb_failed": (dexopt_record("pm", compiled("everything", *FAKE_PACKAGES)), 1),
+    "android8_oat_status": (lines("Dexopt state:", *(line for package in FAKE_PACKAGES for line in (
+        f"  [{package}]", f"    path: /data/app/{package}-1/base.apk",
+        f"      arm64: /data/app/{package}-1/oat/arm64/base.odex[status=kOatUpToDate, compilation_filter=quicken]"))),
+                            0),
+    "reason_unknown": (dexopt_record("pm", [(package, "verify", "unknown") for package in FAKE_PACKAGES]), 0),
+}
+
+
+@scenario
+def record_that_cannot_tell_ends_as_today(ws):
+    ws.add_sound_file()
+    for name, (record, status) in RECORDS_WITHOUT_ALARM.items():
+        term = ws.start(**record_dir(ws, {"record": record}), FAKE_ADB_DEXOPT_EXIT=str(status))
+        term.expect_screen(TITLE + menu("ON"))
+        term.send_line("2")
+        term.expect_screen(COMPILE_DONE, f"the completion screen ({name})")
+        if term.shows_control_sequences:
+            check_equal(term.screens()[-2], COMPILING + FAKE_COMPILE_OUTPUT, f"the phone's output alone ({name})")
+        check(ws.played_tone(), f"the tone is played ({name})")
+        ws.forget_played()
+        back_to_menu(term)
+        end_run(term)
+
+
+@scenario
+def all_phones_name_the_one_that_skipped(ws):
+    ws.add_sound_file()
+    records = {"FAKE0001": dexopt_record("pm", compiled("speed")),
+               "FAKE0002": dexopt_record("pm", compiled("speed", *FAKE_PACKAGES))}
+    term = ws.start(FAKE_ADB_PHONES=fake_phones(TWO_PHONES), **record_dir(ws, records))
+    term.expect_screen(TITLE + menu("ON"))
+    term.send_line("3")
+    term.expect_screen(TWO_PHONES_LIST)
+    term.send_line("A")
+    below = all_phones_failed([("FAKE0001", "Pixel_7"), ("FAKE0002", None)],
+                              [[], not_compiled_lines("speed", *FAKE_PACKAGES)])
+    term.wait_for(lambda: term.screen().endswith(below), "the phone that skipped below all output")
+    if term.shows_control_sequences:
+        check_equal(compile_output_by_phone(term.screen()[:-len(below)], 2),
+                    [FAKE_COMPILE_OUTPUT.decode().splitlines()] * 2, "each phone's lines")
+    check_no_sound(ws, term)
+    check(term.screen().endswith(below), "the phone that skipped below all output a while later")
+    if term.shows_control_sequences:
+        check("编译完成!!".encode() not in term.transcript, "the completion line appeared")
+    back_to_menu(term)
+    calls = ws.adb_calls()
+    check_equal((calls[:1], sorted(calls[1:])), (["devices -l"], compiled_on("FAKE0001", "FAKE0002")), "adb calls")
 
 
 # The phones adb knows: the hint under the device list, and under the failed

@@ -128,6 +128,22 @@ def compile_cut_short(apps, total=None):
 NEEDS_WRITABLE_FOLDER = "请将 Kestrova 文件夹放到可写的位置 (如桌面) 再运行"
 
 
+# After a compile the phone reported as done: its own record of each app's compile.
+RECORD_QUERY = "shell -n dumpsys -t 60 package dexopt"
+NOT_COMPILED_NEXT_STEP = '有些系统拒绝 USB 发起的编译: 请在开发者选项中开启 "USB 调试 (安全设置)" 或 "禁止权限监控" 等选项, 然后再试一次.'
+
+
+def not_compiled_lines(mode, *packages):
+    """The phone reported success, its record shows these apps not compiled in `mode`."""
+    return [f"编译未生效: 手机报告编译成功, 但仍有 {len(packages)} 个应用未以 {mode} 模式编译:",
+            *(f"  {package}" for package in packages), NOT_COMPILED_NEXT_STEP]
+
+
+def apps_not_compiled(mode, *packages):
+    """Below the phone's output, nothing cleared: the apps its record shows not compiled."""
+    return lines("", *not_compiled_lines(mode, *packages), PRESS_ENTER)
+
+
 def script_not_written(name, reason):
     return lines(f"无法写入 {name}: {reason}", NEEDS_WRITABLE_FOLDER, PRESS_ENTER)
 
@@ -158,6 +174,12 @@ FAKE_PACKAGES = ["com.android.settings", "com.android.phone", "com.example.notes
 def compile_calls(serial=None):
     named = f"ANDROID_SERIAL={serial} " if serial is not None else ""
     return [named + "shell -n cmd package list packages", named + "shell"]
+
+
+def compiled_calls(serial=None):
+    """The adb calls of a compile the phone reported as successful: then its record is read."""
+    named = f"ANDROID_SERIAL={serial} " if serial is not None else ""
+    return compile_calls(serial) + [named + RECORD_QUERY]
 
 FAKE_COMPILE_OUTPUT = lines(
     "1/3: com.android.settings", "2/3: com.android.phone", "3/3: com.example.notes", "Success"

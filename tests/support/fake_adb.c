@@ -47,6 +47,12 @@
  * service does. On Windows, right before each write of the compile's output
  * (once let through), the console's title goes as one line into titles.txt
  * in FAKE_ADB_RECORD.
+ *
+ * "shell -n dumpsys ... package dexopt", the phone's record of each app's
+ * compile, reads no input and answers from a file:
+ *   FAKE_ADB_DEXOPT_DIR  the file named after ANDROID_SERIAL in this folder,
+ *                    else the file "record"; neither: nothing printed
+ *   FAKE_ADB_DEXOPT_EXIT  its exit status (default 0)
  */
 #include <stdio.h>
 #include <stdlib.h>
@@ -199,6 +205,11 @@ static const char* ShellRefusal(FakePhone* target) {
 static void RecordSerial(FILE* calls) {
   const char* serial = getenv("ANDROID_SERIAL");
   if (serial) fprintf(calls, "ANDROID_SERIAL=%s ", serial);
+}
+
+/* "shell -n dumpsys ... package dexopt": the record, not a compile. */
+static int AsksForRecord(int argc, char** argv) {
+  return argc > 2 && strcmp(argv[1], "shell") == 0 && strcmp(argv[argc - 1], "dexopt") == 0;
 }
 
 /* Answers `command` when several phones are set; 1 when it has, with the
@@ -505,6 +516,28 @@ static int RunScript(const char* script) {
   return status;
 }
 
+/* The record of the phone that ANDROID_SERIAL names, else the one record. */
+static int SayRecord(void) {
+  const char* folder = getenv("FAKE_ADB_DEXOPT_DIR");
+  const char* serial = getenv("ANDROID_SERIAL");
+  const char* exit_status = getenv("FAKE_ADB_DEXOPT_EXIT");
+  char path[4096], chunk[4096];
+  FILE* record = NULL;
+  size_t got;
+  BinaryStdout();
+  if (folder && serial) {
+    snprintf(path, sizeof path, "%s/%s", folder, serial);
+    record = fopen(path, "rb");
+  }
+  if (folder && !record) {
+    snprintf(path, sizeof path, "%s/record", folder);
+    record = fopen(path, "rb");
+  }
+  while (record && (got = fread(chunk, 1, sizeof chunk, record)) > 0) Emit(chunk, got);
+  if (record) fclose(record);
+  return exit_status ? atoi(exit_status) : 0;
+}
+
 int main(int argc, char** argv) {
   const char* exit_status = getenv("FAKE_ADB_EXIT");
   const char* error = getenv("FAKE_ADB_ERROR");
@@ -513,6 +546,7 @@ int main(int argc, char** argv) {
    * command from the input. */
   int compile = strcmp(command, "shell") == 0 && argc == 2;
   const char* leave_behind = getenv("FAKE_ADB_LEAVE_BEHIND_MS");
+  const int record_query = AsksForRecord(argc, argv);
   int compile_status = 0;
   static char script[65536] = "";
   if (strcmp(command, "linger") == 0) {
@@ -533,6 +567,8 @@ int main(int argc, char** argv) {
     Say("List of devices attached\n");
     Say("FAKE0001       device usb:1-1 product:panther model:Pixel_7 device:panther transport_id:1\n");
     Say("\n");
+  } else if (record_query) {
+    return SayRecord();
   } else if (compile) {
     compile_status = RunScript(script);
   } else if (strcmp(command, "shell") == 0) {

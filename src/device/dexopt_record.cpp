@@ -1,0 +1,165 @@
+#include "dexopt_record.h"
+
+#include <algorithm>
+#include <array>
+#include <optional>
+
+namespace {
+
+constexpr std::string_view kStatus = "[status=";
+constexpr std::string_view kReason = "[reason=";
+constexpr std::string_view kPrimaryAbi = "[primary-abi]";
+
+// The compiler filters, lowest first, as ART orders them.
+constexpr std::array<std::string_view, 10> kFilters = {"assume-verified",
+                                                       "extract",
+                                                       "verify",
+                                                       "quicken",
+                                                       "space-profile",
+                                                       "space",
+                                                       "speed-profile",
+                                                       "speed",
+                                                       "everything-profile",
+                                                       "everything"};
+
+// Reasons of compiles that ran before this one: the app still carries what
+// an install, a boot or the idle-time compile left.
+constexpr std::array<std::string_view, 9> kEarlierReasons = {
+    "install", "bg-dexopt", "first-boot", "boot", "ab-ota", "inactive", "prebuilt", "vdex", "cloud"};
+
+std::optional<std::size_t> FilterRank(std::string_view filter) {
+  const auto found = std::find(kFilters.begin(), kFilters.end(), filter);
+  if (found == kFilters.end()) return std::nullopt;
+  return static_cast<std::size_t>(found - kFilters.begin());
+}
+
+bool IsEarlierReason(std::string_view reason) {
+  return std::any_of(kEarlierReasons.begin(), kEarlierReasons.end(), [reason](std::string_view earlier) {
+    return reason.starts_with(earlier);
+  });
+}
+
+std::size_t Indent(std::string_view line) {
+  const std::size_t first = line.find_first_not_of(' ');
+  return first == std::string_view::npos ? line.size() : first;
+}
+
+bool IsPackageName(std::string_view name) {
+  return !name.empty() && name.find_first_of(" \t[],:=") == std::string_view::npos;
+}
+
+// "[PKG]" alone on its line: the package, or nothing.
+std::string_view AppHeading(std::string_view text) {
+  if (!text.starts_with('[') || !text.ends_with(']')) return {};
+  const std::string_view app = text.substr(1, text.size() - 2);
+  return IsPackageName(app) ? app : std::string_view{};
+}
+
+// The word in "[name=WORD]", or nothing when the line has none.
+std::optional<std::string_view> Field(std::string_view text, std::string_view name) {
+  const std::size_t start = text.find(name);
+  if (start == std::string_view::npos) return std::nullopt;
+  const std::string_view rest = text.substr(start + name.size());
+  return rest.substr(0, rest.find(']'));
+}
+
+}  // namespace
+
+void DexoptRecordReader::Feed(std::string_view bytes) {
+  lines_.Feed(bytes, [this](std::string_view line) { JoinWrapped(line); });
+}
+
+void DexoptRecordReader::Finish() {
+  lines_.Finish([this](std::string_view line) { JoinWrapped(line); });
+  if (!wrapped_.empty()) ReadLine(wrapped_);
+  wrapped_.clear();
+}
+
+// A line cut at the wrap width goes on at the same indent on the next line;
+// a line of another indent is a line of its own.
+void DexoptRecordReader::JoinWrapped(std::string_view line) {
+  if (!wrapped_.empty()) {
+    const std::size_t indent = Indent(wrapped_);
+    if (Indent(line) == indent && line.size() > indent && wrapped_.size() < LineReader::kMaxLine) {
+      wrapped_.append(line.substr(indent));
+      if (line.size() == kWrapWidth) return;
+      ReadLine(wrapped_);
+      wrapped_.clear();
+      return;
+    }
+    ReadLine(wrapped_);
+    wrapped_.clear();
+  }
+  if (line.size() == kWrapWidth) {
+    wrapped_.assign(line);
+    return;
+  }
+  ReadLine(line);
+}
+
+void DexoptRecordReader::ReadLine(std::string_view line) {
+  const std::string_view text = line.substr(Indent(line));
+  if (text.find("compilation_filter=") != std::string_view::npos) {
+    oat_status_form_ = true;
+  } else if (const std::string_view app = AppHeading(text); !app.empty()) {
+    StartApp(app);
+  } else if (app_ == nullptr) {
+    return;
+  } else if (text.starts_with("path: ")) {
+    app_->has_code = true;
+    ++code_paths_;
+  } else if (text.starts_with("known secondary dex files")) {
+    in_secondary_dex_ = true;
+  } else if (!in_secondary_dex_ && code_paths_ == 1) {
+    ReadStatus(text);
+  }
+}
+
+void DexoptRecordReader::StartApp(std::string_view app) {
+  app_ = nullptr;
+  code_paths_ = 0;
+  in_secondary_dex_ = false;
+  const std::size_t cost = app.size() + sizeof(AppDexopt) + 2 * kMaxWord;
+  if (kept_bytes_ + cost > kMaxKeptBytes && !apps_.contains(std::string(app))) return;
+  auto [entry, added] = apps_.try_emplace(std::string(app));
+  if (added) kept_bytes_ += cost;
+  entry->second = {};
+  app_ = &entry->second;
+}
+
+// "arm64: [status=speed] [reason=cmdline]", perhaps "[primary-abi]" after:
+// the first ABI's line counts unless a later one is marked as the primary.
+void DexoptRecordReader::ReadStatus(std::string_view text) {
+  const auto status = Field(text, kStatus);
+  if (!status || app_->primary_marked) return;
+  const bool primary = text.find(kPrimaryAbi) != std::string_view::npos;
+  if (!app_->status.empty() && !primary) return;
+  app_->status = std::string(status->substr(0, kMaxWord));
+  app_->reason = std::string(Field(text, kReason).value_or("").substr(0, kMaxWord));
+  app_->primary_marked = primary;
+}
+
+AppCompiled JudgeApp(const AppDexopt& app, std::string_view filter) {
+  if (!app.has_code || app.status == "unknown") return AppCompiled::kNoCode;
+  if (app.status.starts_with("run-from-apk")) return AppCompiled::kNotCompiled;
+  const auto rank = FilterRank(app.status);
+  const auto wanted = FilterRank(filter);
+  if (!rank || !wanted) return AppCompiled::kCannotConfirm;
+  if (*rank >= *wanted) return AppCompiled::kConfirmed;
+  if (app.reason == "cmdline") return AppCompiled::kLowerByOwnRule;
+  if (IsEarlierReason(app.reason)) return AppCompiled::kNotCompiled;
+  return AppCompiled::kCannotConfirm;
+}
+
+std::vector<std::string> AppsNotCompiled(const DexoptRecordReader& record, const std::vector<std::string>& done_apps,
+                                         std::string_view filter) {
+  std::vector<std::string> not_compiled;
+  if (record.OatStatusForm()) return not_compiled;
+  for (const std::string& app : done_apps) {
+    const auto found = record.Apps().find(app);
+    if (found != record.Apps().end() && JudgeApp(found->second, filter) == AppCompiled::kNotCompiled) {
+      not_compiled.push_back(app);
+    }
+  }
+  return not_compiled;
+}

@@ -1,0 +1,54 @@
+#pragma once
+
+// Cuts a command's output into lines as it streams past, chunk by chunk. A
+// line longer than the limit is passed over whole, so memory stays bounded
+// whatever the phone sends.
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+class LineReader {
+ public:
+  static constexpr std::size_t kMaxLine = std::size_t{64} * 1024;
+
+  // Hands each line that `bytes` completes to `on_line`, without its line
+  // end ("\n" or "\r\n"); a chunk may end inside a line.
+  template <typename OnLine>
+  void Feed(std::string_view bytes, OnLine&& on_line) {
+    while (!bytes.empty()) {
+      const std::size_t end = bytes.find('\n');
+      const std::string_view piece = bytes.substr(0, end);
+      if (!overlong_ && line_.size() + piece.size() <= kMaxLine) {
+        line_.append(piece);
+      } else {
+        overlong_ = true;
+        line_.clear();
+      }
+      if (end == std::string_view::npos) return;
+      EndLine(on_line);
+      bytes.remove_prefix(end + 1);
+    }
+  }
+
+  // The output has ended: a last line without a line end counts too.
+  template <typename OnLine>
+  void Finish(OnLine&& on_line) {
+    if (!line_.empty()) EndLine(on_line);
+  }
+
+ private:
+  template <typename OnLine>
+  void EndLine(OnLine& on_line) {
+    if (!overlong_) {
+      std::string_view line = line_;
+      if (line.ends_with('\r')) line.remove_suffix(1);
+      on_line(line);
+    }
+    line_.clear();
+    overlong_ = false;
+  }
+
+  std::string line_;  // the line being read, until its line end
+  bool overlong_ = false;
+};
