@@ -51,31 +51,11 @@ std::optional<std::pair<std::size_t, std::size_t>> NumberedApp(std::string_view 
 }  // namespace
 
 void CompileProgress::Feed(std::string_view bytes) {
-  while (!bytes.empty()) {
-    const std::size_t end = bytes.find('\n');
-    const std::string_view piece = bytes.substr(0, end);
-    if (!overlong_ && line_.size() + piece.size() <= kMaxLine) {
-      line_.append(piece);
-    } else {
-      overlong_ = true;
-      line_.clear();
-    }
-    if (end == std::string_view::npos) return;
-    EndLine();
-    bytes.remove_prefix(end + 1);
-  }
+  lines_.Feed(bytes, [this](std::string_view line) { ReadLine(line); });
 }
 
-void CompileProgress::Finish() { EndLine(); }
-
-void CompileProgress::EndLine() {
-  if (!overlong_) {
-    std::string_view line = line_;
-    if (line.ends_with('\r')) line.remove_suffix(1);
-    ReadLine(line);
-  }
-  line_.clear();
-  overlong_ = false;
+void CompileProgress::Finish() {
+  lines_.Finish([this](std::string_view line) { ReadLine(line); });
 }
 
 void CompileProgress::ReadLine(std::string_view line) {

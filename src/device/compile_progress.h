@@ -13,6 +13,8 @@
 #include <string>
 #include <string_view>
 
+#include "line_reader.h"
+
 // How far the phone got, in its own words: up to Android 13 its last "N/M"
 // (apps = N, total = M); from Android 14 the number of apps it gave a
 // verdict for, with no total (the package count is asked, not its word).
@@ -30,7 +32,8 @@ class CompileProgress {
 
   // `package_count`: the phone's packages, asked before the compile; nothing
   // when the phone did not say.
-  explicit CompileProgress(std::optional<std::size_t> package_count = std::nullopt) : package_count_(package_count) {}
+  explicit CompileProgress(std::optional<std::size_t> package_count = std::nullopt)
+      : package_count_(package_count), lines_(kMaxLine) {}
 
   // Takes the next chunk of output; a chunk may end inside a line.
   void Feed(std::string_view bytes);
@@ -44,12 +47,10 @@ class CompileProgress {
   HowFar PhoneSaid() const { return numbered_ ? HowFar{numbered_reported_, numbered_total_} : HowFar{verdicts_, {}}; }
 
  private:
-  void EndLine();
   void ReadLine(std::string_view line);
 
   std::optional<std::size_t> package_count_;
-  std::string line_;  // the line being read, until its line end
-  bool overlong_ = false;
+  LineReader lines_;
   bool numbered_ = false;  // an "N/M: PKG" line was seen: its numbers count
   std::size_t numbered_reported_ = 0;
   std::size_t numbered_total_ = 0;

@@ -12,6 +12,9 @@ class LineReader {
  public:
   static constexpr std::size_t kMaxLine = std::size_t{64} * 1024;
 
+  // `max_line`: the longest line worth reading.
+  explicit LineReader(std::size_t max_line = kMaxLine) : max_line_(max_line) {}
+
   // Hands each line that `bytes` completes to `on_line`, without its line
   // end ("\n" or "\r\n"); a chunk may end inside a line.
   template <typename OnLine>
@@ -19,7 +22,7 @@ class LineReader {
     while (!bytes.empty()) {
       const std::size_t end = bytes.find('\n');
       const std::string_view piece = bytes.substr(0, end);
-      if (!overlong_ && line_.size() + piece.size() <= kMaxLine) {
+      if (!overlong_ && line_.size() + piece.size() <= max_line_) {
         line_.append(piece);
       } else {
         overlong_ = true;
@@ -49,6 +52,7 @@ class LineReader {
     overlong_ = false;
   }
 
+  std::size_t max_line_;
   std::string line_;  // the line being read, until its line end
   bool overlong_ = false;
 };

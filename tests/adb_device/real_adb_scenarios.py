@@ -8,6 +8,7 @@ Platform-Tools 33.0.3 (KESTROVA_TEST_ADB picks the client), {error} standing
 for the prefix that each puts before its own errors."""
 
 import os
+import time
 import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -302,8 +303,7 @@ def phone_that_skips_the_compile_is_named_in_both_forms(ws, lab):
         term.expect_screen(COMPILING + lines(*phone_lines) + apps_not_compiled(mode, *PACKAGES),
                            f"the apps not compiled in {mode}")
         check("编译完成!!".encode() not in term.transcript, "the completion line appeared")
-        time.sleep(0.5)
-        check_equal(ws.played_bytes(expect=1, timeout=0), 0, "audio played after a skipped compile")
+        ws.check_nothing_played("after a skipped compile", term)
         back_to_menu(term)
 
 

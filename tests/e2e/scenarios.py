@@ -303,7 +303,7 @@ def command_ends_when_adb_ends_not_what_it_left_behind(ws):
     term.expect_screen(COMPILE_DONE, "the completion screen")
     back_to_menu(term)
     check(time.monotonic() - started < linger_ms / 1000, "the program waited for what adb left behind")
-    check_equal(ws.adb_calls(), ["devices -l", "devices -l", "shell"], "adb calls")
+    check_equal(ws.adb_calls(), ["devices -l", "devices -l"] + compiled_calls(), "adb calls")
 
 
 # Typed while adb compiles: an impatient Enter, a choice for the menu.
@@ -325,7 +325,7 @@ def keys_typed_during_a_compile_never_answer_the_verdict(ws):
         term.expect_screen(verdict, f"the verdict with {typed!r} typed during the compile")
         term.settle(2.0)  # time for the typed line to dismiss it, if it were read
         check_equal(term.screen(), verdict, f"the verdict {typed!r} was typed before")
-        check_equal(ws.adb_calls(), ["devices -l", "shell"], f"adb calls with {typed!r} typed")
+        check_equal(ws.adb_calls(), ["devices -l"] + compile_calls(), f"adb calls with {typed!r} typed")
         back_to_menu(term)
         end_run(term)
         for write in (2, 3):
@@ -791,7 +791,7 @@ def wrong_answer_at_the_list_shows_the_list_again(ws):
     term.send_line("2")
     term.expect_screen(COMPILE_DONE, "the compile on the phone answered at last")
     back_to_menu(term)
-    check_equal(ws.adb_calls(), ["devices -l"] + compile_calls("FAKE0002"), "adb calls")
+    check_equal(ws.adb_calls(), ["devices -l"] + compiled_calls("FAKE0002"), "adb calls")
 
 
 @scenario
