@@ -17,8 +17,9 @@ int FailedStatus(const CompileResult& result) {
 // adb's own trouble with the phone (none, unauthorized, offline, several),
 // as opposed to another adb, which only explains a broken link.
 bool PhoneTroubleNamed(const CompileResult& result) {
-  return std::any_of(result.troubles.begin(), result.troubles.end(),
-                     [](AdbTrouble trouble) { return trouble != AdbTrouble::kOtherAdb; });
+  return std::any_of(result.troubles.begin(), result.troubles.end(), [](AdbTrouble trouble) {
+    return trouble != AdbTrouble::kOtherAdb;
+  });
 }
 
 std::vector<std::string> FailedLines(const CompileResult& result, const platform::CommandSearch& search) {

@@ -348,8 +348,7 @@ std::vector<std::string> LeftOut(const std::vector<DeviceRow>& unusable, const P
 }
 
 void CompileOne(const CompileRequest& request, const Environment& environment, const std::vector<DeviceRow>& unusable) {
-  std::vector<CompileResult> results{
-      CompileOnPhone(request.profile.command_line, environment, request.program_title)};
+  std::vector<CompileResult> results{CompileOnPhone(request.profile.command_line, environment, request.program_title)};
   CheckRecords(request.profile.filter, {environment}, results);
   const CompileResult& result = results.front();
   const std::vector<std::string> left_out = LeftOut(unusable, ColumnsFor({}, unusable));
