@@ -198,8 +198,9 @@ std::wstring OutputDecoder::Decode(std::string_view bytes, unsigned code_page) {
   std::string text = std::move(held_);
   text.append(bytes);
   std::size_t whole = WholeUtf8Length(text);
-  const bool utf8 = IsUtf8(std::string_view(text).substr(0, whole));
-  if (!utf8 && code_page != CP_UTF8) whole = WholeDoubleByteLength(text, code_page);
+  const bool utf8 = code_page == CP_UTF8 || (!in_code_page_ && IsUtf8(std::string_view(text).substr(0, whole)));
+  in_code_page_ = !utf8;
+  if (!utf8) whole = WholeDoubleByteLength(text, code_page);
   held_.assign(text, whole);
   text.resize(whole);
   return DecodeAs(utf8 ? CP_UTF8 : code_page, text);
@@ -208,6 +209,7 @@ std::wstring OutputDecoder::Decode(std::string_view bytes, unsigned code_page) {
 std::wstring OutputDecoder::Finish(unsigned code_page) {
   const std::string held = std::move(held_);
   held_.clear();
+  in_code_page_ = false;
   return DecodeAs(code_page, held);
 }
 

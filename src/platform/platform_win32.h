@@ -37,6 +37,10 @@ class OutputDecoder {
 
  private:
   std::string held_;
+  // Once a chunk was not UTF-8, the rest until Finish is read in the code
+  // page: many GBK characters are valid UTF-8 too (应 is D3 A6, which UTF-8
+  // reads as U+04E6), and only what came before can tell them apart.
+  bool in_code_page_ = false;
 };
 
 // The longest path MCI's "open" takes; a longer one fails.

@@ -13,7 +13,7 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 from checks import Scenarios, check, check_equal, report, runner_arguments  # noqa: E402
 from scenarios import ART, art_lines, back_to_menu, failing  # noqa: E402
 from texts import (  # noqa: E402
-    ADB_MISSING, ADB_MISSING_HERE, ADB_MISSING_IN_ZIP, COMPILING, FAKE_COMPILE_OUTPUT, FAKE_DEVICES,
+    ADB_MISSING_HERE, ADB_MISSING_IN_ZIP, COMPILING, FAKE_COMPILE_OUTPUT, FAKE_DEVICES,
     NEEDS_LOCAL_FOLDER, PRESS_ENTER, SETTINGS_OFF, SPEED_SCRIPT, TITLE, WINDOW_TITLE, WINE_CMD_NOT_FOUND_ZH,
     apps_failed, lines, menu,
 )
@@ -98,8 +98,9 @@ def gbk_from_cmd_and_adb_reads_as_chinese(ws, watch):
                             **ws.without_adb())
     term.expect_screen(TITLE + menu("ON"))
     term.send_line("1")
-    term.wait_for(lambda: term.screen().endswith(lines(ADB_MISSING, "", PRESS_ENTER)), "the not-found line")
-    check_equal(term.screen(), lines(WINE_CMD_NOT_FOUND_ZH, ADB_MISSING, "", PRESS_ENTER), "cmd.exe's message")
+    missing = ws.adb_missing_lines()
+    term.wait_for(lambda: term.screen().endswith(lines(*missing, "", PRESS_ENTER)), "the not-found line")
+    check_equal(term.screen(), lines(WINE_CMD_NOT_FOUND_ZH, *missing, "", PRESS_ENTER), "cmd.exe's message")
     back_to_menu(term)
     term.close()
     # The same from the stand-in, a byte at a time: no character is cut.
