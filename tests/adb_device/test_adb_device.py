@@ -114,7 +114,9 @@ class ConnectedPhone(unittest.TestCase):
                 result = self.lab.adb("-s", self.plain.serial, "shell", *arguments, stdin=b"echo not run\n")
                 self.assertEqual((result.stdout, result.stderr, result.returncode), (stdout, stderr, status))
                 command = " ".join(argument for argument in arguments if argument != "-n")
-                self.assertEqual(self.plain.services()[-1], "shell,v2,TERM=xterm,raw:" + command)
+                # adb names the terminal type it was given, if any.
+                term = self.lab.env.get("TERM")
+                self.assertEqual(self.plain.services()[-1], f"shell,v2,{f'TERM={term},' if term else ''}raw:{command}")
                 self.assertEqual(self.plain.session_count(), sessions, "a session for a named command")
 
 
