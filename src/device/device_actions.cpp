@@ -114,7 +114,9 @@ class PhoneReader {
             scanner_.EndStatus(),
             progress_.PhoneSaid(),
             trouble_.Troubles(),
-            compiled_.Apps()};
+            compiled_.Apps(),
+            {},
+            {}};
   }
 
  private:

@@ -22,6 +22,12 @@ class LineReader {
     while (!bytes.empty()) {
       const std::size_t end = bytes.find('\n');
       const std::string_view piece = bytes.substr(0, end);
+      if (end != std::string_view::npos && line_.empty() && !overlong_) {
+        // The whole line lies in these bytes: read where it lies, uncopied.
+        if (piece.size() <= max_line_) on_line(WithoutCarriageReturn(piece));
+        bytes.remove_prefix(end + 1);
+        continue;
+      }
       if (!overlong_ && line_.size() + piece.size() <= max_line_) {
         line_.append(piece);
       } else {
@@ -41,13 +47,13 @@ class LineReader {
   }
 
  private:
+  static std::string_view WithoutCarriageReturn(std::string_view line) {
+    return line.ends_with('\r') ? line.substr(0, line.size() - 1) : line;
+  }
+
   template <typename OnLine>
   void EndLine(OnLine& on_line) {
-    if (!overlong_) {
-      std::string_view line = line_;
-      if (line.ends_with('\r')) line.remove_suffix(1);
-      on_line(line);
-    }
+    if (!overlong_) on_line(WithoutCarriageReturn(line_));
     line_.clear();
     overlong_ = false;
   }
