@@ -2,6 +2,7 @@
 // libout123.
 
 #include <memory>
+#include <mutex>
 #include <vector>
 
 #include <mpg123.h>
@@ -28,6 +29,16 @@ constexpr const char* kDefaultDrivers = "pulse,alsa,oss";
 const char* DriverOrDefault(const std::string& driver) { return driver.empty() ? kDefaultDrivers : driver.c_str(); }
 const char* NullIfEmpty(const std::string& text) { return text.empty() ? nullptr : text.c_str(); }
 
+// out123_open walks the driver list with strtok, whose place in the list is
+// one for the whole process: two chimes opening at once would each take
+// drivers off the other's list, or read it after it is freed. One open at a
+// time; the sounds themselves still play side by side.
+int OpenOutput(out123_handle* speaker, const SoundOutput& output) {
+  static std::mutex opening;
+  const std::lock_guard<std::mutex> one_at_a_time(opening);
+  return out123_open(speaker, DriverOrDefault(output.driver), NullIfEmpty(output.device));
+}
+
 }  // namespace
 
 bool PlaySoundFile(const std::string& path, const SoundOutput& output) {
@@ -43,7 +54,7 @@ bool PlaySoundFile(const std::string& path, const SoundOutput& output) {
   int channels = 0;
   int encoding = 0;
   if (mpg123_getformat(decoder.get(), &rate, &channels, &encoding) != MPG123_OK) return false;
-  if (out123_open(speaker.get(), DriverOrDefault(output.driver), NullIfEmpty(output.device)) != OUT123_OK) return false;
+  if (OpenOutput(speaker.get(), output) != OUT123_OK) return false;
   if (out123_start(speaker.get(), rate, channels, encoding) != OUT123_OK) return false;
 
   std::vector<unsigned char> buffer(mpg123_outblock(decoder.get()));

@@ -20,6 +20,7 @@
 
 #include "device/device_actions.h"
 #include "platform/platform.h"
+#include "process_threads.h"
 #include "scratch_dir.h"
 
 namespace {
@@ -27,13 +28,6 @@ namespace {
 constexpr int kCompiles = 1000;
 constexpr int kWarmUpCompiles = 100;
 
-std::size_t CountEntries(const char* folder) {
-  std::size_t count = 0;
-  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder)) ++count;
-  return count;
-}
-
-std::size_t ThreadCount() { return CountEntries("/proc/self/task"); }
 std::size_t OpenFileCount() { return CountEntries("/proc/self/fd"); }
 
 long ResidentKiB() {
@@ -44,23 +38,6 @@ long ResidentKiB() {
     if (field == "VmRSS:") status >> kib;
   }
   return kib;
-}
-
-// What a runtime starts along with the first thread of the process
-// (ThreadSanitizer starts one of its own) is counted in, not as growth.
-std::size_t ThreadCountOnceThreadsAreInUse() {
-  std::thread([] {}).join();
-  return ThreadCount();
-}
-
-// Notification threads outlive their compile. Waits, within a generous
-// bound, until only `expected` threads are left; returns what is left.
-std::size_t ThreadsAfterSoundsEnd(std::size_t expected) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  while (ThreadCount() > expected && std::chrono::steady_clock::now() < deadline) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  return ThreadCount();
 }
 
 // Points fd at `path` for the life of the object, then gives it back.

@@ -2,11 +2,16 @@
 // speaker, so the test can check that the whole sound came out.
 
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
+#include <latch>
+#include <optional>
+#include <thread>
 
 #include <gtest/gtest.h>
 
 #include "platform/platform.h"
+#include "process_threads.h"
 #include "scratch_dir.h"
 
 namespace {
@@ -57,5 +62,72 @@ INSTANTIATE_TEST_SUITE_P(Files, BadSoundFileTest,
 TEST_F(SoundTest, UnknownOutputDriverFails) {
   EXPECT_FALSE(platform::PlaySoundFile(TONE_MP3, {"no-such-driver", ""}));
 }
+
+// Each finished compile plays its chime on a thread that nothing joins, the
+// second perhaps long after the first has ended. Here the default drivers
+// find no sound server that has this device and play into ALSA's file
+// device, so libout123 loads output modules and unloads them on both threads.
+TEST_F(SoundTest, ChimeAfterOneWhoseThreadHasEnded) {
+  const std::size_t threads = ThreadCountOnceThreadsAreInUse();
+  for (const std::string played : {"first.raw", "second.raw"}) {
+    const auto file = std::filesystem::current_path() / played;
+    const platform::SoundOutput alsa_file{"", "file:FILE=" + file.string() + ",FORMAT=raw"};
+    std::thread([alsa_file] { platform::PlaySoundFile(TONE_MP3, alsa_file); }).detach();
+    ASSERT_EQ(ThreadsAfterSoundsEnd(threads), threads) << played;
+    EXPECT_EQ(Slurp(played).size(), kToneBytes) << played;
+  }
+}
+
+// Two compiles that end close together play their chimes at once, each on a
+// thread of its own, and libout123 opens each chime's output by going
+// through its output modules (files it loads and unloads). A machine where
+// none of them gives a sound, as a fresh one often is, is made here on any
+// machine: either no module to load at all, or every module loaded and
+// asked for a device it does not have.
+struct NoOutputCase {
+  const char* name;
+  bool empty_module_folder;  // else the modules libout123 finds itself
+  platform::SoundOutput output;
+};
+
+class NoSoundOutputTest : public SoundTest, public ::testing::WithParamInterface<NoOutputCase> {
+ protected:
+  void SetUp() override {
+    SoundTest::SetUp();
+    if (!GetParam().empty_module_folder) return;
+    std::filesystem::create_directory("modules");
+    setenv("MPG123_MODDIR", (std::filesystem::current_path() / "modules").c_str(), 1);
+  }
+  void TearDown() override {
+    unsetenv("MPG123_MODDIR");
+    SoundTest::TearDown();
+  }
+};
+
+// Many rounds, both threads let go together: the two chimes overlap
+// wherever their outputs are opened, which is where they ever shared anything.
+TEST_P(NoSoundOutputTest, TwoChimesAtOnceBothEndWithoutSound) {
+  constexpr int kRounds = 20;
+  for (int round = 0; round < kRounds; ++round) {
+    std::latch go(2);
+    std::optional<bool> played[2];
+    auto chime = [&](int i) {
+      go.arrive_and_wait();
+      played[i] = platform::PlaySoundFile(TONE_MP3, GetParam().output);
+    };
+    std::thread first(chime, 0);
+    std::thread second(chime, 1);
+    first.join();
+    second.join();
+    EXPECT_EQ(played[0], false) << "round " << round;
+    EXPECT_EQ(played[1], false) << "round " << round;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Machines, NoSoundOutputTest,
+    ::testing::Values(NoOutputCase{"NoModules", true, {}},
+                      NoOutputCase{"ModulesWithoutTheDevice", false, {"", "no-such-device"}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
