@@ -11,6 +11,12 @@ import time
 
 WIDTH, HEIGHT = 120, 40
 TITLE_SEQUENCE = re.compile(rb"\x1b\]0;.*?\x07")
+# Until the pane first shows anything, a wait is given this long instead of
+# the terminal's timeout: Wine starting a program (its console host and
+# services with it) on a loaded 2-core machine has taken well over 30 s
+# before the first screen. The terminal's own timeout counts from that
+# first screen on.
+FIRST_SCREEN_TIMEOUT = 180.0
 
 
 class TmuxTerminal:
@@ -25,6 +31,7 @@ class TmuxTerminal:
 
     def __init__(self, argv, cwd, env, folder, timeout=30.0):
         self.timeout = timeout
+        self.first_shown = None  # when the pane first showed anything
         self.status = None
         os.makedirs(folder)
         self.socket = os.path.join(folder, "tmux.socket")
@@ -58,9 +65,12 @@ class TmuxTerminal:
     def screen(self):
         """The pane's rows, each followed by a line end, the empty rows at the bottom left out."""
         try:
-            return self.visible(self._tmux("capture-pane", "-p", "-t", "kestrova"))
+            shown = self.visible(self._tmux("capture-pane", "-p", "-t", "kestrova"))
         except subprocess.CalledProcessError:  # the program ended and took the pane with it
             return b""
+        if shown and self.first_shown is None:
+            self.first_shown = time.monotonic()
+        return shown
 
     def screen_ends_with(self, suffix):
         """Whether the pane's last rows show `suffix`, which starts at a line start."""
@@ -69,10 +79,19 @@ class TmuxTerminal:
     def title(self):
         return self._tmux("display-message", "-p", "-t", "kestrova", "#{pane_title}").decode().rstrip("\n")
 
+    def _waited_too_long(self, since):
+        """Whether a wait that began at `since` has outlasted its time."""
+        if self.first_shown is None:
+            self.screen()  # notes the first screen, whatever the wait looks at
+        now = time.monotonic()
+        if self.first_shown is None:
+            return now > since + max(self.timeout, FIRST_SCREEN_TIMEOUT)
+        return now > max(since, self.first_shown) + self.timeout
+
     def wait_for(self, condition, what):
-        deadline = time.monotonic() + self.timeout
+        since = time.monotonic()
         while not condition():
-            if time.monotonic() > deadline:
+            if self._waited_too_long(since):
                 raise AssertionError(f"timed out waiting for {what}\n--- pane now ---\n"
                                      f"{self.screen().decode(errors='replace')}\n--- stderr ---\n{self.stderr()}")
             time.sleep(0.05)
@@ -119,8 +138,8 @@ class TmuxTerminal:
 
     def wait_exit(self):
         """Waits for the program to end; its exit status as Wine passes it on (the low 8 bits)."""
-        deadline = time.monotonic() + self.timeout
-        while time.monotonic() < deadline:
+        since = time.monotonic()
+        while not self._waited_too_long(since):
             if os.path.exists(self.status_file):
                 with open(self.status_file) as status:
                     self.status = int(status.read())

@@ -16,7 +16,7 @@ import time
 from checks import check, check_equal
 from terminal import Terminal
 from texts import ADB_MISSING, ADB_MISSING_HERE, CLEAR
-from tmux_terminal import TmuxTerminal
+from tmux_terminal import FIRST_SCREEN_TIMEOUT, TmuxTerminal
 
 TONE_BYTES = 44100 // 2 * 2 * 2  # the fixture tone: 0.5 s of 16-bit stereo
 SANITIZER_OPTIONS = ("ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS", "TSAN_OPTIONS")
@@ -96,9 +96,10 @@ class Workspace:
     # --- what differs between the systems --------------------------------------
 
     def run_piped(self, input_bytes):
-        """Runs Kestrova with its input and output redirected, as from a script."""
+        """Runs Kestrova with its input and output redirected, as from a
+        script; under Wine, with the time Wine may take to start it."""
         return subprocess.run(self.argv(), cwd=self.work, env=self.env, input=input_bytes, capture_output=True,
-                              timeout=60)
+                              timeout=60 + (FIRST_SCREEN_TIMEOUT if self.wine else 0))
 
     def piped_output(self, screens):
         """The output of run_piped that shows these screens, each the
