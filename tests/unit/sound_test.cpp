@@ -79,11 +79,13 @@ TEST_F(SoundTest, ChimeAfterOneWhoseThreadHasEnded) {
 }
 
 // Two compiles that end close together play their chimes at once, each on a
-// thread of its own, and libout123 opens each chime's output by going
-// through its output modules (files it loads and unloads). A machine where
-// none of them gives a sound, as a fresh one often is, is made here on any
-// machine: either no module to load at all, or every module loaded and
-// asked for a device it does not have.
+// thread of its own, and libout123 opens each chime's output by going down a
+// list of drivers, loading and unloading an output module for each. A
+// machine where none of them gives a sound, as a fresh one often is, is made
+// here on any machine: either no module to load at all, or modules loaded
+// and asked for a device they do not have. (Not ALSA's module there: each
+// failed ALSA open leaves ALSA's parsed configuration behind when libout123
+// unloads it, which the leak check would report instead.)
 struct NoOutputCase {
   const char* name;
   bool empty_module_folder;  // else the modules libout123 finds itself
@@ -127,7 +129,7 @@ TEST_P(NoSoundOutputTest, TwoChimesAtOnceBothEndWithoutSound) {
 INSTANTIATE_TEST_SUITE_P(
     Machines, NoSoundOutputTest,
     ::testing::Values(NoOutputCase{"NoModules", true, {}},
-                      NoOutputCase{"ModulesWithoutTheDevice", false, {"", "no-such-device"}}),
+                      NoOutputCase{"ModulesWithoutTheDevice", false, {"pulse,oss", "no-such-device"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
