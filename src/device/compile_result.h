@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "adb_trouble.h"
-#include "compile_progress.h"
+#include "phone/compile_output.h"
 #include "platform/platform.h"
 
 struct CompileResult {

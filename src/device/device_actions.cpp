@@ -10,15 +10,14 @@
 #include <vector>
 
 #include "adb_trouble.h"
-#include "compile_progress.h"
 #include "compile_result.h"
-#include "compile_scanner.h"
-#include "compiled_apps.h"
 #include "device_list.h"
 #include "device_screens.h"
 #include "dexopt_record.h"
 #include "line_prefixer.h"
 #include "notification.h"
+#include "phone/compile_output.h"
+#include "phone/package_list.h"
 #include "platform/platform.h"
 #include "progress_title.h"
 
@@ -83,7 +82,7 @@ class PassThrough {
 class PhoneReader {
  public:
   // `package_count`: the phone's packages, if it said before the compile.
-  explicit PhoneReader(std::optional<std::size_t> package_count) : progress_(package_count) {}
+  explicit PhoneReader(std::optional<std::size_t> package_count) : output_(package_count) {}
 
   // What of `bytes` goes on the screen now: adb's errors whole, the output
   // less the end marker and what may still turn out to be it.
@@ -92,37 +91,31 @@ class PhoneReader {
       trouble_.Feed(bytes);
       return std::string(bytes);
     }
-    std::string shown = scanner_.Feed(bytes);
-    progress_.Feed(shown);
-    compiled_.Feed(shown);
+    std::string shown;
+    output_.Feed(bytes, shown);
     return shown;
   }
   // The output has ended: what was held back and turned out not to be the marker.
   std::string FinishOutput() {
-    std::string shown = scanner_.Finish();
-    progress_.Feed(shown);
-    progress_.Finish();
-    compiled_.Feed(shown);
-    compiled_.Finish();
+    std::string shown;
+    output_.Finish(shown);
     return shown;
   }
-  PhoneProgress Progress() const { return {progress_.Reported(), progress_.Total()}; }
+  PhoneProgress Progress() const { return {output_.Reported(), output_.Total()}; }
   CompileResult Result(const platform::CommandStatus& status) const {
     return {status,
-            scanner_.FailedApps(),
-            scanner_.UnlistedFailures(),
-            scanner_.EndStatus(),
-            progress_.PhoneSaid(),
+            output_.FailedApps(),
+            output_.UnlistedFailures(),
+            output_.EndStatus(),
+            output_.PhoneSaid(),
             trouble_.Troubles(),
-            compiled_.Apps(),
+            output_.DoneApps(),
             {},
             {}};
   }
 
  private:
-  CompileScanner scanner_;
-  CompileProgress progress_;
-  CompiledAppsReader compiled_;
+  CompileOutputReader output_;
   AdbTroubleReader trouble_;
 };
 

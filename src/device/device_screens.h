@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "adb_trouble.h"
-#include "compile_progress.h"
 #include "device_list.h"
+#include "phone/compile_output.h"
 #include "platform/platform.h"
 
 inline constexpr std::string_view kPressEnter = "按 Enter 键以继续.";

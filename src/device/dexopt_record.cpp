@@ -4,6 +4,8 @@
 #include <array>
 #include <optional>
 
+#include "phone/package_name.h"
+
 namespace {
 
 constexpr std::string_view kStatus = "[status=";
@@ -42,10 +44,6 @@ bool IsEarlierReason(std::string_view reason) {
 std::size_t Indent(std::string_view line) {
   const std::size_t first = line.find_first_not_of(' ');
   return first == std::string_view::npos ? line.size() : first;
-}
-
-bool IsPackageName(std::string_view name) {
-  return !name.empty() && name.find_first_of(" \t[],:=") == std::string_view::npos;
 }
 
 // "[PKG]" alone on its line: the package, or nothing.

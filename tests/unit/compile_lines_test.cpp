@@ -1,7 +1,7 @@
 // Every view of a compile's output side by side, read from the same real
 // lines: the failed apps, how far the phone got, the apps it reported done and
-// the end marker. The views read one line alike, so a line counts for all of
-// them or for none.
+// the end marker. The views read one line alike, so a line counts for every
+// view it concerns or for none.
 
 #include <gtest/gtest.h>
 
@@ -10,9 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "device/compile_progress.h"
-#include "device/compile_scanner.h"
-#include "device/compiled_apps.h"
+#include "device/phone/compile_output.h"
 
 namespace {
 
@@ -35,21 +33,12 @@ std::ostream& operator<<(std::ostream& out, const Views& views) {
   return out << "; end: " << (views.end_status ? std::to_string(*views.end_status) : "none");
 }
 
-// Reads the output as the compile does: what the scanner shows goes on to
-// the other views.
 Views Read(std::string_view output, std::size_t chunk_size) {
-  CompileScanner scanner;
-  CompileProgress progress;
-  CompiledAppsReader done;
-  const auto pass_on = [&](const std::string& shown) {
-    progress.Feed(shown);
-    done.Feed(shown);
-  };
-  for (std::size_t at = 0; at < output.size(); at += chunk_size) pass_on(scanner.Feed(output.substr(at, chunk_size)));
-  pass_on(scanner.Finish());
-  progress.Finish();
-  done.Finish();
-  return {scanner.FailedApps(), progress.PhoneSaid(), done.Apps(), scanner.EndStatus()};
+  CompileOutputReader reader;
+  std::string shown;
+  for (std::size_t at = 0; at < output.size(); at += chunk_size) reader.Feed(output.substr(at, chunk_size), shown);
+  reader.Finish(shown);
+  return {reader.FailedApps(), reader.PhoneSaid(), reader.DoneApps(), reader.EndStatus()};
 }
 
 struct LinesCase {
@@ -120,19 +109,34 @@ INSTANTIATE_TEST_SUITE_P(
                   "[a b] Success\n[a,b] Failure\n"
                   "Failure: the following packages could not be compiled: a.b, c d\n",
                   {{}, {0, std::nullopt}, {}, std::nullopt}},
-        // Where the readers differ today: the phone counts from 1, and its
-        // names hold no ":".
-        LinesCase{"CountFromZero", "0/5: a.b\n", {{}, {0, std::nullopt}, {"a.b"}, std::nullopt}},
-        LinesCase{"CountTooLong", "99999999999999999999999/3: a.b\n", {{}, {0, std::nullopt}, {"a.b"}, std::nullopt}},
-        LinesCase{"ColonInName", "[a:b] Success\n[c:d] Failure\n", {{"c:d"}, {2, std::nullopt}, {}, std::nullopt}},
-        LinesCase{"DashInName", "[a-b] Success\n", {{}, {1, std::nullopt}, {"a-b"}, std::nullopt}},
-        // Lines over the limits.
+        // The phone counts from 1, with at most nine digits: anything else
+        // is some other line, for every view.
+        LinesCase{"CountFromZero", "0/5: a.b\n1/0: c.d\n", {{}, {0, std::nullopt}, {}, std::nullopt}},
+        LinesCase{"CountTooLong",
+                  "99999999999999999999999/3: a.b\n1/1234567890: c.d\n",
+                  {{}, {0, std::nullopt}, {}, std::nullopt}},
+        // A package name holds letters, digits, "_" and "." only: a line
+        // naming anything else names no app, for every view.
+        LinesCase{"ColonInName",
+                  "[a:b] Success\n[c:d] Failure\n1/2: e:f\nFailure: package g:h could not be compiled\n",
+                  {{}, {0, std::nullopt}, {}, std::nullopt}},
+        LinesCase{"DashInName",
+                  "[a-b] Success\nFailure: the following packages could not be compiled: c.d, e-f\n",
+                  {{}, {0, std::nullopt}, {}, std::nullopt}},
+        LinesCase{"UnderscoreAndDigits",
+                  "1/2: com.example_app.v2\n2/2: android\nSuccess\n",
+                  {{}, {2, 2}, {"com.example_app.v2", "android"}, std::nullopt}},
+        // Lines over the limits: one limit for every view, long enough for
+        // the closing list of every app on a phone.
         LinesCase{"LongVerdict",
                   "[" + kLongName + "] Success\n[" + kLongName + "] Failure\n",
-                  {{kLongName}, {0, std::nullopt}, {kLongName}, std::nullopt}},
+                  {{kLongName}, {2, std::nullopt}, {kLongName}, std::nullopt}},
         LinesCase{"OverlongVerdictThenAReadOne",
                   "[" + kOverlongName + "] Failure\n[a.b] Failure\nkestrova-end:1\n",
-                  {{"a.b"}, {1, std::nullopt}, {}, 1}}),
+                  {{"a.b"}, {1, std::nullopt}, {}, 1}},
+        LinesCase{"OverlongLineCutByTheMarker",
+                  kOverlongName + "kestrova-end:0\n[a.b] Success\n",
+                  {{}, {1, std::nullopt}, {"a.b"}, 0}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
