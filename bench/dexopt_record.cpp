@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "device/dexopt_record.h"
+#include "device/phone/dexopt_record.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "phone/end_marker.h"
+#include "device/phone/end_marker.h"
 
 struct CompileProfile {
   std::string_view device_command;  // run by the phone's shell

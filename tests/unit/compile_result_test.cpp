@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "device/compile_result.h"
+#include "device/screens/compile_result.h"
 
 namespace {
 
@@ -49,8 +49,10 @@ INSTANTIATE_TEST_SUITE_P(
     Results, CompileVerdictTest,
     ::testing::Values(
         VerdictCase{"Success", {{0, false, {}}, {}, 0, 0}, kSucceeded, {}},
-        VerdictCase{
-            "SuccessSaysNothingOfTroubles", {{0, false, {}}, {}, 0, 0, {}, {AdbTrouble::kOtherAdb}}, kSucceeded, {}},
+        VerdictCase{"SuccessSaysNothingOfTroubles",
+                    {{0, false, {}}, {}, 0, 0, {}, {AdbTrouble::kOtherAdb}},
+                    kSucceeded,
+                    {}},
         // Android 14 and later end with status 0 after failed apps.
         VerdictCase{"AppsFailedWithStatusZero",
                     {{0, false, {}}, {"com.android.chrome", "com.google.maps"}, 0, 0},
@@ -100,8 +102,7 @@ INSTANTIATE_TEST_SUITE_P(
         VerdictCase{"AnotherAdbAndNoDevice",
                     {{1, false, {}}, {}, 0, {}, {}, {AdbTrouble::kOtherAdb, AdbTrouble::kNoDevice}},
                     kFailed,
-                    {"编译未成功 (adb 退出码 1).",
-                     kOtherAdbHint,
+                    {"编译未成功 (adb 退出码 1).", kOtherAdbHint,
                      "未检测到设备, 请用能传输数据的 USB 线 (不是仅能充电的线) 连接手机, 并在开发者选项中启用 USB 调试 "
                      "(方法见主菜单 4)."}},
         VerdictCase{"AppsFailedBesideAnotherAdb",

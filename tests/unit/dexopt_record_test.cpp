@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "device/dexopt_record.h"
+#include "device/phone/dexopt_record.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <array>
 #include <optional>
 
-#include "phone/package_name.h"
+#include "package_name.h"
 
 namespace {
 

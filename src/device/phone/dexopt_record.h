@@ -21,7 +21,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "phone/line_reader.h"
+#include "line_reader.h"
 
 // One app in the record: the primary ABI of its first code path (base.apk).
 struct AppDexopt {

@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "adb_trouble.h"
-#include "phone/compile_output.h"
+#include "device/phone/adb_trouble.h"
+#include "device/phone/compile_output.h"
 #include "platform/platform.h"
 
 struct CompileResult {
