@@ -46,5 +46,5 @@ void CompileOutputReader::ReadLine(std::string_view text) {
 }
 
 void CompileOutputReader::AddFailedApp(std::string_view app) {
-  if (failed_.Add(app) == NameList::Added::kNoRoom) ++unlisted_failures_;
+  if (failed_.Add(app) == NameList::Added::kNoRoom && !failed_.Contains(app)) ++unlisted_failures_;
 }
