@@ -2,9 +2,10 @@
 
 #include <string>
 
-#include "device/answer.h"
+#include "device/console.h"
 #include "device/device_actions.h"
-#include "device/device_screens.h"
+#include "device/screens/answer.h"
+#include "device/screens/device_screens.h"
 #include "menu_screens.h"
 #include "platform/platform.h"
 #include "settings/settings.h"
@@ -15,11 +16,6 @@ void DrawMenu(const std::string& NotificationSound) {
   for (std::size_t i = 0; i < kMenuLines.size(); ++i) {
     platform::WriteLine(i == kSoundLine ? kMenuLines[i] + NotificationSound : kMenuLines[i]);
   }
-}
-
-void PauseThenClear() {
-  platform::WaitForEnter();
-  platform::ClearScreen();
 }
 
 void ShowHelpPage() {

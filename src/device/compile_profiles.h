@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "device/phone/end_marker.h"
+
 struct CompileProfile {
   std::string_view device_command;  // run by the phone's shell
   std::string_view script_file;     // holds the device command, then kPrintEndMarker
@@ -18,12 +20,8 @@ inline constexpr CompileProfile kEverythingProfile{
 inline constexpr CompileProfile kSpeedProfile{
     "cmd package compile -m speed -f -a", "Speed.txt", "adb shell < Speed.txt", "speed"};
 
-// What the phone's shell (mksh) prints once the device command has ended,
-// with its status: "kestrova-end:0". adb's own exit status cannot tell an
-// output that ended from one cut short (a pulled cable, a killed adb
-// server): only this line can. No phone prints it of its own.
-inline constexpr std::string_view kEndMarker = "kestrova-end:";
-// On the same line as the device command: "$?" is the command's status.
+// On the same line as the device command, the phone's shell (mksh) prints the
+// end marker (phone/end_marker.h) with the command's status "$?".
 inline constexpr std::string_view kPrintEndMarker = "; echo kestrova-end:$?";
 static_assert(kPrintEndMarker.substr(std::string_view("; echo ").size(), kEndMarker.size()) == kEndMarker);
 

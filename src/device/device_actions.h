@@ -1,6 +1,8 @@
 #pragma once
 
-// The menu actions that talk to the phone through adb.
+// The menu actions that talk to the phone through adb, a file each
+// (check_connection.cpp, compile_action.cpp), and the script the compile
+// hands the phone's shell (command_script.cpp).
 
 #include <functional>
 #include <optional>

@@ -5,7 +5,7 @@
 #include <optional>
 #include <vector>
 
-#include "device/adb_trouble.h"
+#include "device/phone/adb_trouble.h"
 
 namespace {
 

@@ -6,7 +6,8 @@
 #include <optional>
 #include <string>
 
-#include "device/compile_progress.h"
+#include "device/phone/compile_output.h"
+#include "device/phone/package_list.h"
 
 namespace {
 
@@ -18,10 +19,11 @@ struct ProgressCase {
   std::optional<std::size_t> total;
 };
 
-CompileProgress Read(const ProgressCase& c, std::size_t chunk_size) {
-  CompileProgress progress(c.package_count);
-  for (std::size_t at = 0; at < c.output.size(); at += chunk_size) progress.Feed(c.output.substr(at, chunk_size));
-  progress.Finish();
+CompileOutputReader Read(std::optional<std::size_t> package_count, std::string_view output, std::size_t chunk_size) {
+  CompileOutputReader progress(package_count);
+  std::string shown;
+  for (std::size_t at = 0; at < output.size(); at += chunk_size) progress.Feed(output.substr(at, chunk_size), shown);
+  progress.Finish(shown);
   return progress;
 }
 
@@ -32,7 +34,7 @@ class CompileProgressTest : public ::testing::TestWithParam<ProgressCase> {};
 TEST_P(CompileProgressTest, CountsTheAppsHoweverTheOutputIsCut) {
   const ProgressCase& c = GetParam();
   for (std::size_t chunk_size = 1; chunk_size <= c.output.size() + 1; ++chunk_size) {
-    const CompileProgress progress = Read(c, chunk_size);
+    const CompileOutputReader progress = Read(c.package_count, c.output, chunk_size);
     EXPECT_EQ(progress.Reported(), c.reported) << "chunks of " << chunk_size;
     EXPECT_EQ(progress.Total(), c.total) << "chunks of " << chunk_size;
   }
@@ -46,14 +48,17 @@ INSTANTIATE_TEST_SUITE_P(
         // Android 7-13: the phone's own numbers, whatever was counted before
         ProgressCase{"OldForm", 999, "1/212: com.android.settings\n2/212: com.android.phone\n", 2, 212},
         ProgressCase{"OldFormToTheEnd", std::nullopt, "1/2: a.b\n2/2: c.d\nSuccess\n", 2, 2},
-        ProgressCase{"OldFormFailureLine", std::nullopt,
-                     "1/2: a.b\n2/2: c.d\nFailure: package c.d could not be compiled\n", 2, 2},
+        ProgressCase{"OldFormFailureLine",
+                     std::nullopt,
+                     "1/2: a.b\n2/2: c.d\nFailure: package c.d could not be compiled\n",
+                     2,
+                     2},
         ProgressCase{"OldFormPastTheTotal", std::nullopt, "214/212: a.b\n", 214, 212},
         ProgressCase{"OldFormLastLineWins", std::nullopt, "5/9: a.b\n3/9: c.d\n", 3, 9},
         // Android 14 and later: the verdicts, of the package count
         ProgressCase{"NewForm", 212, "[com.android.settings] Success\n[com.android.phone] Failure\n", 2, 212},
-        ProgressCase{"NewFormUnknownTotal", std::nullopt, "[a.b] Success\n[c.d] Success\n[e.f] Failure\n", 3,
-                     std::nullopt},
+        ProgressCase{
+            "NewFormUnknownTotal", std::nullopt, "[a.b] Success\n[c.d] Success\n[e.f] Failure\n", 3, std::nullopt},
         ProgressCase{"NewFormPastTheTotal", 1, "[a.b] Success\n[c.d] Success\n", 2, 1},
         ProgressCase{"NewFormThenOldForm", 50, "[a.b] Success\n7/9: c.d\n", 7, 9},
         // line ends
@@ -66,8 +71,7 @@ INSTANTIATE_TEST_SUITE_P(
         ProgressCase{"Indented", 3, " [a.b] Success\n 1/3: c.d\n", 0, 3},
         ProgressCase{"TrailingWords", 3, "[a.b] Success now\n1/3: c.d e\n", 0, 3},
         ProgressCase{"NoPackage", std::nullopt, "1/3: \n2/3:\n[] Success\n", 0, std::nullopt},
-        ProgressCase{"NotNumbers", std::nullopt, "a/3: c.d\n1/b: c.d\n/3: c.d\n1/: c.d\n-1/3: c.d\n", 0,
-                     std::nullopt},
+        ProgressCase{"NotNumbers", std::nullopt, "a/3: c.d\n1/b: c.d\n/3: c.d\n1/: c.d\n-1/3: c.d\n", 0, std::nullopt},
         ProgressCase{"TooManyDigits", std::nullopt, "1/1234567890: a.b\n1234567890/3: a.b\n", 0, std::nullopt},
         ProgressCase{"LowerCase", 3, "[a.b] success\n[c.d] failure\n", 0, 3},
         ProgressCase{"LoneCarriageReturn", 3, "[a.b] Success\r[c.d] Success\n", 0, 3},
@@ -75,24 +79,19 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CompileProgressTest, SkipsALineTooLongToBeProgress) {
-  CompileProgress progress(5);
-  const std::string long_name(CompileProgress::kMaxLine, 'a');
-  progress.Feed("[" + long_name + "] Success\n");
-  progress.Feed("1/2" + std::string(CompileProgress::kMaxLine, '0') + ": a.b\n");
-  progress.Feed("[a.b] Success\n");
-  progress.Finish();
+  const std::string long_name(CompileOutputReader::kMaxLine, 'a');
+  const std::string output =
+      "[" + long_name + "] Success\n1/2" + std::string(CompileOutputReader::kMaxLine, '0') + ": a.b\n[a.b] Success\n";
+  const CompileOutputReader progress = Read(5, output, 4096);
   EXPECT_EQ(progress.Reported(), 1U);
   EXPECT_EQ(progress.Total(), std::optional<std::size_t>(5));
 }
 
 TEST(CompileProgressTest, KeepsCountingThroughMegabytesOfOtherOutput) {
-  CompileProgress progress(std::nullopt);
   const std::string noise(std::size_t{1} << 20, 'x');
-  for (int i = 0; i < 8; ++i) {
-    progress.Feed(noise);
-    progress.Feed("\n[a.b] Success\n");
-  }
-  progress.Finish();
+  std::string output;
+  for (int i = 0; i < 8; ++i) output += noise + "\n[a.b] Success\n";
+  const CompileOutputReader progress = Read(std::nullopt, output, 65536);
   EXPECT_EQ(progress.Reported(), 8U);
 }
 

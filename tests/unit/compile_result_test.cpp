@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "device/compile_result.h"
+#include "device/screens/compile_result.h"
 
 namespace {
 

@@ -8,12 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "device/compile_progress.h"
-#include "device/compile_scanner.h"
+#include "device/phone/compile_output.h"
 
 namespace {
 
-using Apps = std::vector<std::string>;
+using Apps = AppNames;
 
 struct OutputCase {
   const char* name;
@@ -22,10 +21,11 @@ struct OutputCase {
 };
 
 Apps Scan(std::string_view output, std::size_t chunk_size) {
-  CompileScanner scanner;
-  for (std::size_t at = 0; at < output.size(); at += chunk_size) scanner.Feed(output.substr(at, chunk_size));
-  scanner.Finish();
-  return scanner.FailedApps();
+  CompileOutputReader reader;
+  std::string shown;
+  for (std::size_t at = 0; at < output.size(); at += chunk_size) reader.Feed(output.substr(at, chunk_size), shown);
+  reader.Finish(shown);
+  return reader.FailedApps();
 }
 
 class CompileScannerTest : public ::testing::TestWithParam<OutputCase> {};
@@ -82,7 +82,9 @@ INSTANTIATE_TEST_SUITE_P(
         OutputCase{"BrokenList", "Failure: the following packages could not be compiled: a.b,, c.d\n", {}},
         OutputCase{"LowerCase", "[a.b] failure\n", {}},
         OutputCase{"LoneCarriageReturn", "[a.b] Failure\r[c.d] Failure\n", {}},
-        OutputCase{"NulInName", std::string("[a\0b] Failure\n[c.d] Failure\n", 28), {std::string("a\0b", 3), "c.d"}}),
+        // A package name holds letters, digits, "_" and "." only.
+        OutputCase{"NulInName", std::string("[a\0b] Failure\n[c.d] Failure\n", 28), {"c.d"}},
+        OutputCase{"ColonInName", "[a:b] Failure\nFailure: package c-d could not be compiled\n", {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // --- the end marker ------------------------------------------------------
@@ -103,21 +105,14 @@ struct Scanned {
 };
 
 Scanned ScanAll(std::string_view output, std::size_t chunk_size) {
-  CompileScanner scanner;
-  CompileProgress progress;
+  CompileOutputReader reader;
   Scanned scanned;
-  for (std::size_t at = 0; at < output.size(); at += chunk_size) {
-    const std::string shown = scanner.Feed(output.substr(at, chunk_size));
-    progress.Feed(shown);
-    scanned.shown += shown;
-  }
-  const std::string rest = scanner.Finish();
-  progress.Feed(rest);
-  progress.Finish();
-  scanned.shown += rest;
-  scanned.end_status = scanner.EndStatus();
-  scanned.failed = scanner.FailedApps();
-  scanned.how_far = progress.PhoneSaid();
+  for (std::size_t at = 0; at < output.size(); at += chunk_size)
+    reader.Feed(output.substr(at, chunk_size), scanned.shown);
+  reader.Finish(scanned.shown);
+  scanned.end_status = reader.EndStatus();
+  scanned.failed = reader.FailedApps();
+  scanned.how_far = reader.PhoneSaid();
   return scanned;
 }
 
@@ -171,16 +166,23 @@ INSTANTIATE_TEST_SUITE_P(
 // Every byte that cannot be the marker's start is passed on at once: a
 // phone's unfinished line reaches the screen before its end arrives.
 TEST(EndMarkerHoldTest, HoldsBackOnlyWhatMayStillBeTheMarker) {
-  CompileScanner scanner;
-  EXPECT_EQ(scanner.Feed("2/3: com.android.phone"), "2/3: com.android.phone");
-  EXPECT_EQ(scanner.Feed("\nke"), "\n");
-  EXPECT_EQ(scanner.Feed("stro"), "");
-  EXPECT_EQ(scanner.Feed("va!"), "kestrova!");
-  EXPECT_EQ(scanner.Feed("kestrova-end:12"), "");
-  EXPECT_EQ(scanner.Feed("\r"), "");
-  EXPECT_EQ(scanner.Feed("\n"), "");
-  EXPECT_EQ(scanner.EndStatus(), 12);
-  EXPECT_EQ(scanner.Finish(), "");
+  CompileOutputReader reader;
+  const auto feed = [&reader](std::string_view bytes) {
+    std::string shown;
+    reader.Feed(bytes, shown);
+    return shown;
+  };
+  EXPECT_EQ(feed("2/3: com.android.phone"), "2/3: com.android.phone");
+  EXPECT_EQ(feed("\nke"), "\n");
+  EXPECT_EQ(feed("stro"), "");
+  EXPECT_EQ(feed("va!"), "kestrova!");
+  EXPECT_EQ(feed("kestrova-end:12"), "");
+  EXPECT_EQ(feed("\r"), "");
+  EXPECT_EQ(feed("\n"), "");
+  EXPECT_EQ(reader.EndStatus(), 12);
+  std::string rest;
+  reader.Finish(rest);
+  EXPECT_EQ(rest, "");
 }
 
 // --- how far the phone got -----------------------------------------------
@@ -217,30 +219,28 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CompileScannerLimitsTest, OverlongLineIsSkippedAndTheNextOneRead) {
-  CompileScanner scanner;
-  scanner.Feed("[" + std::string(CompileScanner::kMaxLine, 'x') + "] Failure\n[a.b] Failure\n");
-  scanner.Finish();
-  EXPECT_EQ(scanner.FailedApps(), Apps{"a.b"});
+  EXPECT_EQ(Scan("[" + std::string(CompileOutputReader::kMaxLine, 'x') + "] Failure\n[a.b] Failure\n", 4096),
+            Apps{"a.b"});
 }
 
 TEST(CompileScannerLimitsTest, LineOfExactlyTheLimitIsRead) {
-  const std::string app(CompileScanner::kMaxLine - std::string_view("[] Failure").size(), 'x');
-  CompileScanner scanner;
-  scanner.Feed("[" + app + "] Failure\n");
-  EXPECT_EQ(scanner.FailedApps(), Apps{app});
+  const std::string app(CompileOutputReader::kMaxLine - std::string_view("[] Failure").size(), 'x');
+  const std::string line = "[" + app + "] Failure\n";
+  EXPECT_EQ(Scan(line, line.size()), Apps{app});
 }
 
 // A flood of distinct failures fills the list, then is only counted.
 TEST(CompileScannerLimitsTest, FloodOfFailuresIsCountedNotKept) {
-  CompileScanner scanner;
+  CompileOutputReader reader;
+  std::string shown;
   const std::size_t apps = 200'000;
-  for (std::size_t i = 0; i < apps; ++i) scanner.Feed("[com.flood.app" + std::to_string(i) + "] Failure\n");
-  scanner.Finish();
+  for (std::size_t i = 0; i < apps; ++i) reader.Feed("[com.flood.app" + std::to_string(i) + "] Failure\n", shown);
+  reader.Finish(shown);
   std::size_t kept = 0;
-  for (const std::string& app : scanner.FailedApps()) kept += app.size();
-  EXPECT_LE(2 * kept, CompileScanner::kMaxListedBytes);
-  EXPECT_EQ(scanner.FailedApps().size() + scanner.UnlistedFailures(), apps);
-  EXPECT_EQ(scanner.FailedApps().front(), "com.flood.app0");
+  for (const std::string_view app : reader.FailedApps()) kept += app.size();
+  EXPECT_LE(2 * kept, CompileOutputReader::kMaxListedBytes);
+  EXPECT_EQ(reader.FailedApps().size() + reader.UnlistedFailures(), apps);
+  EXPECT_EQ(reader.FailedApps()[0], "com.flood.app0");
 }
 
 }  // namespace

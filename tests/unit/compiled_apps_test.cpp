@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "device/compiled_apps.h"
+#include "device/phone/compile_output.h"
 
 namespace {
 
-using Apps = std::vector<std::string>;
+using Apps = AppNames;
 
 struct OutputCase {
   const char* name;
@@ -19,10 +19,11 @@ struct OutputCase {
 };
 
 Apps Read(std::string_view output, std::size_t chunk_size) {
-  CompiledAppsReader reader;
-  for (std::size_t at = 0; at < output.size(); at += chunk_size) reader.Feed(output.substr(at, chunk_size));
-  reader.Finish();
-  return reader.Apps();
+  CompileOutputReader reader;
+  std::string shown;
+  for (std::size_t at = 0; at < output.size(); at += chunk_size) reader.Feed(output.substr(at, chunk_size), shown);
+  reader.Finish(shown);
+  return reader.DoneApps();
 }
 
 class CompiledAppsTest : public ::testing::TestWithParam<OutputCase> {};
@@ -60,15 +61,16 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Names past the room are not kept; memory stays bounded.
 TEST(CompiledAppsReaderTest, KeepsAtMostItsRoom) {
-  CompiledAppsReader reader;
+  CompileOutputReader reader;
+  std::string shown;
   std::size_t count = 0;
-  for (; count * 2 * 40 < 3 * CompiledAppsReader::kMaxKeptBytes; ++count) {
+  for (; count * 2 * 40 < 3 * CompileOutputReader::kMaxDoneBytes; ++count) {
     std::string name = "com.example." + std::to_string(count);
     name.resize(40, 'x');
-    reader.Feed("[" + name + "] Success\n");
+    reader.Feed("[" + name + "] Success\n", shown);
   }
-  reader.Finish();
-  EXPECT_EQ(reader.Apps().size(), CompiledAppsReader::kMaxKeptBytes / (2 * 40));
+  reader.Finish(shown);
+  EXPECT_EQ(reader.DoneApps().size(), CompileOutputReader::kMaxDoneBytes / (2 * 40));
 }
 
 }  // namespace

@@ -2,8 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "device/device_list.h"
-#include "device/device_screens.h"
+#include "device/phone/device_list.h"
+#include "device/screens/device_answer.h"
+#include "device/screens/device_screens.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "device/line_prefixer.h"
+#include "device/screens/line_prefixer.h"
 
 namespace {
 

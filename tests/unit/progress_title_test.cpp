@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "device/progress_title.h"
+#include "device/screens/progress_title.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 #include <string_view>
 #include <vector>
 
-#include "adb_trouble.h"
-#include "compile_progress.h"
-#include "device_list.h"
+#include "device/phone/adb_trouble.h"
+#include "device/phone/compile_output.h"
+#include "device/phone/device_list.h"
 #include "platform/platform.h"
 
 inline constexpr std::string_view kPressEnter = "按 Enter 键以继续.";

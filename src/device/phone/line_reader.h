@@ -1,7 +1,8 @@
 #pragma once
 
-// Cuts a command's output into lines as it streams past, chunk by chunk. A
-// line longer than the limit is passed over whole, so memory stays bounded
+// Cuts a command's output into lines as it streams past, chunk by chunk: the
+// one line cutter of every reader of what adb and the phone print. A line
+// longer than the limit is passed over whole, so memory stays bounded
 // whatever the phone sends.
 
 #include <cstddef>
@@ -40,10 +41,12 @@ class LineReader {
     }
   }
 
-  // The output has ended: a last line without a line end counts too.
+  // The line being read ends here, line end or not: at the end of the
+  // output, or where something that is no part of it cuts in. An unfinished
+  // line counts too; one too long does not.
   template <typename OnLine>
   void Finish(OnLine&& on_line) {
-    if (!line_.empty()) EndLine(on_line);
+    if (!line_.empty() || overlong_) EndLine(on_line);
   }
 
  private:

@@ -30,7 +30,7 @@ std::vector<std::string> FailedLines(const CompileResult& result, const platform
     return {CompileFailed(FailedStatus(result), !result.troubles.empty())};
   }
   std::vector<std::string> lines{AppsFailed(result.failed_apps.size() + result.unlisted_failures)};
-  for (const std::string& app : result.failed_apps) lines.push_back(FailedApp(app));
+  for (const std::string_view app : result.failed_apps) lines.push_back(FailedApp(app));
   if (result.unlisted_failures > 0) lines.push_back(UnlistedApps(result.unlisted_failures));
   return lines;
 }

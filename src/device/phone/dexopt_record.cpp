@@ -4,6 +4,8 @@
 #include <array>
 #include <optional>
 
+#include "package_name.h"
+
 namespace {
 
 constexpr std::string_view kStatus = "[status=";
@@ -42,10 +44,6 @@ bool IsEarlierReason(std::string_view reason) {
 std::size_t Indent(std::string_view line) {
   const std::size_t first = line.find_first_not_of(' ');
   return first == std::string_view::npos ? line.size() : first;
-}
-
-bool IsPackageName(std::string_view name) {
-  return !name.empty() && name.find_first_of(" \t[],:=") == std::string_view::npos;
 }
 
 // "[PKG]" alone on its line: the package, or nothing.
@@ -151,14 +149,14 @@ AppCompiled JudgeApp(const AppDexopt& app, std::string_view filter) {
   return AppCompiled::kCannotConfirm;
 }
 
-std::vector<std::string> AppsNotCompiled(const DexoptRecordReader& record, const std::vector<std::string>& done_apps,
+std::vector<std::string> AppsNotCompiled(const DexoptRecordReader& record, const AppNames& done_apps,
                                          std::string_view filter) {
   std::vector<std::string> not_compiled;
   if (record.OatStatusForm()) return not_compiled;
-  for (const std::string& app : done_apps) {
-    const auto found = record.Apps().find(app);
+  for (const std::string_view app : done_apps) {
+    const auto found = record.Apps().find(std::string(app));
     if (found != record.Apps().end() && JudgeApp(found->second, filter) == AppCompiled::kNotCompiled) {
-      not_compiled.push_back(app);
+      not_compiled.emplace_back(app);
     }
   }
   return not_compiled;

@@ -1,6 +1,6 @@
 #pragma once
 
-// Reading `adb devices -l` and the user's pick from the phones it lists.
+// Reading `adb devices -l`.
 
 #include <cstddef>
 #include <string>
@@ -30,12 +30,3 @@ std::vector<DeviceRow> ReadyPhones(const DeviceList& list);
 
 // The other rows (unauthorized, offline, ...), in adb's order.
 std::vector<DeviceRow> UnusablePhones(const DeviceList& list);
-
-struct DeviceAnswer {
-  enum Kind { kPhone, kAll, kBack, kInvalid } kind;
-  std::size_t phone = 0;  // for kPhone: the index into the listed phones
-};
-
-// Trimmed of blanks like a menu choice: "1".."N" picks that phone, "A" or
-// "a" all of them, nothing goes back; anything else is invalid.
-DeviceAnswer ParseDeviceAnswer(std::string_view line, std::size_t phone_count);

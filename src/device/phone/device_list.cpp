@@ -4,8 +4,6 @@
 #include <array>
 #include <optional>
 
-#include "answer.h"
-
 namespace {
 
 struct Token {
@@ -105,14 +103,4 @@ std::vector<DeviceRow> UnusablePhones(const DeviceList& list) {
     return row.state != "device";
   });
   return unusable;
-}
-
-DeviceAnswer ParseDeviceAnswer(std::string_view line, std::size_t phone_count) {
-  const std::string_view answer = TrimBlanks(line);
-  if (answer.empty()) return {DeviceAnswer::kBack};
-  if (answer == "A" || answer == "a") return {DeviceAnswer::kAll};
-  for (std::size_t i = 0; i < phone_count; ++i) {
-    if (answer == std::to_string(i + 1)) return {DeviceAnswer::kPhone, i};
-  }
-  return {DeviceAnswer::kInvalid};
 }

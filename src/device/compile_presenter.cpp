@@ -1,0 +1,57 @@
+#include "compile_presenter.h"
+
+#include <utility>
+
+#include "device/screens/device_screens.h"
+
+ProgressShown::~ProgressShown() {
+  platform::ClearTaskbarProgress();
+  platform::ShowTitle(program_title_);
+}
+
+void ProgressShown::ShowIfDue(const std::vector<PhoneProgress>& phones) {
+  const Clock::time_point now = Clock::now();
+  if (!pacer_.Due(now)) return;
+  const auto elapsed = std::chrono::duration_cast<std::chrono::seconds>(now - started_);
+  std::string title = ProgressTitle(program_title_, phones, elapsed);
+  if (title == shown_) return;
+  platform::ShowTitle(title);
+  platform::ShowTaskbarProgress(ProgressPercent(phones));
+  shown_ = std::move(title);
+}
+
+void PassThroughPresenter::Output(std::size_t, platform::Stream stream, std::string_view bytes) {
+  screen_.Write(stream, bytes);
+}
+
+void PassThroughPresenter::Ended(std::size_t) { screen_.EndLine(); }
+
+void PassThroughPresenter::Progress(const std::vector<PhoneProgress>& phones) {
+  if (screen_.AtLineStart()) title_.ShowIfDue(phones);
+}
+
+PrefixedPresenter::PrefixedPresenter(std::string_view program_title, std::size_t phones) : title_(program_title) {
+  for (std::size_t i = 0; i < phones; ++i) {
+    prefixers_.emplace_back(PhonePrefix(i + 1));
+    prefixers_.emplace_back(PhonePrefix(i + 1));
+  }
+}
+
+void PrefixedPresenter::Output(std::size_t phone, platform::Stream stream, std::string_view bytes) {
+  const std::string lines = PrefixerOf(phone, stream).Feed(bytes);
+  if (!lines.empty()) platform::WriteBytes(stream, lines);
+}
+
+void PrefixedPresenter::Ended(std::size_t phone) {
+  for (const platform::Stream stream : {platform::Stream::kOutput, platform::Stream::kErrors}) {
+    const std::string last_line = PrefixerOf(phone, stream).Finish();
+    if (!last_line.empty()) platform::WriteBytes(stream, last_line);
+  }
+}
+
+// The prefixers write whole lines only: the title may change at any time.
+void PrefixedPresenter::Progress(const std::vector<PhoneProgress>& phones) { title_.ShowIfDue(phones); }
+
+LinePrefixer& PrefixedPresenter::PrefixerOf(std::size_t phone, platform::Stream stream) {
+  return prefixers_[2 * phone + (stream == platform::Stream::kErrors ? 1 : 0)];
+}

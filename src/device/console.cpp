@@ -1,0 +1,40 @@
+#include "console.h"
+
+#include "device/screens/device_screens.h"
+
+void WriteLines(std::initializer_list<std::string_view> lines) {
+  for (const std::string_view line : lines) platform::WriteLine(line);
+}
+
+void WriteAll(const std::vector<std::string>& lines) {
+  for (const std::string& line : lines) platform::WriteLine(line);
+}
+
+void WriteAfterABlankLine(const std::vector<std::string>& block) {
+  if (block.empty()) return;
+  platform::WriteLine("");
+  WriteAll(block);
+}
+
+void PauseThenClear() {
+  platform::WaitForEnter();
+  platform::ClearScreen();
+}
+
+bool RefusedInThisFolder() {
+  if (platform::CommandsCanRunHere()) return false;
+  platform::ClearScreen();
+  WriteLines({kNeedsLocalFolder, kPressEnter});
+  PauseThenClear();
+  return true;
+}
+
+void PassThrough::Write(platform::Stream stream, std::string_view bytes) {
+  if (bytes.empty()) return;
+  platform::WriteBytes(stream, bytes);
+  at_line_start_ = bytes.back() == '\n';
+}
+
+void PassThrough::EndLine() const {
+  if (!at_line_start_) platform::WriteLine("");
+}

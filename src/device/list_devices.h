@@ -1,0 +1,19 @@
+#pragma once
+
+// Runs `adb devices -l`.
+
+#include <vector>
+
+#include "device/phone/adb_trouble.h"
+#include "device/phone/device_list.h"
+#include "platform/platform.h"
+
+// What `adb devices -l` came to: its status, its list and adb's troubles.
+struct DeviceListing {
+  platform::CommandStatus status;
+  DeviceList list;
+  std::vector<AdbTrouble> troubles;
+};
+
+// Its output is read, and shown as it comes when `show` is set.
+DeviceListing ListDevices(bool show);

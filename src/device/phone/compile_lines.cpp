@@ -1,0 +1,81 @@
+#include "compile_lines.h"
+
+#include <optional>
+
+#include "package_name.h"
+
+namespace {
+
+using Kind = CompileLine::Kind;
+
+constexpr std::string_view kSuccess = "Success";
+constexpr std::string_view kAppSuccessEnd = "] Success";
+constexpr std::string_view kAppFailureEnd = "] Failure";
+constexpr std::string_view kOneFailed = "Failure: package ";
+constexpr std::string_view kOneFailedEnd = " could not be compiled";
+constexpr std::string_view kSeveralFailed = "Failure: the following packages could not be compiled: ";
+// No phone holds a billion apps; more digits are no count.
+constexpr std::size_t kMaxDigits = 9;
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Reads the digits at the start of `text` and takes them off; nothing when
+// there are none or too many.
+std::optional<std::size_t> TakeNumber(std::string_view& text) {
+  std::size_t digits = 0;
+  std::size_t number = 0;
+  for (; digits < text.size() && IsDigit(text[digits]); ++digits) {
+    if (digits == kMaxDigits) return std::nullopt;
+    number = number * 10 + static_cast<std::size_t>(text[digits] - '0');
+  }
+  if (digits == 0) return std::nullopt;
+  text.remove_prefix(digits);
+  return number;
+}
+
+// "N/M: PKG". The phone counts from 1: "0/M" or "N/0" is some other line.
+CompileLine NumberedApp(std::string_view line) {
+  const std::optional<std::size_t> number = TakeNumber(line);
+  if (!number || !line.starts_with('/')) return {};
+  line.remove_prefix(1);
+  const std::optional<std::size_t> total = TakeNumber(line);
+  if (!total || !line.starts_with(": ")) return {};
+  const std::string_view app = line.substr(2);
+  if (*number == 0 || *total == 0 || !IsPackageName(app)) return {};
+  return {Kind::kNumberedApp, app, *number, *total};
+}
+
+// "[PKG] Success" or "[PKG] Failure".
+CompileLine AppVerdict(std::string_view line) {
+  for (const auto& [end, kind] : {std::pair{kAppSuccessEnd, Kind::kAppSucceeded}, {kAppFailureEnd, Kind::kAppFailed}}) {
+    if (!line.ends_with(end)) continue;
+    const std::string_view app = line.substr(1, line.size() - 1 - end.size());
+    return IsPackageName(app) ? CompileLine{kind, app} : CompileLine{};
+  }
+  return {};
+}
+
+// "Failure: package PKG could not be compiled" or "Failure: the following
+// packages could not be compiled: A, B, C", each name a package name.
+CompileLine AppsFailed(std::string_view line) {
+  std::string_view apps;
+  if (line.starts_with(kSeveralFailed)) {
+    apps = line.substr(kSeveralFailed.size());
+  } else if (line.starts_with(kOneFailed) && line.ends_with(kOneFailedEnd) &&
+             line.size() > kOneFailed.size() + kOneFailedEnd.size()) {
+    apps = line.substr(kOneFailed.size(), line.size() - kOneFailed.size() - kOneFailedEnd.size());
+  }
+  bool all_packages = !apps.empty();
+  ForEachFailedApp(apps, [&](std::string_view app) { all_packages = all_packages && IsPackageName(app); });
+  return all_packages ? CompileLine{Kind::kAppsFailed, apps} : CompileLine{};
+}
+
+}  // namespace
+
+CompileLine ClassifyCompileLine(std::string_view line) {
+  if (line.empty()) return {};
+  if (line.front() == '[') return AppVerdict(line);
+  if (IsDigit(line.front())) return NumberedApp(line);
+  if (line == kSuccess) return {Kind::kSucceeded, {}};
+  return AppsFailed(line);
+}

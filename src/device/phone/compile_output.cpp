@@ -1,0 +1,50 @@
+#include "compile_output.h"
+
+#include "compile_lines.h"
+
+void CompileOutputReader::Feed(std::string_view bytes, std::string& shown) {
+  marker_.Feed(
+      bytes,
+      [&](std::string_view piece) { Read(piece, shown); },
+      [&](int status) {
+        end_status_ = status;
+        // A phone line the marker followed without a line end ends here.
+        lines_.Finish([this](std::string_view line) { ReadLine(line); });
+      });
+}
+
+void CompileOutputReader::Finish(std::string& shown) {
+  marker_.Finish([&](std::string_view piece) { Read(piece, shown); });
+  lines_.Finish([this](std::string_view line) { ReadLine(line); });
+}
+
+void CompileOutputReader::Read(std::string_view bytes, std::string& shown) {
+  shown.append(bytes);
+  lines_.Feed(bytes, [this](std::string_view line) { ReadLine(line); });
+}
+
+void CompileOutputReader::ReadLine(std::string_view text) {
+  using Kind = CompileLine::Kind;
+  const CompileLine line = ClassifyCompileLine(text);
+  switch (line.kind) {
+    case Kind::kNumberedApp:
+      numbered_ = HowFar{line.number, line.total};
+      done_.Add(line.app);
+      break;
+    case Kind::kAppSucceeded:
+      ++verdicts_;
+      done_.Add(line.app);
+      break;
+    case Kind::kAppFailed:
+      ++verdicts_;
+      AddFailedApp(line.app);
+      break;
+    case Kind::kAppsFailed: ForEachFailedApp(line.app, [this](std::string_view app) { AddFailedApp(app); }); break;
+    case Kind::kSucceeded:
+    case Kind::kOther: break;
+  }
+}
+
+void CompileOutputReader::AddFailedApp(std::string_view app) {
+  if (failed_.Add(app) == NameList::Added::kNoRoom && !failed_.Contains(app)) ++unlisted_failures_;
+}

@@ -1,0 +1,85 @@
+#pragma once
+
+// Reads what the phone prints while it compiles, as it streams past, in one
+// pass: each line is classified once (compile_lines.h) and read for the
+// apps that failed, how far the compile got and the apps it reported done;
+// the end marker (end_marker.h) is taken out on the way and says whether the
+// output really ended. Memory stays bounded whatever arrives.
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "end_marker.h"
+#include "line_reader.h"
+#include "name_list.h"
+
+// How far the phone got, in its own words: up to Android 13 its last "N/M"
+// (apps = N, total = M); from Android 14 the number of apps it gave a
+// verdict for, with no total (the package count is asked, not its word).
+struct HowFar {
+  std::size_t apps = 0;
+  std::optional<std::size_t> total;
+
+  bool operator==(const HowFar&) const = default;
+};
+
+class CompileOutputReader {
+ public:
+  // A longer line is too long to be one of the compile's: it is skipped.
+  // The closing list of failed apps is the longest, a few dozen bytes an app.
+  static constexpr std::size_t kMaxLine = LineReader::kMaxLine;
+  // Room for the names of failed apps. Failures past it are counted, not listed.
+  static constexpr std::size_t kMaxListedBytes = std::size_t{1024} * 1024;
+  // Room for the names of apps done. Apps past it are not kept, and so never checked.
+  static constexpr std::size_t kMaxDoneBytes = std::size_t{1024} * 1024;
+
+  // `package_count`: the phone's packages, asked before the compile; nothing
+  // when the phone did not say.
+  explicit CompileOutputReader(std::optional<std::size_t> package_count = std::nullopt)
+      : package_count_(package_count) {}
+
+  // Takes the next chunk of output; a chunk may end inside a line. Adds to
+  // `shown` the bytes to show now: all of them, less the end marker and the
+  // few bytes at the end that may still turn out to be it, plus bytes held
+  // back before that turned out not to be.
+  void Feed(std::string_view bytes, std::string& shown);
+  // The output has ended: a last line without a line end counts too. Adds
+  // what was still held back to `shown` (an unfinished marker is no marker).
+  void Finish(std::string& shown);
+
+  // The failed apps in the phone's order, each once.
+  const AppNames& FailedApps() const { return failed_.Names(); }
+  AppNames TakeFailedApps() { return failed_.TakeNames(); }
+  // Failures that arrived once the list was full.
+  std::size_t UnlistedFailures() const { return unlisted_failures_; }
+  // The compile's status from the end marker; nothing while it has not come.
+  std::optional<int> EndStatus() const { return end_status_; }
+
+  // The apps the phone has reported so far (it may report more than Total()).
+  std::size_t Reported() const { return numbered_ ? numbered_->apps : verdicts_; }
+  // All the apps it will compile; nothing while that is not known.
+  std::optional<std::size_t> Total() const { return numbered_ ? numbered_->total : package_count_; }
+  HowFar PhoneSaid() const { return numbered_ ? *numbered_ : HowFar{verdicts_, {}}; }
+
+  // The apps the compile reported as done ("N/M: PKG", "[PKG] Success"), in
+  // the phone's order, each once: those the phone's own record can confirm.
+  const AppNames& DoneApps() const { return done_.Names(); }
+  AppNames TakeDoneApps() { return done_.TakeNames(); }
+
+ private:
+  void Read(std::string_view bytes, std::string& shown);
+  void ReadLine(std::string_view text);
+  void AddFailedApp(std::string_view app);
+
+  EndMarkerFilter marker_;
+  LineReader lines_;
+  std::optional<int> end_status_;
+  NameList failed_{kMaxListedBytes};
+  std::size_t unlisted_failures_ = 0;
+  std::optional<std::size_t> package_count_;
+  std::optional<HowFar> numbered_;  // the last "N/M: PKG": its numbers count
+  std::size_t verdicts_ = 0;
+  NameList done_{kMaxDoneBytes};
+};

@@ -1,0 +1,16 @@
+#pragma once
+
+// Some systems answer Success to a compile started from the shell and
+// compile nothing: after a success, each phone's own record (read captured,
+// all phones at once) names the apps still not compiled with `filter`. A
+// record that cannot be read or cannot tell leaves the success as it is.
+
+#include <string_view>
+#include <vector>
+
+#include "adb_commands.h"
+#include "device/screens/compile_result.h"
+
+// `environments`: how each phone of `outcomes` is named to adb.
+void CheckRecords(std::string_view filter, const std::vector<Environment>& environments,
+                  std::vector<CompileResult>& outcomes);
