@@ -13,7 +13,7 @@ from texts import (
     PRESS_ENTER, RECORD_QUERY, SETTINGS_OFF, SETTINGS_ON, SPEED_SCRIPT, TITLE, WINDOW_TITLE, all_phones_done,
     all_phones_failed, apps_failed, apps_not_compiled, compile_calls, compile_cut_short, compile_done_beside,
     compile_failed, compile_failed_with_hint, compiled_calls, cut_short_lines, device_list_screen, failed_apps_lines,
-    fake_device_rows, fake_phones, lines, menu, no_usable_phone, not_compiled_lines, progress_count, progress_counts,
+    fake_device_rows, fake_phones, go_on_offer, lines, menu, no_usable_phone, not_compiled_lines, progress_count, progress_counts,
     script_not_written, settings_not_saved,
 )
 from workspace import Passed
@@ -307,7 +307,8 @@ def command_ends_when_adb_ends_not_what_it_left_behind(ws):
 
 
 # Typed while adb compiles: an impatient Enter, a choice for the menu.
-TYPED_DURING_COMPILE = [b"", b"2"]
+# "R" would go on with the failed app, were it read as the verdict's answer.
+TYPED_DURING_COMPILE = [b"", b"2", b"R"]
 
 
 @scenario
@@ -550,15 +551,21 @@ def verdict_lines_on_stderr_are_not_read(ws):
 # The link breaks after some apps: the output stops, the phone's shell never
 # prints the end marker, and adb exits as its version does (29 and 33: 0,
 # newer: 255), or with 1 and a message that names no cause.
-# name: (the stand-in's environment, the phone's lines that came, how far it got)
+# The offer counts the apps left of the phone's three: on Android 7 to 13
+# the app announced last is not done; a failed app is left too. With
+# FAKE_ADB_EXIT every call fails, the package list too: no apps are known
+# left, and nothing is offered.
+# name: (the stand-in's environment, the phone's lines that came, how far it
+#        got and the apps left)
 CUTS = {
-    "android7_13_after_2_of_3_apps": ({"FAKE_ADB_STOP_AFTER": "2"}, pm_lines([])[:2], (2, 3)),
-    "android14_after_1_app": ({**ART, "FAKE_ADB_STOP_AFTER": "1"}, art_lines([])[:1], (1,)),
+    "android7_13_after_2_of_3_apps": ({"FAKE_ADB_STOP_AFTER": "2"}, pm_lines([])[:2], (2, 3, 2)),
+    "android14_after_1_app": ({**ART, "FAKE_ADB_STOP_AFTER": "1"}, art_lines([])[:1], (1, None, 2)),
     "android14_with_a_failed_app_and_exit_255": (
         {**ART, **failing("com.android.settings"), "FAKE_ADB_STOP_AFTER": "2", "FAKE_ADB_EXIT": "255"},
-        art_lines(["com.android.settings"])[:2], (2,)),
-    "before_any_app_with_exit_1": ({"FAKE_ADB_STOP_AFTER": "0", "FAKE_ADB_EXIT": "1"}, [], (0,)),
-    "android7_13_crlf_after_3_of_3": ({"FAKE_ADB_STOP_AFTER": "3", "FAKE_ADB_CRLF": "1"}, pm_lines([])[:3], (3, 3)),
+        art_lines(["com.android.settings"])[:2], (2, None, None)),
+    "before_any_app_with_exit_1": ({"FAKE_ADB_STOP_AFTER": "0", "FAKE_ADB_EXIT": "1"}, [], (0, None, None)),
+    "android7_13_crlf_after_3_of_3": ({"FAKE_ADB_STOP_AFTER": "3", "FAKE_ADB_CRLF": "1"}, pm_lines([])[:3],
+                                      (3, 3, 1)),
 }
 
 
@@ -812,7 +819,7 @@ def all_phones_name_each_one_that_failed(ws):
     term.expect_screen(TWO_PHONES_LIST)
     term.send_line("A")
     below = all_phones_failed([("FAKE0001", "Pixel_7"), ("FAKE0002", None)],
-                              [[], failed_apps_lines("com.example.notes")])
+                              [[], failed_apps_lines("com.example.notes")], left=(1, 1))
     term.wait_for(lambda: term.screen().endswith(below), "every phone named below all output")
     if term.shows_control_sequences:
         failing_output = FAKE_COMPILE_OUTPUT.decode().splitlines()[:3] + [
@@ -832,7 +839,8 @@ def all_phones_name_the_one_cut_short(ws):
     term.send_line("2")
     term.expect_screen(TWO_PHONES_LIST)
     term.send_line("A")
-    below = all_phones_failed([("FAKE0001", "Pixel_7"), ("FAKE0002", None)], [[], cut_short_lines(1, 3)])
+    below = all_phones_failed([("FAKE0001", "Pixel_7"), ("FAKE0002", None)], [[], cut_short_lines(1, 3)],
+                              left=(1, 3))
     term.wait_for(lambda: term.screen().endswith(below), "the cut phone named below all output")
     term.settle()
     check(term.screen().endswith(below), "the cut phone still named a while later")
@@ -861,7 +869,7 @@ def all_phones_with_mixed_results_name_every_phone(ws):
     term.expect_screen(device_list_screen(MIXED_READY, MIXED_UNUSABLE), "three ready phones, one named below them")
     term.send_line("a")
     endings = [[], failed_apps_lines("com.example.notes"), ["编译未成功 (adb 退出码 1).", HINT_OFFLINE]]
-    below = all_phones_failed(MIXED_READY, endings, MIXED_UNUSABLE)
+    below = all_phones_failed(MIXED_READY, endings, MIXED_UNUSABLE, left=(1, 1))
     term.wait_for(lambda: term.screen().endswith(below), "every phone named below all output")
     back_to_menu(term)
     calls = ws.adb_calls()
@@ -905,7 +913,8 @@ LONE_READY = [
      lines("", *failed_apps_lines("com.example.notes"), "", "以下设备无法使用, 未编译:",
            " -  emulator-5556  离线", "    请拔下 USB 线再重新插上, 然后再试一次.",
            " -  R58M123ABC     未授权",
-           '    请解锁手机屏幕, 在手机上弹出的 "允许 USB 调试吗?" 对话框中点 "允许", 然后再试一次.', PRESS_ENTER)),
+           '    请解锁手机屏幕, 在手机上弹出的 "允许 USB 调试吗?" 对话框中点 "允许", 然后再试一次.',
+           go_on_offer(1, "failed"), PRESS_ENTER)),
 ]
 
 
@@ -1086,7 +1095,7 @@ def all_phones_name_the_one_that_skipped(ws):
     term.expect_screen(TWO_PHONES_LIST)
     term.send_line("A")
     below = all_phones_failed([("FAKE0001", "Pixel_7"), ("FAKE0002", None)],
-                              [[], not_compiled_lines("speed", *FAKE_PACKAGES)])
+                              [[], not_compiled_lines("speed", *FAKE_PACKAGES)], left=(1, 3))
     term.wait_for(lambda: term.screen().endswith(below), "the phone that skipped below all output")
     if term.shows_control_sequences:
         check_equal(compile_output_by_phone(term.screen()[:-len(below)], 2),

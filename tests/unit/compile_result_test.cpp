@@ -21,6 +21,7 @@ constexpr platform::CommandSearch kBesideTheProgram{true, false};
 constexpr platform::CommandSearch kFromInsideAZip{true, true};
 
 const std::string kCutLine = "设备连接中断, 编译未完成 (";
+const std::string kMayStill = "手机可能仍在自行编译 (连接中断不会让手机停下).";
 const std::string kNextStep =
     "请检查 USB 线是否插好, 保持手机屏幕解锁, 关闭电脑上的手机助手类程序, 然后重新选择主菜单 2 或 3.";
 const std::string kOtherAdbHint =
@@ -113,24 +114,24 @@ INSTANTIATE_TEST_SUITE_P(
         VerdictCase{"CutOnAndroid7To13",
                     {{0, false, {}}, {}, 0, {}, {3, 6}},
                     kCutShort,
-                    {kCutLine + "手机编译到第 3/6 个应用时中断).", kNextStep}},
+                    {kCutLine + "手机编译到第 3/6 个应用时中断).", kMayStill, kNextStep}},
         VerdictCase{"CutOnAndroid14",
                     {{255, false, {}}, {}, 0, {}, {3, {}}},
                     kCutShort,
-                    {kCutLine + "手机已报告 3 个应用的编译结果).", kNextStep}},
+                    {kCutLine + "手机已报告 3 个应用的编译结果).", kMayStill, kNextStep}},
         VerdictCase{"CutBeforeAnyApp",
                     {{1, false, {}}, {}, 0, {}, {}},
                     kCutShort,
-                    {kCutLine + "手机尚未报告任何应用).", kNextStep}},
+                    {kCutLine + "手机尚未报告任何应用).", kMayStill, kNextStep}},
         VerdictCase{"CutAfterFailedApps",
                     {{0, false, {}}, {"a.b"}, 0, {}, {2, {}}},
                     kCutShort,
-                    {kCutLine + "手机已报告 2 个应用的编译结果).", kNextStep}},
+                    {kCutLine + "手机已报告 2 个应用的编译结果).", kMayStill, kNextStep}},
         // Another adb that kills the server cuts the compile: said below the cut.
         VerdictCase{"CutByAnotherAdb",
                     {{0, false, {}}, {}, 0, {}, {2, 6}, {AdbTrouble::kOtherAdb}},
                     kCutShort,
-                    {kCutLine + "手机编译到第 2/6 个应用时中断).", kNextStep, kOtherAdbHint}}),
+                    {kCutLine + "手机编译到第 2/6 个应用时中断).", kMayStill, kNextStep, kOtherAdbHint}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

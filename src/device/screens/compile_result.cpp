@@ -61,7 +61,9 @@ std::vector<std::string> FailureLines(const CompileResult& result, const platfor
   std::vector<std::string> lines;
   switch (VerdictOf(result)) {
     case CompileVerdict::kSucceeded: return {};
-    case CompileVerdict::kCutShort: lines = {CompileCutShort(result.progress), std::string(kReconnectAndRetry)}; break;
+    case CompileVerdict::kCutShort:
+      lines = {CompileCutShort(result.progress), std::string(kMayStillCompile), std::string(kReconnectAndRetry)};
+      break;
     case CompileVerdict::kFailed: lines = FailedLines(result, search); break;
     case CompileVerdict::kNotCompiled: return NotCompiledLines(result);
   }
