@@ -27,3 +27,10 @@ ContinueScript ContinueScriptFor(const CompileProfile& profile, const std::vecto
   script.text.append("echo ").append(kEndMarker).append("0\n");
   return script;
 }
+
+std::string ScriptFileOf(const CompileProfile& profile, std::size_t index) {
+  if (index == 0) return std::string(profile.script_file);
+  const std::string_view file = profile.script_file;
+  const std::size_t dot = file.rfind('.');
+  return std::string(file.substr(0, dot)) + "-" + std::to_string(index + 1) + std::string(file.substr(dot));
+}

@@ -144,15 +144,6 @@ bool ShowResult(const CompileRequest& request, const std::vector<DeviceRow>& row
   return PressEnterOrGoOn(OfferFor(runs));
 }
 
-// The script file of the `index`-th phone going on: the profile's own for
-// the first, one more for each further phone, as each gets its own apps.
-std::string ScriptFileOf(const CompileProfile& profile, std::size_t index) {
-  if (index == 0) return std::string(profile.script_file);
-  const std::string_view file = profile.script_file;
-  const std::size_t dot = file.rfind('.');
-  return std::string(file.substr(0, dot)) + "-" + std::to_string(index + 1) + std::string(file.substr(dot));
-}
-
 // The apps still to compile on a phone that answered again: after a cut,
 // those it left less those it finished on its own since; else those named.
 std::vector<std::string> AppsNow(const CompileProfile& profile, const PhoneRun& run, const PackageListing& listing,
@@ -208,6 +199,9 @@ void GoOn(const CompileRequest& request, std::vector<PhoneRun>& runs) {
   }
   if (commands.empty()) return;
   std::vector<CompileResult> results = GoOnOnPhones(commands, request.program_title);
+  // The further phones' scripts served this run only: the folder keeps the
+  // profile's one script file, as after a full compile.
+  for (std::size_t k = 1; k < commands.size(); ++k) platform::RemoveFile(ScriptFileOf(request.profile, k));
   std::vector<Environment> environments;
   for (const platform::CommandLine& command : commands) environments.push_back(command.environment);
   CheckRecords(request.profile.filter, environments, results);

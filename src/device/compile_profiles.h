@@ -45,3 +45,9 @@ struct ContinueScript {
 };
 
 ContinueScript ContinueScriptFor(const CompileProfile& profile, const std::vector<std::string>& apps);
+
+// The script file of the `index`-th phone going on at once with others
+// (from 0): the profile's own for the first, "Speed-2.txt" and so on for
+// the others, as each phone gets its own apps. Those others are removed
+// once the run has ended.
+std::string ScriptFileOf(const CompileProfile& profile, std::size_t index);

@@ -744,6 +744,29 @@ def all_phones_go_on_with_the_one_cut_short(ws):
                 "only the phone cut short is asked and compiled again")
 
 
+@scenario
+def all_phones_cut_go_on_each_with_its_own_script(ws):
+    term = ws.start(FAKE_ADB_PHONES=fake_phones(TWO_PHONES), FAKE_ADB_STOP_AFTER="1", FAKE_ADB_HEALED_AFTER="1")
+    term.expect_screen(TITLE + menu("ON"))
+    term.send_line("3")
+    term.expect_screen(TWO_PHONES_LIST)
+    term.send_line("A")
+    below = all_phones_failed([("FAKE0001", "Pixel_7"), ("FAKE0002", None)], [cut_short_lines(1, 3)] * 2,
+                              left=(2, 6))
+    term.wait_for(lambda: term.screen().endswith(below), "the offer for both phones")
+    term.send_line("R")
+    term.expect_screen(all_phones_done([("FAKE0001", "Pixel_7"), ("FAKE0002", None)]), "both phones done after R")
+    if term.shows_control_sequences:
+        check_equal(compile_output_by_phone(term.screens()[-2], 2),
+                    [going_on(*((package, "Success") for package in FAKE_PACKAGES))] * 2, "each phone's lines")
+    back_to_menu(term)
+    check(os.path.exists(ws.path("Speed.txt")), "the profile's script file is kept")
+    check(not os.path.exists(ws.path("Speed-2.txt")), "the second phone's script file is left behind")
+    shells = sorted(call for call in ws.adb_calls() if call.endswith(" shell"))
+    check_equal(shells, sorted([f"ANDROID_SERIAL={serial} shell" for serial in ("FAKE0001", "FAKE0002")] * 2),
+                "one compile per phone, then one going on per phone")
+
+
 # --- hostile output -------------------------------------------------------------------
 
 MIB = 1024 * 1024

@@ -46,30 +46,52 @@ INSTANTIATE_TEST_SUITE_P(
         // Android 7-13 name an app before compiling it: the last one named is not done.
         LeftCase{"Android13NothingSaid", "", false, kPhone, kPhone},
         LeftCase{"Android13CutInsideTheFirstApp", "1/4: a.one\n", false, kPhone, kPhone},
-        LeftCase{"Android13CutAtTheThird", "1/4: a.one\n2/4: b.two\n3/4: c.three\n", false, kPhone,
-                 {"c.three", "d.four"}},
-        LeftCase{"Android13CutInsideTheLastApp", "1/4: a.one\n2/4: b.two\n3/4: c.three\n4/4: d.four\n", false, kPhone,
+        LeftCase{
+            "Android13CutAtTheThird", "1/4: a.one\n2/4: b.two\n3/4: c.three\n", false, kPhone, {"c.three", "d.four"}},
+        LeftCase{"Android13CutInsideTheLastApp",
+                 "1/4: a.one\n2/4: b.two\n3/4: c.three\n4/4: d.four\n",
+                 false,
+                 kPhone,
                  {"d.four"}},
         LeftCase{"Android13CutAfterTheClosingLine",
-                 "1/4: a.one\n2/4: b.two\n3/4: c.three\n4/4: d.four\nSuccess\n", false, kPhone, {}},
+                 "1/4: a.one\n2/4: b.two\n3/4: c.three\n4/4: d.four\nSuccess\n",
+                 false,
+                 kPhone,
+                 {}},
         // The phone went on to the second app: the first is done.
-        LeftCase{"Android13CutLineWithoutItsEnd", "1/4: a.one\n2/4: b.t", false, kPhone, {"b.two", "c.three", "d.four"}},
+        LeftCase{
+            "Android13CutLineWithoutItsEnd", "1/4: a.one\n2/4: b.t", false, kPhone, {"b.two", "c.three", "d.four"}},
         // Android 14 and later give a verdict after each app.
         LeftCase{"Android14CutInsideTheFirstApp", "", false, kPhone, kPhone},
         LeftCase{"Android14CutAfterTwo", "[a.one] Success\n[b.two] Success\n", false, kPhone, {"c.three", "d.four"}},
-        LeftCase{"Android14FailedAppLeftToo", "[a.one] Failure\n[b.two] Success\n", false, kPhone,
+        LeftCase{"Android14FailedAppLeftToo",
+                 "[a.one] Failure\n[b.two] Success\n",
+                 false,
+                 kPhone,
                  {"a.one", "c.three", "d.four"}},
         LeftCase{"Android14CutAfterTheLast",
-                 "[a.one] Success\n[b.two] Success\n[c.three] Success\n[d.four] Success\n", false, kPhone, {}},
-        // Going on: an app announced, then compiled alone with its own verdict.
-        LeftCase{"OneByOneCutInsideTheSecond", "1/3: b.two\nSuccess\n2/3: c.three\n", true,
-                 {"b.two", "c.three", "d.four"}, {"c.three", "d.four"}},
-        LeftCase{"OneByOneBareFailureBelongsToTheAppBefore", "1/3: b.two\nFailure\n2/3: c.three\nSuccess\n", true,
-                 {"b.two", "c.three", "d.four"}, {"b.two", "d.four"}},
-        LeftCase{"OneByOneAndroid13Failure", "1/2: b.two\nFailure: package b.two could not be compiled\n", true,
-                 {"b.two", "c.three"}, {"b.two", "c.three"}},
-        LeftCase{"OneByOneCutAfterTheLast", "1/2: b.two\nSuccess\n2/2: c.three\nSuccess\n", true, {"b.two", "c.three"},
+                 "[a.one] Success\n[b.two] Success\n[c.three] Success\n[d.four] Success\n",
+                 false,
+                 kPhone,
                  {}},
+        // Going on: an app announced, then compiled alone with its own verdict.
+        LeftCase{"OneByOneCutInsideTheSecond",
+                 "1/3: b.two\nSuccess\n2/3: c.three\n",
+                 true,
+                 {"b.two", "c.three", "d.four"},
+                 {"c.three", "d.four"}},
+        LeftCase{"OneByOneBareFailureBelongsToTheAppBefore",
+                 "1/3: b.two\nFailure\n2/3: c.three\nSuccess\n",
+                 true,
+                 {"b.two", "c.three", "d.four"},
+                 {"b.two", "d.four"}},
+        LeftCase{"OneByOneAndroid13Failure",
+                 "1/2: b.two\nFailure: package b.two could not be compiled\n",
+                 true,
+                 {"b.two", "c.three"},
+                 {"b.two", "c.three"}},
+        LeftCase{
+            "OneByOneCutAfterTheLast", "1/2: b.two\nSuccess\n2/2: c.three\nSuccess\n", true, {"b.two", "c.three"}, {}},
         // An app the phone no longer lists is not left, done or not.
         LeftCase{"UninstalledSince", "1/4: a.one\n", false, {"b.two", "c.three"}, {"b.two", "c.three"}}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -127,6 +149,13 @@ TEST(ContinueScriptTest, OnlyPackageNamesGoIn) {
   EXPECT_EQ(script.text, "echo 1/1: b.two; cmd package compile -m everything -f b.two\necho kestrova-end:0\n");
   EXPECT_EQ(script.apps, 1U);
   EXPECT_EQ(script.left_out, 5U);
+}
+
+// Several phones going on at once each get a script of their own.
+TEST(ContinueScriptTest, EachFurtherPhoneGetsAScriptFileOfItsOwn) {
+  EXPECT_EQ(ScriptFileOf(kSpeedProfile, 0), "Speed.txt");
+  EXPECT_EQ(ScriptFileOf(kSpeedProfile, 1), "Speed-2.txt");
+  EXPECT_EQ(ScriptFileOf(kEverythingProfile, 2), "Everything-3.txt");
 }
 
 }  // namespace
