@@ -10,7 +10,7 @@
 #
 # Figures:
 #   - start to first menu drawn: Kestrova run to end of input, against a bare
-#     C program printing the same 18 lines (target: within 2x of that floor).
+#     C program printing the same 18 lines (target: within 1.10x of that floor).
 #     The two alternate in rounds so that a change in the machine's load hits
 #     both alike; the spread of the rounds' ratios shows how steady it was;
 #   - one menu pass: invalid choices piped in, each followed by the Enter its
@@ -31,7 +31,7 @@ REPO=$PWD
 STAND_IN_DIR=$(dirname "$KESTROVA")/tests/fake-adb-bin
 PASSES=${PASSES:-10000}
 ROUNDS=${ROUNDS:-20}
-RATIO_TARGET=2
+RATIO_TARGET=1.10
 MEMORY_TARGET_KIB=$((5 * 1024))
 
 install_missing() {

@@ -20,11 +20,11 @@ constexpr std::size_t kChunk = 4096;  // a pipe read
 
 // Android 12's form, each app with two ABIs, a vendor line and a secondary
 // dex block: a record of about as many bytes as a real phone's.
-std::string Record(std::vector<std::string>& apps) {
+std::string Record(AppNames& apps) {
   std::string record = "\nDexopt state:\n";
   for (int i = 0; i < kApps; ++i) {
     const std::string app = "com.example.vendor.app" + std::to_string(i);
-    apps.push_back(app);
+    apps.Add(app);
     record += "  [" + app + "]\n    path: /data/app/~~a1B2c3D4e5F6g7H8i9J0kA==/" + app +
               "-Zz9Yy8Xx7Ww6Vv5Uu4Tt3g==/base.apk\n"
               "      arm64: [status=speed] [reason=cmdline]\n"
@@ -42,7 +42,7 @@ std::string Record(std::vector<std::string>& apps) {
 }  // namespace
 
 int main() {
-  std::vector<std::string> apps;
+  AppNames apps;
   const std::string record = Record(apps);
   std::vector<double> times;
   std::size_t not_compiled = 0;

@@ -53,6 +53,7 @@ class PhoneReader {
 std::vector<CompileResult> RunCompiles(const std::vector<platform::CommandLine>& commands,
                                        std::vector<PhoneReader>& readers, CompilePresenter& presenter) {
   std::vector<PhoneProgress> progress;
+  progress.reserve(readers.size());
   for (const PhoneReader& reader : readers) progress.push_back(reader.Progress());
   presenter.Progress(progress);
   std::string shown;  // reused from chunk to chunk

@@ -16,13 +16,13 @@ using Apps = std::vector<std::string>;
 
 const Apps kPhone = {"a.one", "b.two", "c.three", "d.four"};
 
-// What the reader makes of `output` (a compile cut short: no end marker).
-AppsRead ReadOutput(const std::string& output, bool verdict_per_app) {
+// The apps `output` (a compile cut short: no end marker) left of `base`.
+Apps LeftOf(const Apps& base, const std::string& output, bool verdict_per_app) {
   CompileOutputReader reader(std::nullopt, verdict_per_app);
   std::string shown;
   reader.Feed(output, shown);
   reader.Finish(shown);
-  return {reader.DoneApps(), reader.UnfinishedApp(), reader.FailedApps()};
+  return AppsLeftAfterCut(base, {reader.DoneApps(), reader.UnfinishedApp(), reader.FailedApps()});
 }
 
 struct LeftCase {
@@ -37,7 +37,7 @@ class AppsLeftTest : public ::testing::TestWithParam<LeftCase> {};
 
 TEST_P(AppsLeftTest, LeavesWhatThePhoneDidNotFinish) {
   const LeftCase& c = GetParam();
-  EXPECT_EQ(AppsLeftAfterCut(c.base, ReadOutput(c.output, c.verdict_per_app)), c.left);
+  EXPECT_EQ(LeftOf(c.base, c.output, c.verdict_per_app), c.left);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -107,7 +107,7 @@ TEST(OneByOneVerdictsTest, EachAppJudgedByTheLinesAfterIt) {
       "Failure: package e.five could not be compiled\nkestrova-end:0\n",
       shown);
   reader.Finish(shown);
-  EXPECT_EQ(reader.FailedApps(), (Apps{"b.two", "d.four", "e.five"}));
+  EXPECT_EQ(reader.FailedApps(), (AppNames{"b.two", "d.four", "e.five"}));
   EXPECT_EQ(reader.NotInstalled(), 1U);
   EXPECT_EQ(reader.UnfinishedApp(), "");
   EXPECT_EQ(reader.EndStatus(), 0);
@@ -118,7 +118,7 @@ TEST(OneByOneVerdictsTest, LastAppWithoutVerdictBeforeTheMarkerFailed) {
   CompileOutputReader reader(std::nullopt, true);
   std::string shown;
   reader.Feed("1/1: a.one\nkestrova-end:0\n", shown);
-  EXPECT_EQ(reader.FailedApps(), (Apps{"a.one"}));
+  EXPECT_EQ(reader.FailedApps(), (AppNames{"a.one"}));
 }
 
 TEST(NotCompiledSinceTest, DropsAppsTheShellCompiledInTheModeOrBetter) {

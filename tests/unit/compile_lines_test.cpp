@@ -14,7 +14,7 @@
 
 namespace {
 
-using Apps = std::vector<std::string>;
+using Apps = AppNames;
 
 struct Views {
   Apps failed;
@@ -27,9 +27,9 @@ struct Views {
 
 std::ostream& operator<<(std::ostream& out, const Views& views) {
   out << "failed:";
-  for (const std::string& app : views.failed) out << " " << app;
+  for (const std::string_view app : views.failed) out << " " << app;
   out << "; how far: " << views.how_far.apps << "/" << views.how_far.total.value_or(0) << "; done:";
-  for (const std::string& app : views.done) out << " " << app;
+  for (const std::string_view app : views.done) out << " " << app;
   return out << "; end: " << (views.end_status ? std::to_string(*views.end_status) : "none");
 }
 

@@ -138,20 +138,20 @@ INSTANTIATE_TEST_SUITE_P(
 
 const Lines kBase = {"a.one", "b.two", "c.three", "d.four"};
 
-CompileResult Cut(Lines done, std::string unfinished, Lines failed = {}) {
+CompileResult Cut(AppNames done, std::string unfinished, AppNames failed = {}) {
   CompileResult result{{0, false, {}}, std::move(failed)};
   result.done_apps = std::move(done);
   result.unfinished_app = std::move(unfinished);
   return result;
 }
 
-CompileResult Failed(Lines failed, std::size_t unlisted = 0) {
+CompileResult Failed(AppNames failed, std::size_t unlisted = 0) {
   return {{0, false, {}}, std::move(failed), unlisted, 0};
 }
 
 CompileResult NotCompiled(Lines apps) {
   CompileResult result{{0, false, {}}, {}, 0, 0};
-  result.done_apps = kBase;
+  result.done_apps = {"a.one", "b.two", "c.three", "d.four"};
   result.not_compiled = std::move(apps);
   return result;
 }

@@ -12,7 +12,7 @@
 
 namespace {
 
-using Apps = std::vector<std::string>;
+using Apps = AppNames;
 
 struct OutputCase {
   const char* name;
@@ -237,10 +237,10 @@ TEST(CompileScannerLimitsTest, FloodOfFailuresIsCountedNotKept) {
   for (std::size_t i = 0; i < apps; ++i) reader.Feed("[com.flood.app" + std::to_string(i) + "] Failure\n", shown);
   reader.Finish(shown);
   std::size_t kept = 0;
-  for (const std::string& app : reader.FailedApps()) kept += app.size();
+  for (const std::string_view app : reader.FailedApps()) kept += app.size();
   EXPECT_LE(2 * kept, CompileOutputReader::kMaxListedBytes);
   EXPECT_EQ(reader.FailedApps().size() + reader.UnlistedFailures(), apps);
-  EXPECT_EQ(reader.FailedApps().front(), "com.flood.app0");
+  EXPECT_EQ(reader.FailedApps()[0], "com.flood.app0");
 }
 
 }  // namespace

@@ -10,7 +10,7 @@
 
 namespace {
 
-using Apps = std::vector<std::string>;
+using Apps = AppNames;
 
 struct OutputCase {
   const char* name;

@@ -24,7 +24,7 @@ DexoptRecordReader Read(std::string_view record, std::size_t chunk_size) {
 struct RecordCase {
   const char* name;
   std::string record;
-  Apps done;  // the apps the compile reported as done
+  AppNames done;  // the apps the compile reported as done
   const char* filter;
   Apps not_compiled;
 };

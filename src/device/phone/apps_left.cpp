@@ -6,7 +6,7 @@
 std::vector<std::string> AppsLeftAfterCut(const std::vector<std::string>& packages, const AppsRead& read) {
   std::unordered_set<std::string_view> done(read.done.begin(), read.done.end());
   done.erase(read.unfinished);
-  for (const std::string& app : read.failed) done.erase(app);
+  for (const std::string_view app : read.failed) done.erase(app);
   std::vector<std::string> left;
   std::copy_if(packages.begin(), packages.end(), std::back_inserter(left), [&](const std::string& app) {
     return !done.contains(app);

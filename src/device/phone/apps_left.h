@@ -8,13 +8,14 @@
 #include <string_view>
 #include <vector>
 
+#include "app_names.h"
 #include "dexopt_record.h"
 
-// What a compile read of its apps (compile_output.h).
+// What a compile read of its apps (compile_output.h), as views into it.
 struct AppsRead {
-  std::vector<std::string> done;  // every "N/M: PKG" and "[PKG] Success", in order
-  std::string unfinished;         // the last "N/M: PKG" while it had no verdict: not done
-  std::vector<std::string> failed;
+  const AppNames& done;         // every "N/M: PKG" and "[PKG] Success", in order
+  std::string_view unfinished;  // the last "N/M: PKG" while it had no verdict: not done
+  const AppNames& failed;
 };
 
 // A compile cut short: the phone's packages, in its order, less the apps it

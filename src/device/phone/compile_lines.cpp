@@ -1,6 +1,5 @@
 #include "compile_lines.h"
 
-#include <charconv>
 #include <optional>
 
 #include "package_name.h"
@@ -26,10 +25,12 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 // there are none or too many.
 std::optional<std::size_t> TakeNumber(std::string_view& text) {
   std::size_t digits = 0;
-  while (digits < text.size() && IsDigit(text[digits])) ++digits;
-  if (digits == 0 || digits > kMaxDigits) return std::nullopt;
   std::size_t number = 0;
-  std::from_chars(text.data(), text.data() + digits, number);
+  for (; digits < text.size() && IsDigit(text[digits]); ++digits) {
+    if (digits == kMaxDigits) return std::nullopt;
+    number = number * 10 + static_cast<std::size_t>(text[digits] - '0');
+  }
+  if (digits == 0) return std::nullopt;
   text.remove_prefix(digits);
   return number;
 }

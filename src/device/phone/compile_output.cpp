@@ -66,5 +66,5 @@ void CompileOutputReader::Judge(bool failed) {
 }
 
 void CompileOutputReader::AddFailedApp(std::string_view app) {
-  if (failed_.Add(app) == NameList::Added::kNoRoom) ++unlisted_failures_;
+  if (failed_.Add(app) == NameList::Added::kNoRoom && !failed_.Contains(app)) ++unlisted_failures_;
 }

@@ -10,7 +10,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "end_marker.h"
 #include "line_reader.h"
@@ -53,8 +52,8 @@ class CompileOutputReader {
   void Finish(std::string& shown);
 
   // The failed apps in the phone's order, each once.
-  const std::vector<std::string>& FailedApps() const { return failed_.Names(); }
-  std::vector<std::string> TakeFailedApps() { return failed_.TakeNames(); }
+  const AppNames& FailedApps() const { return failed_.Names(); }
+  AppNames TakeFailedApps() { return failed_.TakeNames(); }
   // Failures that arrived once the list was full.
   std::size_t UnlistedFailures() const { return unlisted_failures_; }
   // The compile's status from the end marker; nothing while it has not come.
@@ -68,8 +67,8 @@ class CompileOutputReader {
 
   // The apps the compile reported as done ("N/M: PKG", "[PKG] Success"), in
   // the phone's order, each once: those the phone's own record can confirm.
-  const std::vector<std::string>& DoneApps() const { return done_.Names(); }
-  std::vector<std::string> TakeDoneApps() { return done_.TakeNames(); }
+  const AppNames& DoneApps() const { return done_.Names(); }
+  AppNames TakeDoneApps() { return done_.TakeNames(); }
   // The app of the last "N/M: PKG" while it has had no verdict: not done,
   // though DoneApps() names it. Empty when there is none.
   const std::string& UnfinishedApp() const { return announced_; }
@@ -78,7 +77,7 @@ class CompileOutputReader {
 
  private:
   void Read(std::string_view bytes, std::string& shown);
-  void ReadLine(std::string_view line);
+  void ReadLine(std::string_view text);
   void AddFailedApp(std::string_view app);
   void Announce(std::string_view app);
   // The announced app has its verdict: failed (it is named) or not.

@@ -155,14 +155,14 @@ bool CompiledFromShell(const AppDexopt& app, std::string_view filter) {
   return app.reason == "cmdline" && rank && wanted && *rank >= *wanted;
 }
 
-std::vector<std::string> AppsNotCompiled(const DexoptRecordReader& record, const std::vector<std::string>& done_apps,
+std::vector<std::string> AppsNotCompiled(const DexoptRecordReader& record, const AppNames& done_apps,
                                          std::string_view filter) {
   std::vector<std::string> not_compiled;
   if (record.OatStatusForm()) return not_compiled;
-  for (const std::string& app : done_apps) {
-    const auto found = record.Apps().find(app);
+  for (const std::string_view app : done_apps) {
+    const auto found = record.Apps().find(std::string(app));
     if (found != record.Apps().end() && JudgeApp(found->second, filter) == AppCompiled::kNotCompiled) {
-      not_compiled.push_back(app);
+      not_compiled.emplace_back(app);
     }
   }
   return not_compiled;

@@ -21,6 +21,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "app_names.h"
 #include "line_reader.h"
 
 // One app in the record: the primary ABI of its first code path (base.apk).
@@ -83,5 +84,5 @@ bool CompiledFromShell(const AppDexopt& app, std::string_view filter);
 // The apps that the compile reported as done and the record shows not
 // compiled with `filter`, in the compile's order. Empty when the record
 // confirms the rest or cannot confirm anything.
-std::vector<std::string> AppsNotCompiled(const DexoptRecordReader& record, const std::vector<std::string>& done_apps,
+std::vector<std::string> AppsNotCompiled(const DexoptRecordReader& record, const AppNames& done_apps,
                                          std::string_view filter);

@@ -8,22 +8,30 @@ namespace {
 
 constexpr std::size_t kFirstSlots = 64;
 
+std::size_t HashOf(std::string_view name) { return std::hash<std::string_view>{}(name); }
+
 }  // namespace
 
 NameList::Added NameList::Add(std::string_view name) {
-  const std::size_t hash = std::hash<std::string_view>{}(name);
-  if (!slots_.empty() && slots_[SlotOf(name, hash)].name != 0) return Added::kKnown;
   // A kept name costs about twice its length: its own bytes and its share
   // of the list and the slots.
   if (used_ + 2 * name.size() > room_) return Added::kNoRoom;
+  const std::size_t hash = HashOf(name);
+  if (!slots_.empty() && slots_[SlotOf(name, hash)] != 0) return Added::kKnown;
+  // The names never take more than half the room.
+  if (names_.empty()) names_.Reserve(room_ / 2);
   if (2 * (names_.size() + 1) > slots_.size()) Grow();
-  names_.emplace_back(name);
-  slots_[SlotOf(name, hash)] = {hash, static_cast<std::uint32_t>(names_.size())};
+  names_.Add(name);
+  slots_[SlotOf(name, hash)] = static_cast<std::uint32_t>(names_.size());
   used_ += 2 * name.size();
   return Added::kNew;
 }
 
-std::vector<std::string> NameList::TakeNames() {
+bool NameList::Contains(std::string_view name) const {
+  return !slots_.empty() && slots_[SlotOf(name, HashOf(name))] != 0;
+}
+
+AppNames NameList::TakeNames() {
   slots_.clear();
   used_ = 0;
   return std::exchange(names_, {});
@@ -32,18 +40,13 @@ std::vector<std::string> NameList::TakeNames() {
 std::size_t NameList::SlotOf(std::string_view name, std::size_t hash) const {
   const std::size_t mask = slots_.size() - 1;
   for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
-    const Slot& slot = slots_[at];
-    if (slot.name == 0 || (slot.hash == hash && names_[slot.name - 1] == name)) return at;
+    const std::uint32_t slot = slots_[at];
+    if (slot == 0 || names_[slot - 1] == name) return at;
   }
 }
 
 void NameList::Grow() {
-  std::vector<Slot> old = std::exchange(slots_, std::vector<Slot>(std::max(kFirstSlots, 2 * slots_.size())));
-  const std::size_t mask = slots_.size() - 1;
-  for (const Slot& slot : old) {
-    if (slot.name == 0) continue;
-    std::size_t at = slot.hash & mask;
-    while (slots_[at].name != 0) at = (at + 1) & mask;
-    slots_[at] = slot;
-  }
+  slots_.assign(std::max(kFirstSlots, 2 * slots_.size()), 0);
+  for (std::size_t i = 0; i < names_.size(); ++i)
+    slots_[SlotOf(names_[i], HashOf(names_[i]))] = static_cast<std::uint32_t>(i + 1);
 }

@@ -6,9 +6,10 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <string>
 #include <string_view>
 #include <vector>
+
+#include "app_names.h"
 
 class NameList {
  public:
@@ -16,24 +17,23 @@ class NameList {
 
   explicit NameList(std::size_t room) : room_(room) {}
 
+  // A full list takes nothing more, known or not: it does not look.
   Added Add(std::string_view name);
+  bool Contains(std::string_view name) const;
 
-  const std::vector<std::string>& Names() const { return names_; }
+  const AppNames& Names() const { return names_; }
   // The names, moved out; the list is empty afterwards.
-  std::vector<std::string> TakeNames();
+  AppNames TakeNames();
 
  private:
-  struct Slot {
-    std::size_t hash = 0;
-    std::uint32_t name = 0;  // index in names_ plus one; 0: free
-  };
-
   // The slot that holds `name`, or the free one where it would go.
   std::size_t SlotOf(std::string_view name, std::size_t hash) const;
   void Grow();
 
   std::size_t room_;
   std::size_t used_ = 0;
-  std::vector<std::string> names_;
-  std::vector<Slot> slots_;  // open addressing: a power of two, at most half full
+  AppNames names_;
+  // Open addressing, a power of two, at most half full: each slot holds the
+  // index of a name in names_ plus one, 0 when free.
+  std::vector<std::uint32_t> slots_;
 };

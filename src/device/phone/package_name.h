@@ -5,14 +5,23 @@
 // anything else in it (a blank, ":", "-", a bracket) is no app of the phone's,
 // whatever line it stands in.
 
+#include <array>
 #include <string_view>
+
+// Which bytes a package name may hold, looked up a byte at a time: a phone's
+// compile prints a name on each of its lines.
+inline constexpr std::array<bool, 256> kPackageNameBytes = [] {
+  std::array<bool, 256> allowed{};
+  for (int c = 0; c < 256; ++c) {
+    allowed[c] = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '.';
+  }
+  return allowed;
+}();
 
 inline bool IsPackageName(std::string_view name) {
   if (name.empty()) return false;
   for (const char c : name) {
-    const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-    const bool digit = c >= '0' && c <= '9';
-    if (!letter && !digit && c != '_' && c != '.') return false;
+    if (!kPackageNameBytes[static_cast<unsigned char>(c)]) return false;
   }
   return true;
 }

@@ -31,7 +31,7 @@ std::vector<std::string> FailedLines(const CompileResult& result, const platform
     return {CompileFailed(FailedStatus(result), !result.troubles.empty())};
   }
   std::vector<std::string> lines{AppsFailed(result.failed_apps.size() + result.unlisted_failures)};
-  for (const std::string& app : result.failed_apps) lines.push_back(FailedApp(app));
+  for (const std::string_view app : result.failed_apps) lines.push_back(FailedApp(app));
   if (result.unlisted_failures > 0) lines.push_back(UnlistedApps(result.unlisted_failures));
   return lines;
 }
@@ -78,7 +78,8 @@ std::vector<std::string> AppsToGoOnWith(const CompileResult& result, const std::
     case CompileVerdict::kCutShort:
       return AppsLeftAfterCut(base, {result.done_apps, result.unfinished_app, result.failed_apps});
     case CompileVerdict::kFailed:
-      return result.unlisted_failures == 0 ? result.failed_apps : std::vector<std::string>{};
+      if (result.unlisted_failures > 0) return {};
+      return {result.failed_apps.begin(), result.failed_apps.end()};
     case CompileVerdict::kNotCompiled: return result.not_compiled;
   }
   return {};

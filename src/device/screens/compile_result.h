@@ -13,8 +13,8 @@
 #include "platform/platform.h"
 
 struct CompileResult {
-  platform::CommandStatus status;        // adb's
-  std::vector<std::string> failed_apps;  // as the phone named them, each once
+  platform::CommandStatus status;  // adb's
+  AppNames failed_apps;            // as the phone named them, each once
   std::size_t unlisted_failures = 0;
   // The phone's own status from the end marker; nothing when the output
   // ended without it.
@@ -24,7 +24,7 @@ struct CompileResult {
   std::vector<AdbTrouble> troubles;
   // The apps the compile reported as done, and of those the ones the phone's
   // own record afterwards still shows below `filter`, the mode asked for.
-  std::vector<std::string> done_apps;
+  AppNames done_apps;
   std::vector<std::string> not_compiled;
   std::string_view filter;
   // The app announced last while it had no verdict: not done (compile_output.h).
