@@ -203,6 +203,7 @@ void GoOn(const CompileRequest& request, std::vector<PhoneRun>& runs) {
   // profile's one script file, as after a full compile.
   for (std::size_t k = 1; k < commands.size(); ++k) platform::RemoveFile(ScriptFileOf(request.profile, k));
   std::vector<Environment> environments;
+  environments.reserve(commands.size());
   for (const platform::CommandLine& command : commands) environments.push_back(command.environment);
   CheckRecords(request.profile.filter, environments, results);
   for (std::size_t k = 0; k < going.size(); ++k) runs[going[k]].result = std::move(results[k]);

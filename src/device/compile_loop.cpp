@@ -131,6 +131,7 @@ std::vector<CompileResult> CompileOnPhones(std::string_view command_line, const 
   commands.reserve(phones.size());
   for (const Environment& phone : phones) commands.push_back({std::string(command_line), phone});
   std::vector<PhoneReader> readers;
+  readers.reserve(phones.size());
   std::vector<PackageListing> listings = AskPackageLists(phones);
   for (const PackageListing& listing : listings) readers.emplace_back(listing.count);
   std::vector<CompileResult> results = Present(commands, readers, program_title);
@@ -141,6 +142,7 @@ std::vector<CompileResult> CompileOnPhones(std::string_view command_line, const 
 std::vector<CompileResult> GoOnOnPhones(const std::vector<platform::CommandLine>& commands,
                                         std::string_view program_title) {
   std::vector<PhoneReader> readers;
+  readers.reserve(commands.size());
   for (std::size_t i = 0; i < commands.size(); ++i) readers.emplace_back(std::nullopt, true);
   return Present(commands, readers, program_title);
 }

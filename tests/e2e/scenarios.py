@@ -721,17 +721,24 @@ def only_r_at_the_offer_goes_on(ws):
         end_run(term)
 
 
-@scenario
-def all_phones_go_on_with_the_one_cut_short(ws):
+def all_phones_with_the_second_cut_short(ws, **env):
+    """Everything on two phones, the second cut after its first line: the
+    terminal on the result, and the result's lines below all output."""
     term = ws.start(FAKE_ADB_PHONES=fake_phones(TWO_PHONES), FAKE_ADB_STOP_AFTER="1", FAKE_ADB_STOP_SERIAL="FAKE0002",
-                    FAKE_ADB_HEALED_AFTER="1")
+                    **env)
     term.expect_screen(TITLE + menu("ON"))
     term.send_line("2")
     term.expect_screen(TWO_PHONES_LIST)
     term.send_line("A")
     below = all_phones_failed([("FAKE0001", "Pixel_7"), ("FAKE0002", None)], [[], cut_short_lines(1, 3)],
                               left=(1, 3))
-    term.wait_for(lambda: term.screen().endswith(below), "the offer below all phones")
+    term.wait_for(lambda: term.screen().endswith(below), "the cut phone named below all output, and the offer")
+    return term, below
+
+
+@scenario
+def all_phones_go_on_with_the_one_cut_short(ws):
+    term, _ = all_phones_with_the_second_cut_short(ws, FAKE_ADB_HEALED_AFTER="1")
     before = ws.adb_calls()
     term.send_line("R")
     done = all_phones_done([("FAKE0001", "Pixel_7"), ("FAKE0002", None)])
@@ -1013,14 +1020,7 @@ def all_phones_name_each_one_that_failed(ws):
 @scenario
 def all_phones_name_the_one_cut_short(ws):
     ws.add_sound_file()
-    term = ws.start(FAKE_ADB_PHONES=fake_phones(TWO_PHONES), FAKE_ADB_STOP_AFTER="1", FAKE_ADB_STOP_SERIAL="FAKE0002")
-    term.expect_screen(TITLE + menu("ON"))
-    term.send_line("2")
-    term.expect_screen(TWO_PHONES_LIST)
-    term.send_line("A")
-    below = all_phones_failed([("FAKE0001", "Pixel_7"), ("FAKE0002", None)], [[], cut_short_lines(1, 3)],
-                              left=(1, 3))
-    term.wait_for(lambda: term.screen().endswith(below), "the cut phone named below all output")
+    term, below = all_phones_with_the_second_cut_short(ws)
     term.settle()
     check(term.screen().endswith(below), "the cut phone still named a while later")
     check_equal(compile_output_by_phone(term.screen()[:-len(below)], 2),
