@@ -8,6 +8,7 @@ or phones. Everything it starts is stopped, and checked gone, on close.
 import os
 import re
 import shutil
+import signal
 import socket
 import subprocess
 import sys
@@ -102,6 +103,20 @@ class Phone:
 
     def session_count(self):
         return sum(name.startswith("session-") for name in os.listdir(self.record))
+
+    def compiled(self):
+        """Each app the phone compiled, in order, as often as it did."""
+        path = os.path.join(self.record, "compiled.txt")
+        if not os.path.exists(path):
+            return []
+        with open(path) as compiled:
+            return compiled.read().splitlines()
+
+    def replug(self):
+        """Plugs an unplugged phone in again (adb_device.py's SIGUSR1); back once it listens."""
+        self.process.send_signal(signal.SIGUSR1)
+        if self.process.stdout.readline().strip() != "replugged":
+            raise RuntimeError("the emulated phone did not come back")
 
     def services(self):
         path = os.path.join(self.record, "services.txt")

@@ -200,10 +200,11 @@ def check_cut_short(ws, term, phone_lines, how_far):
     back_to_menu(term)
 
 
-# name: (the phone's options, the lines it prints before it vanishes, how far it got)
+# name: (the phone's options, the lines it prints before it vanishes, how far
+#        it got and the apps left: on Android 7 to 13 the app named last is not done)
 UNPLUGGED = {
-    "android7_13": ([], PROGRESS[:2], (2, len(PACKAGES))),
-    "android14": (ART, art_lines([])[:3], (3,)),
+    "android7_13": ([], PROGRESS[:2], (2, len(PACKAGES), 4)),
+    "android14": (ART, art_lines([])[:3], (3, None, 2)),
 }
 
 
@@ -223,6 +224,70 @@ for name, case in UNPLUGGED.items():
     scenario(unplugged_scenario(name, *case))
 
 
+def reconnect(lab, phone):
+    """`adb connect` again until adb has the replugged phone ready."""
+    deadline = time.monotonic() + 10
+    said = []
+    while time.monotonic() < deadline:
+        said = [lab.connect(phone), lab.adb("-s", phone.serial, "get-state")]
+        if said[1].stdout.strip() == b"device":
+            return
+        time.sleep(0.2)
+    raise AssertionError(f"adb never had {phone.serial} back: {said[0]!r}, {said[1]!r}")
+
+
+def go_on_script(mode, packages):
+    count = len(packages)
+    return lines(*(f"echo {n}/{count}: {package}; cmd package compile -m {mode} -f {package}"
+                   for n, package in enumerate(packages, 1)), "echo kestrova-end:0")
+
+
+# The phone stops where the link broke, with the apps compiled so far kept
+# (on Android 7 to 13 the app named last was compiled, though not reported
+# done; on 14 and later the app after the last reported one): going on asks
+# the phone's record and leaves those out, so no app is compiled twice.
+# name: (the phone's options, the lines before it vanishes, how far and the
+#        apps left, the apps R compiles)
+REPLUGGED = {
+    "android7_13": ([], PROGRESS[:2], (2, len(PACKAGES), 4), PACKAGES[2:]),
+    "android14": (ART, art_lines([])[:3], (3, None, 2), PACKAGES[4:]),
+    "android7_13_with_an_app_uninstalled": (["--uninstall-on-replug", "com.android.chrome"], PROGRESS[:2],
+                                            (2, len(PACKAGES), 4), ["com.android.camera2", "com.example.notes"]),
+    "android14_with_an_app_uninstalled": (ART + ["--uninstall-on-replug", "com.example.notes"], art_lines([])[:2],
+                                          (2, None, 3), ["com.android.chrome"]),
+}
+
+
+def replugged_scenario(name, phone_options, phone_lines, how_far, going_on):
+    def run(ws, lab):
+        ws.add_sound_file()
+        phone, = add_phones(lab, [phone_options + ["--vanish-after", str(len(phone_lines))]])
+        term = start_kestrova(ws, lab)
+        term.send_line("2")
+        term.expect_screen(COMPILING + lines(*phone_lines) + compile_cut_short(*how_far), "the cut and the offer")
+        phone.replug()
+        reconnect(lab, phone)
+        term.send_line("R")
+        term.expect_screen(COMPILE_DONE, "the completion screen after R")
+        check_equal(term.screens()[-2], COMPILING + lines(*(line for n, package in enumerate(going_on, 1) for line in
+                                                              (f"{n}/{len(going_on)}: {package}", "Success"))),
+                    "the apps going on compiled, each announced")
+        check_equal(phone.session_stdin(phone.session_count()), go_on_script("everything", going_on),
+                    "the script of going on")
+        check(ws.played_tone(), "the tone is played")
+        compiled = phone.compiled()
+        check_equal(sorted(compiled), sorted(set(compiled)), "no app compiled twice")
+        check_equal(compiled[-len(going_on):], going_on, "the apps going on compiled last")
+        back_to_menu(term)
+
+    run.__name__ = f"{name}_replugged_goes_on_with_r"
+    return run
+
+
+for name, case in REPLUGGED.items():
+    scenario(replugged_scenario(name, *case))
+
+
 @scenario
 def adb_server_killed_mid_compile_is_cut_short(ws, lab):
     ws.add_sound_file()
@@ -234,7 +299,7 @@ def adb_server_killed_mid_compile_is_cut_short(ws, lab):
     term.expect_screen(COMPILING + lines(*PROGRESS[:2]), "the second app's line")
     # As a phone-manager program on the same PC does, to start its own server.
     check_equal(lab.adb("kill-server").returncode, 0, "adb kill-server")
-    check_cut_short(ws, term, PROGRESS[:2], (2, len(PACKAGES)))
+    check_cut_short(ws, term, PROGRESS[:2], (2, len(PACKAGES), 4))
 
 
 # --- failures: adb's message stays, the failure line under it, never "编译完成!!" ----
@@ -326,7 +391,7 @@ def all_phones_with_one_that_skips(ws, lab):
     number = listed.index(phones[1]) + 1
     endings = [[], []]
     endings[number - 1] = not_compiled_lines("speed", *PACKAGES)
-    below = all_phones_failed(list_rows(phones, listed), endings)
+    below = all_phones_failed(list_rows(phones, listed), endings, left=(1, len(PACKAGES)))
     term.wait_for(lambda: term.screen().endswith(below), "the phone that skipped below all output")
     check("编译完成!!".encode() not in term.transcript, "the completion line appeared")
     back_to_menu(term)
@@ -405,7 +470,7 @@ def all_phones_with_a_failing_app_on_android14(ws, lab):
     number = listed.index(phones[1]) + 1
     endings = [[], []]
     endings[number - 1] = failed_apps_lines(FAILING_PACKAGE)
-    below = all_phones_failed(list_rows(phones, listed), endings)
+    below = all_phones_failed(list_rows(phones, listed), endings, left=(1, 1))
     term.wait_for(lambda: term.screen().endswith(below), "the Android 14 phone's failed app below all output")
     packages = [line.split(": ", 1)[1] for line in PROGRESS]
     art_lines = [f"[{package}] {'Failure' if package == FAILING_PACKAGE else 'Success'}" for package in packages]
@@ -425,7 +490,7 @@ def all_phones_with_one_unplugged_name_it_cut_short(ws, lab):
     number = listed.index(phones[1]) + 1
     endings = [[], []]
     endings[number - 1] = cut_short_lines(2, len(PACKAGES))
-    below = all_phones_failed(list_rows(phones, listed), endings)
+    below = all_phones_failed(list_rows(phones, listed), endings, left=(1, 4))
     term.wait_for(lambda: term.screen().endswith(below), "the unplugged phone named below all output")
     expected = [[*PROGRESS, "Success"], [*PROGRESS, "Success"]]
     expected[number - 1] = PROGRESS[:2]
