@@ -106,11 +106,7 @@ class Phone:
 
     def compiled(self):
         """Each app the phone compiled, in order, as often as it did."""
-        path = os.path.join(self.record, "compiled.txt")
-        if not os.path.exists(path):
-            return []
-        with open(path) as compiled:
-            return compiled.read().splitlines()
+        return self.record_lines("compiled.txt")
 
     def replug(self):
         """Plugs an unplugged phone in again (adb_device.py's SIGUSR1); back once it listens."""
@@ -119,11 +115,15 @@ class Phone:
             raise RuntimeError("the emulated phone did not come back")
 
     def services(self):
-        path = os.path.join(self.record, "services.txt")
+        return self.record_lines("services.txt")
+
+    def record_lines(self, name):
+        """The lines of one of the phone's records; none before it wrote any."""
+        path = os.path.join(self.record, name)
         if not os.path.exists(path):
             return []
-        with open(path) as services:
-            return services.read().splitlines()
+        with open(path) as record:
+            return record.read().splitlines()
 
     def stop(self):
         self.process.terminate()

@@ -288,6 +288,34 @@ for name, case in REPLUGGED.items():
     scenario(replugged_scenario(name, *case))
 
 
+def announced(packages, verdicts):
+    """The lines of going on: each app's "k/n: PKG", then as many verdicts as came."""
+    numbered = [f"{n}/{len(packages)}: {package}" for n, package in enumerate(packages, 1)]
+    return [line for k, line in enumerate(numbered) for line in ([line, "Success"] if k < verdicts else [line])]
+
+
+@scenario
+def second_cut_goes_on_again_and_never_compiles_an_app_twice(ws, lab):
+    ws.add_sound_file()
+    phone, = add_phones(lab, [["--vanish-after", "2", "--vanish-again"]])
+    term = start_kestrova(ws, lab)
+    term.send_line("2")
+    term.expect_screen(COMPILING + lines(*PROGRESS[:2]) + compile_cut_short(2, len(PACKAGES), 4), "the first cut")
+    phone.replug()
+    reconnect(lab, phone)
+    term.send_line("R")
+    # Cut again while the third app of going on compiles: the phone finished it.
+    term.expect_screen(COMPILING + lines(*announced(PACKAGES[2:], 2)) + compile_cut_short(3, 3, 1), "the second cut")
+    phone.replug()
+    reconnect(lab, phone)
+    sessions = phone.session_count()
+    term.send_line("R")
+    term.expect_screen(COMPILE_DONE, "the completion screen: the phone's record shows the last app done")
+    check_equal(phone.session_count(), sessions, "a compile run with nothing left to compile")
+    check_equal(phone.compiled(), PACKAGES, "each app compiled once, in order")
+    back_to_menu(term)
+
+
 @scenario
 def adb_server_killed_mid_compile_is_cut_short(ws, lab):
     ws.add_sound_file()
@@ -482,8 +510,10 @@ def all_phones_with_a_failing_app_on_android14(ws, lab):
     ws.check_nothing_played("after a phone failed", term)
 
 
-@scenario
-def all_phones_with_one_unplugged_name_it_cut_short(ws, lab):
+def all_phones_with_the_second_unplugged(ws, lab):
+    """Both phones compiling, the second unplugged after 2 apps: the
+    terminal on the result, the phones, their list order, the result's
+    lines below all output and the second phone's number."""
     ws.add_sound_file()
     term, phones, listed = pick_from_device_list(ws, lab, extra_options=([], ["--vanish-after", "2"]))
     term.send_line("A")
@@ -491,13 +521,31 @@ def all_phones_with_one_unplugged_name_it_cut_short(ws, lab):
     endings = [[], []]
     endings[number - 1] = cut_short_lines(2, len(PACKAGES))
     below = all_phones_failed(list_rows(phones, listed), endings, left=(1, 4))
-    term.wait_for(lambda: term.screen().endswith(below), "the unplugged phone named below all output")
+    term.wait_for(lambda: term.screen().endswith(below), "the unplugged phone named below all output, and the offer")
+    return term, phones, listed, below, number
+
+
+@scenario
+def all_phones_with_one_unplugged_name_it_cut_short(ws, lab):
+    term, phones, listed, below, number = all_phones_with_the_second_unplugged(ws, lab)
     expected = [[*PROGRESS, "Success"], [*PROGRESS, "Success"]]
     expected[number - 1] = PROGRESS[:2]
     check_equal(output_by_phone(term.screen()[:-len(below)], 2), expected, "each phone's lines under its number")
     back_to_menu(term)
     check("编译完成!!".encode() not in term.transcript, "the completion line appeared")
     ws.check_nothing_played("after a phone was cut short", term)
+
+
+@scenario
+def all_phones_go_on_with_the_one_unplugged(ws, lab):
+    term, phones, listed, _, _ = all_phones_with_the_second_unplugged(ws, lab)
+    phones[1].replug()
+    reconnect(lab, phones[1])
+    term.send_line("r")
+    term.expect_screen(all_phones_done(list_rows(phones, listed)), "both phones done after R")
+    check_equal(term.screens()[-2], COMPILING + lines(*announced(PACKAGES[2:], 3)), "the one phone going on")
+    check_equal([phone.compiled() for phone in phones], [PACKAGES, PACKAGES], "each app compiled once on each phone")
+    back_to_menu(term)
 
 
 @scenario
