@@ -226,7 +226,8 @@ class Compiler:
             self.line(say_out, "Error: Package not found: %s" % package)
             return 1
         if package in self.failing:
-            self.line(say_out, "Failure" if self.form == "art" else "Failure: package %s could not be compiled" % package)
+            pm_failure = "Failure: package %s could not be compiled" % package
+            self.line(say_out, "Failure" if self.form == "art" else pm_failure)
             return 0 if self.form == "art" else 1
         self.compiled(package, mode)
         self.line(say_out, "Success")

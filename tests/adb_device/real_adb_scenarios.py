@@ -17,10 +17,10 @@ sys.path[:0] = [HERE, os.path.join(HERE, "..", "e2e")]
 from adb_lab import AdbLab, find_adb  # noqa: E402
 from checks import TITLE_PACE, Scenarios, check, check_equal, report, runner_arguments, wait_for_title  # noqa: E402
 from texts import (  # noqa: E402
-    ADB_MISSING, COMPILE_DONE, COMPILING, EVERYTHING_SCRIPT, HINT_NO_DEVICE, HINT_UNAUTHORIZED, PRESS_ENTER,
-    SPEED_SCRIPT, TITLE, WINDOW_TITLE, all_phones_done, all_phones_failed, apps_failed, apps_not_compiled,
+    ADB_MISSING, COMPILE_DONE, COMPILING, EVERYTHING_SCRIPT, HINT_NO_DEVICE, HINT_OFFLINE, HINT_UNAUTHORIZED,
+    PRESS_ENTER, SPEED_SCRIPT, TITLE, WINDOW_TITLE, all_phones_done, all_phones_failed, apps_failed, apps_not_compiled,
     compile_cut_short, compile_failed, compile_failed_with_hint, cut_short_lines, device_list_screen,
-    failed_apps_lines, lines, menu, no_usable_phone, not_compiled_lines, progress_count, progress_counts,
+    failed_apps_lines, go_on_offer, lines, menu, no_usable_phone, not_compiled_lines, progress_count, progress_counts,
 )
 from workspace import Workspace  # noqa: E402
 
@@ -292,6 +292,52 @@ def announced(packages, verdicts):
     """The lines of going on: each app's "k/n: PKG", then as many verdicts as came."""
     numbered = [f"{n}/{len(packages)}: {package}" for n, package in enumerate(packages, 1)]
     return [line for k, line in enumerate(numbered) for line in ([line, "Success"] if k < verdicts else [line])]
+
+
+# A failed app retried on a phone where it still fails: on 14 and later the
+# bare Failure after it is its own. (the phone's options, its first lines,
+# what R shows of the app)
+STILL_FAILING = {
+    "android7_13": ([], [*PROGRESS, f"Failure: package {FAILING_PACKAGE} could not be compiled"],
+                    f"Failure: package {FAILING_PACKAGE} could not be compiled"),
+    "android14": (ART, art_lines([FAILING_PACKAGE]), "Failure"),
+}
+
+
+@scenario
+def failed_app_retried_alone_with_r_on_both_forms(ws, lab):
+    for form, (options, first_lines, verdict) in STILL_FAILING.items():
+        phone, = add_phones(lab, [options + failing(FAILING_PACKAGE)])
+        term = start_kestrova(ws, lab, ANDROID_SERIAL=phone.serial)
+        term.send_line("2")
+        term.expect_screen(COMPILING + lines(*first_lines) + apps_failed(FAILING_PACKAGE), f"{form}: the failed app")
+        term.send_line("R")
+        term.expect_screen(COMPILING + lines(f"1/1: {FAILING_PACKAGE}", verdict) + apps_failed(FAILING_PACKAGE),
+                           f"{form}: the app retried alone, failed again, offered again")
+        check_equal(phone.session_stdin(phone.session_count()), go_on_script("everything", [FAILING_PACKAGE]),
+                    f"{form}: the script of going on")
+        back_to_menu(term)
+
+
+@scenario
+def phone_not_back_keeps_the_offer(ws, lab):
+    ws.add_sound_file()
+    phone, = add_phones(lab, [["--vanish-after", "2"]])
+    term = start_kestrova(ws, lab)
+    term.send_line("2")
+    cut = COMPILING + lines(*PROGRESS[:2]) + compile_cut_short(2, len(PACKAGES), 4)
+    term.expect_screen(cut, "the cut and the offer")
+    term.send_line("R")
+    # Nothing ran: the cut's lines again, adb's next step, and the offer.
+    not_back = lines("", *cut_short_lines(2, len(PACKAGES)), "手机尚未重新连接, 暂时无法继续编译:", HINT_OFFLINE,
+                     go_on_offer(4), PRESS_ENTER)
+    term.expect_screen(COMPILING + not_back, "the phone not back, still offered")
+    phone.replug()
+    reconnect(lab, phone)
+    term.send_line("R")
+    term.expect_screen(COMPILE_DONE, "the completion screen once the phone is back")
+    check_equal(phone.compiled(), PACKAGES, "each app compiled once, in order")
+    back_to_menu(term)
 
 
 @scenario

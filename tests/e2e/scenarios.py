@@ -13,8 +13,8 @@ from texts import (
     PRESS_ENTER, RECORD_QUERY, SETTINGS_OFF, SETTINGS_ON, SPEED_SCRIPT, TITLE, WINDOW_TITLE, all_phones_done,
     all_phones_failed, apps_failed, apps_not_compiled, compile_calls, compile_cut_short, compile_done_beside,
     compile_failed, compile_failed_with_hint, compiled_calls, cut_short_lines, device_list_screen, failed_apps_lines,
-    fake_device_rows, fake_phones, go_on_offer, lines, menu, no_usable_phone, not_compiled_lines, progress_count, progress_counts,
-    script_not_written, settings_not_saved,
+    fake_device_rows, fake_phones, go_on_offer, lines, menu, no_usable_phone, not_compiled_lines, progress_count,
+    progress_counts, script_not_written, settings_not_saved,
 )
 from workspace import Passed
 
