@@ -4,13 +4,17 @@
 #include <algorithm>
 #include <functional>
 #include <iterator>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "adb_commands.h"
 #include "choose_phone.h"
 #include "compile_loop.h"
 #include "console.h"
+#include "device/phone/apps_left.h"
+#include "device/screens/answer.h"
 #include "device/screens/device_screens.h"
 #include "device_actions.h"
 #include "notification.h"
@@ -41,7 +45,6 @@ void ShowCompileDone(const std::string& NotificationSound, const std::vector<std
   WriteLines({"", kCompileDone});
   WriteAfterABlankLine(results);
   WriteAfterABlankLine(left_out);
-  platform::WriteLine(kPressEnter);
 }
 
 // adb's and the phone's own messages stay on the screen above these lines.
@@ -49,7 +52,6 @@ void ShowCompileFailed(const std::vector<std::string>& failure, const std::vecto
   platform::WriteLine("");
   WriteAll(failure);
   WriteAfterABlankLine(left_out);
-  platform::WriteLine(kPressEnter);
 }
 
 // The phones adb cannot use, named below the result of a compile.
@@ -65,44 +67,171 @@ std::vector<CompileResult> Compile(const CompileRequest& request, const std::vec
   return results;
 }
 
-void CompileOne(const CompileRequest& request, const Environment& environment, const std::vector<DeviceRow>& unusable) {
-  const std::vector<CompileResult> results = Compile(request, {environment});
-  const CompileResult& result = results.front();
-  const std::vector<std::string> left_out = LeftOut(unusable, ColumnsFor({}, unusable));
-  if (Succeeded(result)) {
-    ShowCompileDone(request.NotificationSound, {}, left_out);
-  } else {
-    ShowCompileFailed(EndingLines(result), left_out);
+// One phone's compile, kept in memory until the user leaves its result
+// screen: how going on names the phone, what the run went through and how
+// it ended.
+struct PhoneRun {
+  Environment going_on;           // by serial when it is known
+  std::vector<std::string> base;  // the apps a run of going on went through
+  bool full = true;               // a full compile: it went through the phone's list
+  CompileResult result;
+  std::vector<std::string> hints;  // why going on could not start on it
+  std::size_t names_left_out = 0;
+
+  // The apps it left, as known on its result screen.
+  std::vector<std::string> Left() const { return AppsToGoOnWith(result, full ? result.packages : base); }
+};
+
+// The offer above "按 Enter 键以继续.", or nothing when no apps are known left.
+std::optional<std::string> OfferFor(const std::vector<PhoneRun>& runs) {
+  std::size_t apps = 0;
+  std::size_t phones = 0;
+  for (const PhoneRun& run : runs) {
+    const std::size_t left = run.Left().size();
+    apps += left;
+    phones += left > 0 ? 1 : 0;
   }
-  PauseThenClear();
+  if (apps == 0) return std::nullopt;
+  if (runs.size() > 1) return GoOnOfferAllPhones(phones, apps);
+  return GoOnOfferFor(VerdictOf(runs.front().result), apps);
 }
 
-// Every phone by its number from the list, serial and model, and how its
-// compile ended.
-std::vector<std::string> PhoneResults(const std::vector<DeviceRow>& phones, const std::vector<CompileResult>& outcomes,
-                                      const PhoneColumns& columns) {
-  std::vector<std::string> lines;
-  for (std::size_t i = 0; i < phones.size(); ++i) {
-    const std::vector<std::string> phone_lines = PhoneResultLines(i + 1, phones[i], columns, EndingLines(outcomes[i]));
-    lines.insert(lines.end(), phone_lines.begin(), phone_lines.end());
-  }
+// How one phone's run ended, a line each, what going on met included.
+std::vector<std::string> RunLines(const PhoneRun& run) {
+  std::vector<std::string> lines = EndingLines(run.result);
+  if (run.result.not_installed > 0) lines.push_back(AppsNotInstalled(run.result.not_installed));
+  if (run.names_left_out > 0) lines.push_back(NamesLeftOut(run.names_left_out));
+  if (!run.hints.empty()) lines.emplace_back(kPhoneNotBack);
+  lines.insert(lines.end(), run.hints.begin(), run.hints.end());
   return lines;
+}
+
+// The result screen's last lines; true when the user asked to go on.
+bool PressEnterOrGoOn(const std::optional<std::string>& offer) {
+  if (offer) platform::WriteLine(*offer);
+  platform::WriteLine(kPressEnter);
+  const std::optional<std::string> line = platform::ReadLine();
+  if (!line) platform::EndProgram();  // nobody is left to answer
+  platform::ClearScreen();
+  const std::string_view answer = TrimBlanks(*line);
+  return offer && (answer == "R" || answer == "r");
+}
+
+// The result of the phones' runs: the completion screen when all succeeded,
+// else the failure lines below the phones' output. `rows`: the phones of
+// "all phones", in list order; empty for one phone. True when the user
+// asked to go on.
+bool ShowResult(const CompileRequest& request, const std::vector<DeviceRow>& rows, const std::vector<PhoneRun>& runs,
+                const std::vector<DeviceRow>& unusable) {
+  const PhoneColumns columns = ColumnsFor(rows, unusable);
+  std::vector<std::string> results;
+  for (std::size_t i = 0; i < runs.size(); ++i) {
+    const std::vector<std::string> lines = RunLines(runs[i]);
+    if (rows.empty()) {
+      results.insert(results.end(), lines.begin(), lines.end());
+      continue;
+    }
+    const std::vector<std::string> phone_lines = PhoneResultLines(i + 1, rows[i], columns, lines);
+    results.insert(results.end(), phone_lines.begin(), phone_lines.end());
+  }
+  const bool all_succeeded =
+      std::all_of(runs.begin(), runs.end(), [](const PhoneRun& run) { return Succeeded(run.result); });
+  if (all_succeeded) {
+    ShowCompileDone(request.NotificationSound, results, LeftOut(unusable, columns));
+  } else {
+    ShowCompileFailed(results, LeftOut(unusable, columns));
+  }
+  return PressEnterOrGoOn(OfferFor(runs));
+}
+
+// The apps still to compile on a phone that answered again: after a cut,
+// those it left less those it finished on its own since; else those named.
+std::vector<std::string> AppsNow(const CompileProfile& profile, const PhoneRun& run, const PackageListing& listing,
+                                 const std::optional<DexoptRecordReader>& record) {
+  if (VerdictOf(run.result) != CompileVerdict::kCutShort) return run.Left();
+  const std::vector<std::string> left = AppsToGoOnWith(run.result, run.full ? listing.names : run.base);
+  return record ? NotCompiledSince(left, *record, profile.filter) : left;
+}
+
+// A phone that finished every app it was left on its own: nothing to run.
+CompileResult NothingLeft() {
+  CompileResult result;
+  result.end_status = 0;
+  return result;
+}
+
+// The phones of `runs` that have apps left, each asked again for its
+// packages and record; those back compile what is still left, all at once.
+// A phone not back keeps its run and offer, with adb's next step.
+void GoOn(const CompileRequest& request, std::vector<PhoneRun>& runs) {
+  platform::WriteLine(kCompiling);
+  std::vector<std::size_t> asked;
+  std::vector<Environment> phones;
+  for (std::size_t i = 0; i < runs.size(); ++i) {
+    runs[i].hints.clear();
+    if (runs[i].Left().empty()) continue;
+    asked.push_back(i);
+    phones.push_back(runs[i].going_on);
+  }
+  const std::vector<PackageListing> listings = AskPackageLists(phones);
+  const auto records = ReadRecords(phones);
+  std::vector<platform::CommandLine> commands;
+  std::vector<std::size_t> going;
+  for (std::size_t k = 0; k < asked.size(); ++k) {
+    PhoneRun& run = runs[asked[k]];
+    if (!listings[k].count) {
+      for (const AdbTrouble trouble : listings[k].troubles) run.hints.push_back(TroubleHint(trouble));
+      if (run.hints.empty()) run.hints.emplace_back(kReconnectAndRetry);
+      continue;
+    }
+    const std::vector<std::string> apps = AppsNow(request.profile, run, listings[k], records[k]);
+    const ContinueScript script = ContinueScriptFor(request.profile, apps);
+    run = {run.going_on, apps, false, NothingLeft(), {}, script.left_out};
+    if (script.apps == 0) continue;
+    const std::string file = ScriptFileOf(request.profile, commands.size());
+    if (const auto reason = WriteCommandScript(file, {script.text})) {
+      run.result.end_status.reset();
+      run.hints = {ScriptNotWritten(file, *reason), std::string(kNeedsWritableFolder)};
+      continue;
+    }
+    commands.push_back({"adb shell < " + file, run.going_on});
+    going.push_back(asked[k]);
+  }
+  if (commands.empty()) return;
+  std::vector<CompileResult> results = GoOnOnPhones(commands, request.program_title);
+  // The further phones' scripts served this run only: the folder keeps the
+  // profile's one script file, as after a full compile.
+  for (std::size_t k = 1; k < commands.size(); ++k) platform::RemoveFile(ScriptFileOf(request.profile, k));
+  std::vector<Environment> environments;
+  environments.reserve(commands.size());
+  for (const platform::CommandLine& command : commands) environments.push_back(command.environment);
+  CheckRecords(request.profile.filter, environments, results);
+  for (std::size_t k = 0; k < going.size(); ++k) runs[going[k]].result = std::move(results[k]);
+}
+
+// Shows the result of `runs` and goes on while the user asks and apps are left.
+void ShowAndGoOn(const CompileRequest& request, const std::vector<DeviceRow>& rows, std::vector<PhoneRun> runs,
+                 const std::vector<DeviceRow>& unusable) {
+  while (ShowResult(request, rows, runs, unusable)) GoOn(request, runs);
+}
+
+// `going_on`: how going on names the phone (by serial, when it is known).
+void CompileOne(const CompileRequest& request, const Environment& environment, const Environment& going_on,
+                const std::vector<DeviceRow>& unusable) {
+  std::vector<CompileResult> results = Compile(request, {environment});
+  ShowAndGoOn(request, {}, {PhoneRun{going_on, {}, true, std::move(results.front()), {}, 0}}, unusable);
 }
 
 void CompileAll(const CompileRequest& request, const std::vector<DeviceRow>& phones,
                 const std::vector<DeviceRow>& unusable) {
   std::vector<Environment> environments;
   std::transform(phones.begin(), phones.end(), std::back_inserter(environments), NamePhone);
-  const std::vector<CompileResult> outcomes = Compile(request, environments);
-  const bool all_succeeded = std::all_of(outcomes.begin(), outcomes.end(), Succeeded);
-  const PhoneColumns columns = ColumnsFor(phones, unusable);
-  const std::vector<std::string> results = PhoneResults(phones, outcomes, columns);
-  if (all_succeeded) {
-    ShowCompileDone(request.NotificationSound, results, LeftOut(unusable, columns));
-  } else {
-    ShowCompileFailed(results, LeftOut(unusable, columns));
+  std::vector<CompileResult> outcomes = Compile(request, environments);
+  std::vector<PhoneRun> runs;
+  for (std::size_t i = 0; i < phones.size(); ++i) {
+    runs.push_back({environments[i], {}, true, std::move(outcomes[i]), {}, 0});
   }
-  PauseThenClear();
+  ShowAndGoOn(request, phones, std::move(runs), unusable);
 }
 
 }  // namespace
@@ -130,19 +259,22 @@ void RunCompile(const CompileProfile& profile, const std::string& NotificationSo
   if (phones.empty()) {
     // No phone or one adb cannot use: adb's own message says which, and
     // the next step follows it.
-    CompileOne(request, {}, {});
+    CompileOne(request, {}, {}, {});
     return;
   }
   if (phones.size() == 1) {
     // A lone ready phone beside others adb cannot use (unauthorized,
     // offline) is named, or adb would refuse with "more than one device".
-    CompileOne(request, list.rows.size() > 1 ? NamePhone(phones[0]) : Environment{}, unusable);
+    CompileOne(request, list.rows.size() > 1 ? NamePhone(phones[0]) : Environment{}, NamePhone(phones[0]), unusable);
     return;
   }
   const DeviceAnswer answer = AskForPhones(phones, unusable, ShowInvalidChoice);
   platform::ClearScreen();
   if (answer.kind == DeviceAnswer::kBack) return;
   platform::WriteLine(kCompiling);
-  if (answer.kind == DeviceAnswer::kPhone) CompileOne(request, NamePhone(phones[answer.phone]), unusable);
+  if (answer.kind == DeviceAnswer::kPhone) {
+    const Environment phone = NamePhone(phones[answer.phone]);
+    CompileOne(request, phone, phone, unusable);
+  }
   if (answer.kind == DeviceAnswer::kAll) CompileAll(request, phones, unusable);
 }

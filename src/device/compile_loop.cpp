@@ -19,7 +19,8 @@ constexpr std::size_t kMaxPackageListBytes = std::size_t{8} << 20;
 class PhoneReader {
  public:
   // `package_count`: the phone's packages, if it said before the compile.
-  explicit PhoneReader(std::optional<std::size_t> package_count) : output_(package_count) {}
+  explicit PhoneReader(std::optional<std::size_t> package_count, bool verdict_per_app = false)
+      : output_(package_count, verdict_per_app) {}
 
   // Adds to `shown` what of `bytes` goes on the screen now: the output less
   // the end marker and what may still turn out to be it.
@@ -38,6 +39,8 @@ class PhoneReader {
     result.end_status = output_.EndStatus();
     result.progress = output_.PhoneSaid();
     result.troubles = trouble_.Troubles();
+    result.unfinished_app = output_.UnfinishedApp();
+    result.not_installed = output_.NotInstalled();
     result.done_apps = output_.TakeDoneApps();
     return result;
   }
@@ -46,31 +49,6 @@ class PhoneReader {
   CompileOutputReader output_;
   AdbTroubleReader trouble_;
 };
-
-// Each phone's package count, asked of all at once without showing a thing;
-// nothing for a phone that did not answer.
-std::vector<std::optional<std::size_t>> AskPackageCounts(const std::vector<Environment>& phones) {
-  std::vector<platform::CommandLine> commands;
-  commands.reserve(phones.size());
-  for (const Environment& phone : phones) commands.push_back({kListPackages, phone});
-  std::vector<std::string> listings(phones.size());
-  const auto statuses =
-      platform::RunCommandLines(commands, [&](std::size_t index, platform::Stream stream, std::string_view bytes) {
-        std::string& listing = listings[index];
-        // One byte past the limit marks a listing too long to count.
-        if (stream == platform::Stream::kOutput && listing.size() <= kMaxPackageListBytes) {
-          listing.append(bytes.substr(0, kMaxPackageListBytes + 1 - listing.size()));
-        }
-      });
-  std::vector<std::optional<std::size_t>> counts;
-  counts.reserve(phones.size());
-  for (std::size_t i = 0; i < phones.size(); ++i) {
-    const bool answered = !statuses[i].not_started && statuses[i].exit_code == 0;
-    const bool whole = listings[i].size() <= kMaxPackageListBytes;
-    counts.push_back(answered && whole ? CountPackages(listings[i]) : std::nullopt);
-  }
-  return counts;
-}
 
 std::vector<CompileResult> RunCompiles(const std::vector<platform::CommandLine>& commands,
                                        std::vector<PhoneReader>& readers, CompilePresenter& presenter) {
@@ -105,7 +83,47 @@ std::vector<CompileResult> RunCompiles(const std::vector<platform::CommandLine>&
   return results;
 }
 
+template <typename Presenter, typename... Arguments>
+std::vector<CompileResult> RunWith(const std::vector<platform::CommandLine>& commands,
+                                   std::vector<PhoneReader>& readers, Arguments... arguments) {
+  Presenter presenter(arguments...);
+  return RunCompiles(commands, readers, presenter);
+}
+
+std::vector<CompileResult> Present(const std::vector<platform::CommandLine>& commands,
+                                   std::vector<PhoneReader>& readers, std::string_view program_title) {
+  if (commands.size() == 1) return RunWith<PassThroughPresenter>(commands, readers, program_title);
+  return RunWith<PrefixedPresenter>(commands, readers, program_title, commands.size());
+}
+
 }  // namespace
+
+std::vector<PackageListing> AskPackageLists(const std::vector<Environment>& phones) {
+  std::vector<platform::CommandLine> commands;
+  commands.reserve(phones.size());
+  for (const Environment& phone : phones) commands.push_back({kListPackages, phone});
+  std::vector<std::string> listings(phones.size());
+  std::vector<AdbTroubleReader> troubles(phones.size());
+  const auto statuses =
+      platform::RunCommandLines(commands, [&](std::size_t index, platform::Stream stream, std::string_view bytes) {
+        std::string& listing = listings[index];
+        if (stream == platform::Stream::kErrors) {
+          troubles[index].Feed(bytes);
+        } else if (listing.size() <= kMaxPackageListBytes) {
+          // One byte past the limit marks a listing too long to read.
+          listing.append(bytes.substr(0, kMaxPackageListBytes + 1 - listing.size()));
+        }
+      });
+  std::vector<PackageListing> answers(phones.size());
+  for (std::size_t i = 0; i < phones.size(); ++i) {
+    answers[i].troubles = troubles[i].Troubles();
+    const bool answered = !statuses[i].not_started && statuses[i].exit_code == 0;
+    if (!answered || listings[i].size() > kMaxPackageListBytes) continue;
+    answers[i].count = CountPackages(listings[i]);
+    answers[i].names = ListPackageNames(listings[i]);
+  }
+  return answers;
+}
 
 std::vector<CompileResult> CompileOnPhones(std::string_view command_line, const std::vector<Environment>& phones,
                                            std::string_view program_title) {
@@ -113,11 +131,18 @@ std::vector<CompileResult> CompileOnPhones(std::string_view command_line, const 
   commands.reserve(phones.size());
   for (const Environment& phone : phones) commands.push_back({std::string(command_line), phone});
   std::vector<PhoneReader> readers;
-  for (const auto count : AskPackageCounts(phones)) readers.emplace_back(count);
-  if (phones.size() == 1) {
-    PassThroughPresenter presenter(program_title);
-    return RunCompiles(commands, readers, presenter);
-  }
-  PrefixedPresenter presenter(program_title, phones.size());
-  return RunCompiles(commands, readers, presenter);
+  readers.reserve(phones.size());
+  std::vector<PackageListing> listings = AskPackageLists(phones);
+  for (const PackageListing& listing : listings) readers.emplace_back(listing.count);
+  std::vector<CompileResult> results = Present(commands, readers, program_title);
+  for (std::size_t i = 0; i < results.size(); ++i) results[i].packages = std::move(listings[i].names);
+  return results;
+}
+
+std::vector<CompileResult> GoOnOnPhones(const std::vector<platform::CommandLine>& commands,
+                                        std::string_view program_title) {
+  std::vector<PhoneReader> readers;
+  readers.reserve(commands.size());
+  for (std::size_t i = 0; i < commands.size(); ++i) readers.emplace_back(std::nullopt, true);
+  return Present(commands, readers, program_title);
 }

@@ -5,15 +5,34 @@
 // how far it got, and reported to a presenter (compile_presenter.h), which
 // alone writes on the console.
 
+#include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
 #include "adb_commands.h"
+#include "device/phone/adb_trouble.h"
 #include "device/screens/compile_result.h"
 
+// What a phone answered to `cmd package list packages`, asked captured.
+struct PackageListing {
+  std::optional<std::size_t> count;  // its package names; nothing when it did not answer
+  std::vector<std::string> names;    // every name listed, package name or not
+  std::vector<AdbTrouble> troubles;  // named in adb's errors
+};
+
+// Asks every phone at once, showing nothing.
+std::vector<PackageListing> AskPackageLists(const std::vector<Environment>& phones);
+
 // `phones`: how each phone is named to adb (an empty environment: the one
-// adb picks itself). Asks each phone for its package count first, without
-// showing a thing, then has them all compile; while they do, the window
+// adb picks itself). Asks each phone for its packages first, without
+// showing a thing (kept in each result), then has them all compile; while they do, the window
 // title is `program_title` followed by how far they have got.
 std::vector<CompileResult> CompileOnPhones(std::string_view command_line, const std::vector<Environment>& phones,
                                            std::string_view program_title);
+
+// Going on with the apps a compile left: each command feeds one phone a
+// script of apps compiled one by one (compile_profiles.h), whose verdicts
+// are each app's own. The title counts over the script's apps.
+std::vector<CompileResult> GoOnOnPhones(const std::vector<platform::CommandLine>& commands,
+                                        std::string_view program_title);

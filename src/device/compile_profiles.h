@@ -3,6 +3,8 @@
 // The two ways Kestrova has the phone compile its apps. Each compile writes
 // the script's one line to a script file and feeds that file to "adb shell".
 
+#include <cstddef>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -12,7 +14,7 @@ struct CompileProfile {
   std::string_view device_command;  // run by the phone's shell
   std::string_view script_file;     // holds the device command, then kPrintEndMarker
   std::string_view command_line;    // handed to the command interpreter
-  std::string_view filter;          // the compiler filter asked for, as the phone records it
+  std::string_view filter;          // the compiler filter asked for, as the phone records it (and the mode)
 };
 
 inline constexpr CompileProfile kEverythingProfile{
@@ -29,3 +31,23 @@ static_assert(kPrintEndMarker.substr(std::string_view("; echo ").size(), kEndMar
 inline std::vector<std::string_view> ScriptCommands(const CompileProfile& profile) {
   return {profile.device_command, kPrintEndMarker};
 }
+
+// Going on with the apps a compile left: each app compiled alone, announced
+// first in the phone's own "N/M: PKG" form so that the screen and the title
+// follow it, one app a line, the end marker (status 0: the verdicts are each
+// app's own) on the last line. Only package names go in; any other name is
+// left out and counted, so the script runs nothing but `cmd package compile`
+// and `echo` of fixed text and checked names.
+struct ContinueScript {
+  std::string text;
+  std::size_t apps = 0;      // in the script
+  std::size_t left_out = 0;  // not package names
+};
+
+ContinueScript ContinueScriptFor(const CompileProfile& profile, const std::vector<std::string>& apps);
+
+// The script file of the `index`-th phone going on at once with others
+// (from 0): the profile's own for the first, "Speed-2.txt" and so on for
+// the others, as each phone gets its own apps. Those others are removed
+// once the run has ended.
+std::string ScriptFileOf(const CompileProfile& profile, std::size_t index);

@@ -8,8 +8,15 @@
 #include <string_view>
 #include <vector>
 
+#include <optional>
+
 #include "adb_commands.h"
+#include "device/phone/dexopt_record.h"
 #include "device/screens/compile_result.h"
+
+// Each phone's record, all phones at once, captured; nothing for a phone
+// whose record could not be read.
+std::vector<std::optional<DexoptRecordReader>> ReadRecords(const std::vector<Environment>& phones);
 
 // `environments`: how each phone of `outcomes` is named to adb.
 void CheckRecords(std::string_view filter, const std::vector<Environment>& environments,

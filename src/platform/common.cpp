@@ -93,4 +93,9 @@ bool FileExists(const std::string& name) {
   return std::filesystem::exists(name, error);
 }
 
+void RemoveFile(const std::string& name) {
+  std::error_code error;
+  std::filesystem::remove(name, error);
+}
+
 }  // namespace platform

@@ -139,6 +139,9 @@ std::optional<std::string> WriteWholeFile(const std::string& name, std::string_v
 
 bool FileExists(const std::string& name);
 
+// Removes a file, if it is there; a file that stays is left as it is.
+void RemoveFile(const std::string& name);
+
 // --- Sound ---------------------------------------------------------------
 
 // Where a sound goes. Empty fields mean the system's default audio output;

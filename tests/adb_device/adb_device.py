@@ -29,16 +29,25 @@ listens, and serves until it is terminated.
 
 With --vanish-after, the phone is unplugged once a compile has printed the
 lines of that many apps: every socket is closed, no connection is taken any
-more, and the compile never ends.
+more, and the compile stops there, as on a phone that restarted: the apps
+compiled so far keep their state, the others not. SIGUSR1 plugs it in again
+on the same port, with what it compiled kept and --uninstall-on-replug apps
+gone; it prints "replugged" once it listens, and is unplugged again only
+after --vanish-after more apps when --vanish-again is given.
 
-Under DIR it keeps services.txt (each service opened, one a line) and
+`cmd package compile -m MODE -f PKG` compiles one app, as each form
+answers it (Android 7-13: "Success", or "Failure: package PKG could not be
+compiled" and exit 1; 14 and later: a bare "Success" or "Failure", exit 0;
+an app it does not have: "Error: Package not found: PKG", exit 1).
+
+Under DIR it keeps services.txt (each service opened, one a line),
 session-N.stdin (the stdin bytes of the N-th shell that reads its commands from
-its input, N from 1).
+its input, N from 1) and compiled.txt (each app the phone compiled, one a
+line, as it did).
 """
 
 import argparse
 import collections
-import itertools
 import os
 import signal
 import socket
@@ -127,7 +136,7 @@ class PhoneShell:
         if words[:3] == ["cmd", "package", "compile"]:
             return self.compile(words[3:])
         if words == ["cmd", "package", "list", "packages"]:
-            self.say_out("".join("package:%s\n" % package for package in PACKAGES))
+            self.say_out("".join("package:%s\n" % package for package in self.compiler.packages))
             return 0
         if words[0] == "dumpsys" and words[-2:] == ["package", "dexopt"]:
             self.compiler.dump_record(self.say_out)
@@ -136,24 +145,29 @@ class PhoneShell:
         return 127
 
     def compile(self, options):
-        """`cmd package compile`, for every package (-a) only: a test phone
-        has no other use for it."""
+        """`cmd package compile`, for every package (-a) or the one named last."""
         mode = options[options.index("-m") + 1] if "-m" in options[:-1] else None
         if mode is not None and mode not in COMPILER_FILTERS:
             self.say_out('Error: "%s" is not a valid compilation filter.\n' % mode)
             return 1
-        if "-a" not in options:
+        if "-a" in options:
+            return self.compiler.compile_all(self.say_out, mode or "speed-profile")
+        if not options or options[-1].startswith("-") or options[-1] == mode:
             self.say_out("Error: package name not specified\n")
             return 1
-        return self.compiler.compile_all(self.say_out, mode or "speed-profile")
+        return self.compiler.compile_one(self.say_out, mode or "speed-profile", options[-1])
 
 
 class Compiler:
     """The phone's package compiler: which Android prints, which apps fail,
     and how fast the lines come."""
 
-    def __init__(self, form, fail_packages, line_delay, step_dir, vanish_after=None, skip=False, debuggable=()):
+    def __init__(self, form, fail_packages, line_delay, step_dir, vanish_after=None, skip=False, debuggable=(),
+                 record_dir=None):
         self.form = form
+        self.record_dir = record_dir
+        self.packages = list(PACKAGES)
+        self.lines_said = 0  # since the phone was last plugged in
         self.failing = [package for package in PACKAGES if package in (fail_packages or [])]
         self.line_delay = line_delay
         self.step_dir = step_dir
@@ -165,37 +179,59 @@ class Compiler:
         self.states = {package: ("speed-profile", "bg-dexopt") for package in PACKAGES}
         self.lock = threading.Lock()
 
+    def compiled(self, package, mode):
+        """One app compiled (unless it fails or the phone skips compiles), and logged."""
+        if self.skip or package in self.failing:
+            return
+        with self.lock:
+            self.states[package] = ("verify" if package in self.debuggable else mode, "cmdline")
+            if self.record_dir:
+                with open(os.path.join(self.record_dir, "compiled.txt"), "a") as log:
+                    log.write(package + "\n")
+
+    def line(self, say_out, text):
+        """One line of a compile's output, unless the phone is unplugged first."""
+        self.lines_said += 1
+        if self.vanish_after is not None and self.lines_said > self.vanish_after:
+            self.vanish()
+            raise Vanished
+        self.pace(self.lines_said)
+        say_out(text + "\n")
+
     def compile_all(self, say_out, mode):
-        """Prints what compiling every app prints; the exit status."""
-        if not self.skip:
-            with self.lock:
-                for package in PACKAGES:
-                    if package not in self.failing:
-                        self.states[package] = ("verify" if package in self.debuggable else mode, "cmdline")
-        numbers = itertools.count(1)
-
-        def line(text):
-            number = next(numbers)
-            if self.vanish_after is not None and number > self.vanish_after:
-                self.vanish()
-                raise Vanished
-            self.pace(number)
-            say_out(text + "\n")
-
+        """Prints what compiling every app prints, each app compiled in turn; the exit status."""
+        self.lines_said = 0
         if self.form == "art":
-            for package in PACKAGES:
-                line("[%s] %s" % (package, "Failure" if package in self.failing else "Success"))
+            for package in self.packages:
+                self.compiled(package, mode)
+                self.line(say_out, "[%s] %s" % (package, "Failure" if package in self.failing else "Success"))
             return 0
-        for index, package in enumerate(PACKAGES, 1):
-            line("%d/%d: %s" % (index, len(PACKAGES), package))
-        if not self.failing:
-            line("Success")
+        for index, package in enumerate(self.packages, 1):
+            self.line(say_out, "%d/%d: %s" % (index, len(self.packages), package))
+            self.compiled(package, mode)
+        failing = [package for package in self.failing if package in self.packages]
+        if not failing:
+            self.line(say_out, "Success")
             return 0
-        if len(self.failing) == 1:
-            line("Failure: package %s could not be compiled" % self.failing[0])
+        if len(failing) == 1:
+            self.line(say_out, "Failure: package %s could not be compiled" % failing[0])
         else:
-            line("Failure: the following packages could not be compiled: " + ", ".join(self.failing))
+            self.line(say_out, "Failure: the following packages could not be compiled: " + ", ".join(failing))
         return 1
+
+    def compile_one(self, say_out, mode, package):
+        """`cmd package compile -m MODE -f PKG`: one app, its verdict alone.
+        The phone's "k/n: PKG" before it is the script's own echo."""
+        if package not in self.packages:
+            self.line(say_out, "Error: Package not found: %s" % package)
+            return 1
+        if package in self.failing:
+            pm_failure = "Failure: package %s could not be compiled" % package
+            self.line(say_out, "Failure" if self.form == "art" else pm_failure)
+            return 0 if self.form == "art" else 1
+        self.compiled(package, mode)
+        self.line(say_out, "Success")
+        return 0
 
     def dump_record(self, say_out):
         """`dumpsys package dexopt`: Android 9-13 with a header, 14 and later
@@ -203,7 +239,7 @@ class Compiler:
         with self.lock:
             states = dict(self.states)
         out = []
-        for package in PACKAGES:
+        for package in self.packages:
             status, reason = states[package]
             apk = "/data/app/~~Kq2w==/%s-Hx1z==/base.apk" % package
             if self.form == "art":
@@ -467,6 +503,7 @@ class Phone:
     def serve(self, listener):
         """Takes connections until the phone vanishes."""
         self.listener = listener
+        self.port = listener.getsockname()[1]
         while True:
             try:
                 sock, _ = listener.accept()
@@ -479,6 +516,24 @@ class Phone:
                 self.sockets.append(sock)
             sock.setsockopt(socket.IPPROTO_TCP, socket.TCP_NODELAY, 1)
             threading.Thread(target=Connection(self, sock).serve, daemon=True).start()
+
+    def replug(self, uninstalled, vanish_again):
+        """Plugged in again on the same port: what it compiled is kept, the
+        `uninstalled` apps are gone; unplugged again only if `vanish_again`."""
+        port = self.port
+        listener = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+        listener.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
+        listener.bind(("127.0.0.1", port))
+        listener.listen(4)
+        with self.lock:
+            self.gone = False
+        compiler = self.compiler
+        compiler.packages = [package for package in compiler.packages if package not in uninstalled]
+        compiler.lines_said = 0
+        if not vanish_again:
+            compiler.vanish_after = None
+        threading.Thread(target=self.serve, args=(listener,), daemon=True).start()
+        print("replugged", flush=True)
 
     def vanish(self):
         """Unplugged: every socket closed at once, no connection taken any more."""
@@ -513,20 +568,29 @@ def main():
                         help="answer Success to a compile and compile nothing")
     parser.add_argument("--debuggable", action="append",
                         help="this app is compiled as verify, whatever the mode (may be given again)")
+    parser.add_argument("--uninstall-on-replug", action="append", default=[],
+                        help="this app is gone once the phone is plugged in again (may be given again)")
+    parser.add_argument("--vanish-again", action="store_true",
+                        help="once plugged in again, unplugged again after --vanish-after apps")
     args = parser.parse_args()
 
     os.makedirs(args.record, exist_ok=True)
     compiler = Compiler(args.form, args.fail_package, args.line_delay, args.step_dir, args.vanish_after,
-                        args.skip_compile, args.debuggable)
+                        args.skip_compile, args.debuggable, args.record)
     phone = Phone(args.record, args.unauthorized, compiler, args.model)
     listener = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+    # Its connections' ports stay taken a while after they close: plugged in
+    # again, the phone listens on the same port (Linux lets it only when
+    # every socket there allows it).
+    listener.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
     listener.bind(("127.0.0.1", 0))
     listener.listen(4)
     signal.signal(signal.SIGTERM, lambda *_: sys.exit(0))
+    signal.signal(signal.SIGUSR1, lambda *_: phone.replug(args.uninstall_on_replug, args.vanish_again))
     print(listener.getsockname()[1], flush=True)
     try:
-        phone.serve(listener)
-        threading.Event().wait()  # unplugged: gone until terminated
+        threading.Thread(target=phone.serve, args=(listener,), daemon=True).start()
+        threading.Event().wait()  # until terminated
     except KeyboardInterrupt:
         pass
 

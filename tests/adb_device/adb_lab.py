@@ -8,6 +8,7 @@ or phones. Everything it starts is stopped, and checked gone, on close.
 import os
 import re
 import shutil
+import signal
 import socket
 import subprocess
 import sys
@@ -103,12 +104,26 @@ class Phone:
     def session_count(self):
         return sum(name.startswith("session-") for name in os.listdir(self.record))
 
+    def compiled(self):
+        """Each app the phone compiled, in order, as often as it did."""
+        return self.record_lines("compiled.txt")
+
+    def replug(self):
+        """Plugs an unplugged phone in again (adb_device.py's SIGUSR1); back once it listens."""
+        self.process.send_signal(signal.SIGUSR1)
+        if self.process.stdout.readline().strip() != "replugged":
+            raise RuntimeError("the emulated phone did not come back")
+
     def services(self):
-        path = os.path.join(self.record, "services.txt")
+        return self.record_lines("services.txt")
+
+    def record_lines(self, name):
+        """The lines of one of the phone's records; none before it wrote any."""
+        path = os.path.join(self.record, name)
         if not os.path.exists(path):
             return []
-        with open(path) as services:
-            return services.read().splitlines()
+        with open(path) as record:
+            return record.read().splitlines()
 
     def stop(self):
         self.process.terminate()

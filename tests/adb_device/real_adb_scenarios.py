@@ -17,10 +17,10 @@ sys.path[:0] = [HERE, os.path.join(HERE, "..", "e2e")]
 from adb_lab import AdbLab, find_adb  # noqa: E402
 from checks import TITLE_PACE, Scenarios, check, check_equal, report, runner_arguments, wait_for_title  # noqa: E402
 from texts import (  # noqa: E402
-    ADB_MISSING, COMPILE_DONE, COMPILING, EVERYTHING_SCRIPT, HINT_NO_DEVICE, HINT_UNAUTHORIZED, PRESS_ENTER,
-    SPEED_SCRIPT, TITLE, WINDOW_TITLE, all_phones_done, all_phones_failed, apps_failed, apps_not_compiled,
+    ADB_MISSING, COMPILE_DONE, COMPILING, EVERYTHING_SCRIPT, HINT_NO_DEVICE, HINT_OFFLINE, HINT_UNAUTHORIZED,
+    PRESS_ENTER, SPEED_SCRIPT, TITLE, WINDOW_TITLE, all_phones_done, all_phones_failed, apps_failed, apps_not_compiled,
     compile_cut_short, compile_failed, compile_failed_with_hint, cut_short_lines, device_list_screen,
-    failed_apps_lines, lines, menu, no_usable_phone, not_compiled_lines, progress_count, progress_counts,
+    failed_apps_lines, go_on_offer, lines, menu, no_usable_phone, not_compiled_lines, progress_count, progress_counts,
 )
 from workspace import Workspace  # noqa: E402
 
@@ -200,10 +200,11 @@ def check_cut_short(ws, term, phone_lines, how_far):
     back_to_menu(term)
 
 
-# name: (the phone's options, the lines it prints before it vanishes, how far it got)
+# name: (the phone's options, the lines it prints before it vanishes, how far
+#        it got and the apps left: on Android 7 to 13 the app named last is not done)
 UNPLUGGED = {
-    "android7_13": ([], PROGRESS[:2], (2, len(PACKAGES))),
-    "android14": (ART, art_lines([])[:3], (3,)),
+    "android7_13": ([], PROGRESS[:2], (2, len(PACKAGES), 4)),
+    "android14": (ART, art_lines([])[:3], (3, None, 2)),
 }
 
 
@@ -223,6 +224,144 @@ for name, case in UNPLUGGED.items():
     scenario(unplugged_scenario(name, *case))
 
 
+def reconnect(lab, phone):
+    """`adb connect` again until adb has the replugged phone ready."""
+    deadline = time.monotonic() + 10
+    said = []
+    while time.monotonic() < deadline:
+        said = [lab.connect(phone), lab.adb("-s", phone.serial, "get-state")]
+        if said[1].stdout.strip() == b"device":
+            return
+        time.sleep(0.2)
+    raise AssertionError(f"adb never had {phone.serial} back: {said[0]!r}, {said[1]!r}")
+
+
+def go_on_script(mode, packages):
+    count = len(packages)
+    return lines(*(f"echo {n}/{count}: {package}; cmd package compile -m {mode} -f {package}"
+                   for n, package in enumerate(packages, 1)), "echo kestrova-end:0")
+
+
+# The phone stops where the link broke, with the apps compiled so far kept
+# (on Android 7 to 13 the app named last was compiled, though not reported
+# done; on 14 and later the app after the last reported one): going on asks
+# the phone's record and leaves those out, so no app is compiled twice.
+# name: (the phone's options, the lines before it vanishes, how far and the
+#        apps left, the apps R compiles)
+REPLUGGED = {
+    "android7_13": ([], PROGRESS[:2], (2, len(PACKAGES), 4), PACKAGES[2:]),
+    "android14": (ART, art_lines([])[:3], (3, None, 2), PACKAGES[4:]),
+    "android7_13_with_an_app_uninstalled": (["--uninstall-on-replug", "com.android.chrome"], PROGRESS[:2],
+                                            (2, len(PACKAGES), 4), ["com.android.camera2", "com.example.notes"]),
+    "android14_with_an_app_uninstalled": (ART + ["--uninstall-on-replug", "com.example.notes"], art_lines([])[:2],
+                                          (2, None, 3), ["com.android.chrome"]),
+}
+
+
+def replugged_scenario(name, phone_options, phone_lines, how_far, going_on):
+    def run(ws, lab):
+        ws.add_sound_file()
+        phone, = add_phones(lab, [phone_options + ["--vanish-after", str(len(phone_lines))]])
+        term = start_kestrova(ws, lab)
+        term.send_line("2")
+        term.expect_screen(COMPILING + lines(*phone_lines) + compile_cut_short(*how_far), "the cut and the offer")
+        phone.replug()
+        reconnect(lab, phone)
+        term.send_line("R")
+        term.expect_screen(COMPILE_DONE, "the completion screen after R")
+        check_equal(term.screens()[-2], COMPILING + lines(*(line for n, package in enumerate(going_on, 1) for line in
+                                                              (f"{n}/{len(going_on)}: {package}", "Success"))),
+                    "the apps going on compiled, each announced")
+        check_equal(phone.session_stdin(phone.session_count()), go_on_script("everything", going_on),
+                    "the script of going on")
+        check(ws.played_tone(), "the tone is played")
+        compiled = phone.compiled()
+        check_equal(sorted(compiled), sorted(set(compiled)), "no app compiled twice")
+        check_equal(compiled[-len(going_on):], going_on, "the apps going on compiled last")
+        back_to_menu(term)
+
+    run.__name__ = f"{name}_replugged_goes_on_with_r"
+    return run
+
+
+for name, case in REPLUGGED.items():
+    scenario(replugged_scenario(name, *case))
+
+
+def announced(packages, verdicts):
+    """The lines of going on: each app's "k/n: PKG", then as many verdicts as came."""
+    numbered = [f"{n}/{len(packages)}: {package}" for n, package in enumerate(packages, 1)]
+    return [line for k, line in enumerate(numbered) for line in ([line, "Success"] if k < verdicts else [line])]
+
+
+# A failed app retried on a phone where it still fails: on 14 and later the
+# bare Failure after it is its own. (the phone's options, its first lines,
+# what R shows of the app)
+STILL_FAILING = {
+    "android7_13": ([], [*PROGRESS, f"Failure: package {FAILING_PACKAGE} could not be compiled"],
+                    f"Failure: package {FAILING_PACKAGE} could not be compiled"),
+    "android14": (ART, art_lines([FAILING_PACKAGE]), "Failure"),
+}
+
+
+@scenario
+def failed_app_retried_alone_with_r_on_both_forms(ws, lab):
+    for form, (options, first_lines, verdict) in STILL_FAILING.items():
+        phone, = add_phones(lab, [options + failing(FAILING_PACKAGE)])
+        term = start_kestrova(ws, lab, ANDROID_SERIAL=phone.serial)
+        term.send_line("2")
+        term.expect_screen(COMPILING + lines(*first_lines) + apps_failed(FAILING_PACKAGE), f"{form}: the failed app")
+        term.send_line("R")
+        term.expect_screen(COMPILING + lines(f"1/1: {FAILING_PACKAGE}", verdict) + apps_failed(FAILING_PACKAGE),
+                           f"{form}: the app retried alone, failed again, offered again")
+        check_equal(phone.session_stdin(phone.session_count()), go_on_script("everything", [FAILING_PACKAGE]),
+                    f"{form}: the script of going on")
+        back_to_menu(term)
+
+
+@scenario
+def phone_not_back_keeps_the_offer(ws, lab):
+    ws.add_sound_file()
+    phone, = add_phones(lab, [["--vanish-after", "2"]])
+    term = start_kestrova(ws, lab)
+    term.send_line("2")
+    cut = COMPILING + lines(*PROGRESS[:2]) + compile_cut_short(2, len(PACKAGES), 4)
+    term.expect_screen(cut, "the cut and the offer")
+    term.send_line("R")
+    # Nothing ran: the cut's lines again, adb's next step, and the offer.
+    not_back = lines("", *cut_short_lines(2, len(PACKAGES)), "手机尚未重新连接, 暂时无法继续编译:", HINT_OFFLINE,
+                     go_on_offer(4), PRESS_ENTER)
+    term.expect_screen(COMPILING + not_back, "the phone not back, still offered")
+    phone.replug()
+    reconnect(lab, phone)
+    term.send_line("R")
+    term.expect_screen(COMPILE_DONE, "the completion screen once the phone is back")
+    check_equal(phone.compiled(), PACKAGES, "each app compiled once, in order")
+    back_to_menu(term)
+
+
+@scenario
+def second_cut_goes_on_again_and_never_compiles_an_app_twice(ws, lab):
+    ws.add_sound_file()
+    phone, = add_phones(lab, [["--vanish-after", "2", "--vanish-again"]])
+    term = start_kestrova(ws, lab)
+    term.send_line("2")
+    term.expect_screen(COMPILING + lines(*PROGRESS[:2]) + compile_cut_short(2, len(PACKAGES), 4), "the first cut")
+    phone.replug()
+    reconnect(lab, phone)
+    term.send_line("R")
+    # Cut again while the third app of going on compiles: the phone finished it.
+    term.expect_screen(COMPILING + lines(*announced(PACKAGES[2:], 2)) + compile_cut_short(3, 3, 1), "the second cut")
+    phone.replug()
+    reconnect(lab, phone)
+    sessions = phone.session_count()
+    term.send_line("R")
+    term.expect_screen(COMPILE_DONE, "the completion screen: the phone's record shows the last app done")
+    check_equal(phone.session_count(), sessions, "a compile run with nothing left to compile")
+    check_equal(phone.compiled(), PACKAGES, "each app compiled once, in order")
+    back_to_menu(term)
+
+
 @scenario
 def adb_server_killed_mid_compile_is_cut_short(ws, lab):
     ws.add_sound_file()
@@ -234,7 +373,7 @@ def adb_server_killed_mid_compile_is_cut_short(ws, lab):
     term.expect_screen(COMPILING + lines(*PROGRESS[:2]), "the second app's line")
     # As a phone-manager program on the same PC does, to start its own server.
     check_equal(lab.adb("kill-server").returncode, 0, "adb kill-server")
-    check_cut_short(ws, term, PROGRESS[:2], (2, len(PACKAGES)))
+    check_cut_short(ws, term, PROGRESS[:2], (2, len(PACKAGES), 4))
 
 
 # --- failures: adb's message stays, the failure line under it, never "编译完成!!" ----
@@ -326,7 +465,7 @@ def all_phones_with_one_that_skips(ws, lab):
     number = listed.index(phones[1]) + 1
     endings = [[], []]
     endings[number - 1] = not_compiled_lines("speed", *PACKAGES)
-    below = all_phones_failed(list_rows(phones, listed), endings)
+    below = all_phones_failed(list_rows(phones, listed), endings, left=(1, len(PACKAGES)))
     term.wait_for(lambda: term.screen().endswith(below), "the phone that skipped below all output")
     check("编译完成!!".encode() not in term.transcript, "the completion line appeared")
     back_to_menu(term)
@@ -405,7 +544,7 @@ def all_phones_with_a_failing_app_on_android14(ws, lab):
     number = listed.index(phones[1]) + 1
     endings = [[], []]
     endings[number - 1] = failed_apps_lines(FAILING_PACKAGE)
-    below = all_phones_failed(list_rows(phones, listed), endings)
+    below = all_phones_failed(list_rows(phones, listed), endings, left=(1, 1))
     term.wait_for(lambda: term.screen().endswith(below), "the Android 14 phone's failed app below all output")
     packages = [line.split(": ", 1)[1] for line in PROGRESS]
     art_lines = [f"[{package}] {'Failure' if package == FAILING_PACKAGE else 'Success'}" for package in packages]
@@ -417,22 +556,42 @@ def all_phones_with_a_failing_app_on_android14(ws, lab):
     ws.check_nothing_played("after a phone failed", term)
 
 
-@scenario
-def all_phones_with_one_unplugged_name_it_cut_short(ws, lab):
+def all_phones_with_the_second_unplugged(ws, lab):
+    """Both phones compiling, the second unplugged after 2 apps: the
+    terminal on the result, the phones, their list order, the result's
+    lines below all output and the second phone's number."""
     ws.add_sound_file()
     term, phones, listed = pick_from_device_list(ws, lab, extra_options=([], ["--vanish-after", "2"]))
     term.send_line("A")
     number = listed.index(phones[1]) + 1
     endings = [[], []]
     endings[number - 1] = cut_short_lines(2, len(PACKAGES))
-    below = all_phones_failed(list_rows(phones, listed), endings)
-    term.wait_for(lambda: term.screen().endswith(below), "the unplugged phone named below all output")
+    below = all_phones_failed(list_rows(phones, listed), endings, left=(1, 4))
+    term.wait_for(lambda: term.screen().endswith(below), "the unplugged phone named below all output, and the offer")
+    return term, phones, listed, below, number
+
+
+@scenario
+def all_phones_with_one_unplugged_name_it_cut_short(ws, lab):
+    term, phones, listed, below, number = all_phones_with_the_second_unplugged(ws, lab)
     expected = [[*PROGRESS, "Success"], [*PROGRESS, "Success"]]
     expected[number - 1] = PROGRESS[:2]
     check_equal(output_by_phone(term.screen()[:-len(below)], 2), expected, "each phone's lines under its number")
     back_to_menu(term)
     check("编译完成!!".encode() not in term.transcript, "the completion line appeared")
     ws.check_nothing_played("after a phone was cut short", term)
+
+
+@scenario
+def all_phones_go_on_with_the_one_unplugged(ws, lab):
+    term, phones, listed, _, _ = all_phones_with_the_second_unplugged(ws, lab)
+    phones[1].replug()
+    reconnect(lab, phones[1])
+    term.send_line("r")
+    term.expect_screen(all_phones_done(list_rows(phones, listed)), "both phones done after R")
+    check_equal(term.screens()[-2], COMPILING + lines(*announced(PACKAGES[2:], 3)), "the one phone going on")
+    check_equal([phone.compiled() for phone in phones], [PACKAGES, PACKAGES], "each app compiled once on each phone")
+    back_to_menu(term)
 
 
 @scenario

@@ -13,8 +13,8 @@ from texts import (
     PRESS_ENTER, RECORD_QUERY, SETTINGS_OFF, SETTINGS_ON, SPEED_SCRIPT, TITLE, WINDOW_TITLE, all_phones_done,
     all_phones_failed, apps_failed, apps_not_compiled, compile_calls, compile_cut_short, compile_done_beside,
     compile_failed, compile_failed_with_hint, compiled_calls, cut_short_lines, device_list_screen, failed_apps_lines,
-    fake_device_rows, fake_phones, lines, menu, no_usable_phone, not_compiled_lines, progress_count, progress_counts,
-    script_not_written, settings_not_saved,
+    fake_device_rows, fake_phones, go_on_offer, lines, menu, no_usable_phone, not_compiled_lines, progress_count,
+    progress_counts, script_not_written, settings_not_saved,
 )
 from workspace import Passed
 
@@ -307,7 +307,8 @@ def command_ends_when_adb_ends_not_what_it_left_behind(ws):
 
 
 # Typed while adb compiles: an impatient Enter, a choice for the menu.
-TYPED_DURING_COMPILE = [b"", b"2"]
+# "R" would go on with the failed app, were it read as the verdict's answer.
+TYPED_DURING_COMPILE = [b"", b"2", b"R"]
 
 
 @scenario
@@ -550,15 +551,21 @@ def verdict_lines_on_stderr_are_not_read(ws):
 # The link breaks after some apps: the output stops, the phone's shell never
 # prints the end marker, and adb exits as its version does (29 and 33: 0,
 # newer: 255), or with 1 and a message that names no cause.
-# name: (the stand-in's environment, the phone's lines that came, how far it got)
+# The offer counts the apps left of the phone's three: on Android 7 to 13
+# the app announced last is not done; a failed app is left too. With
+# FAKE_ADB_EXIT every call fails, the package list too: no apps are known
+# left, and nothing is offered.
+# name: (the stand-in's environment, the phone's lines that came, how far it
+#        got and the apps left)
 CUTS = {
-    "android7_13_after_2_of_3_apps": ({"FAKE_ADB_STOP_AFTER": "2"}, pm_lines([])[:2], (2, 3)),
-    "android14_after_1_app": ({**ART, "FAKE_ADB_STOP_AFTER": "1"}, art_lines([])[:1], (1,)),
+    "android7_13_after_2_of_3_apps": ({"FAKE_ADB_STOP_AFTER": "2"}, pm_lines([])[:2], (2, 3, 2)),
+    "android14_after_1_app": ({**ART, "FAKE_ADB_STOP_AFTER": "1"}, art_lines([])[:1], (1, None, 2)),
     "android14_with_a_failed_app_and_exit_255": (
         {**ART, **failing("com.android.settings"), "FAKE_ADB_STOP_AFTER": "2", "FAKE_ADB_EXIT": "255"},
-        art_lines(["com.android.settings"])[:2], (2,)),
-    "before_any_app_with_exit_1": ({"FAKE_ADB_STOP_AFTER": "0", "FAKE_ADB_EXIT": "1"}, [], (0,)),
-    "android7_13_crlf_after_3_of_3": ({"FAKE_ADB_STOP_AFTER": "3", "FAKE_ADB_CRLF": "1"}, pm_lines([])[:3], (3, 3)),
+        art_lines(["com.android.settings"])[:2], (2, None, None)),
+    "before_any_app_with_exit_1": ({"FAKE_ADB_STOP_AFTER": "0", "FAKE_ADB_EXIT": "1"}, [], (0, None, None)),
+    "android7_13_crlf_after_3_of_3": ({"FAKE_ADB_STOP_AFTER": "3", "FAKE_ADB_CRLF": "1"}, pm_lines([])[:3],
+                                      (3, 3, 1)),
 }
 
 
@@ -579,6 +586,192 @@ def cut_short_compile_keeps_the_phones_lines_and_says_how_far(ws):
         check_no_sound(ws, term)
         back_to_menu(term)
         end_run(term)
+
+
+# --- going on with R ------------------------------------------------------------------
+
+
+def go_on_script(mode, *packages):
+    """The script of going on: each app announced, then compiled alone; the end marker last."""
+    count = len(packages)
+    return lines(*(f"echo {n}/{count}: {package}; cmd package compile -m {mode} -f {package}"
+                   for n, package in enumerate(packages, 1)), "echo kestrova-end:0")
+
+
+def going_on(*apps):
+    """The stand-in's answer to the script of going on: each app announced, and its verdict."""
+    count = len(apps)
+    return [line for n, (package, verdict) in enumerate(apps, 1) for line in (f"{n}/{count}: {package}", verdict)]
+
+
+GOING_ON_CALLS = [f"ANDROID_SERIAL=FAKE0001 {call}" for call in
+                  ["shell -n cmd package list packages", RECORD_QUERY, "shell", RECORD_QUERY]]
+NOT_FOUND = "Error: Package not found: com.android.phone"
+
+# A first compile that did not finish, then R as often as it is offered. The
+# stand-in is healed after its first compile (its second, for a second cut).
+# name: (the stand-in's environment, the phone's first lines, the first result
+#        below them, then for each R: the apps it compiles, what the phone
+#        printed, the result below)
+GOING_ON = {
+    "android7_13_cut_after_2_of_3": (
+        {"FAKE_ADB_STOP_AFTER": "2"}, pm_lines([])[:2], compile_cut_short(2, 3, 2),
+        [(["com.android.phone", "com.example.notes"],
+          going_on(("com.android.phone", "Success"), ("com.example.notes", "Success")), COMPILE_DONE)]),
+    "android14_cut_after_1": (
+        {**ART, "FAKE_ADB_STOP_AFTER": "1"}, art_lines([])[:1], compile_cut_short(1, None, 2),
+        [(["com.android.phone", "com.example.notes"],
+          going_on(("com.android.phone", "Success"), ("com.example.notes", "Success")), COMPILE_DONE)]),
+    # Cut again inside the second app: R goes on with it alone.
+    "android7_13_cut_twice": (
+        {"FAKE_ADB_STOP_AFTER": "1", "FAKE_ADB_HEALED_AFTER": "2"}, pm_lines([])[:1], compile_cut_short(1, 3, 3),
+        [(FAKE_PACKAGES, ["1/3: com.android.settings", "Success", "2/3: com.android.phone"],
+          compile_cut_short(2, 3, 2)),
+         (["com.android.phone", "com.example.notes"],
+          going_on(("com.android.phone", "Success"), ("com.example.notes", "Success")), COMPILE_DONE)]),
+    "android7_13_failed_app_retried": (
+        failing("com.android.phone"), pm_lines(["com.android.phone"]), apps_failed("com.android.phone"),
+        [(["com.android.phone"], going_on(("com.android.phone", "Success")), COMPILE_DONE)]),
+    "android14_failed_apps_retried": (
+        {**ART, **failing("com.android.phone", "com.example.notes")},
+        art_lines(["com.android.phone", "com.example.notes"]), apps_failed("com.android.phone", "com.example.notes"),
+        [(["com.android.phone", "com.example.notes"],
+          going_on(("com.android.phone", "Success"), ("com.example.notes", "Success")), COMPILE_DONE)]),
+    # Retried on 14+, it fails again: the bare Failure is its own.
+    "android14_failed_again": (
+        {**ART, **failing("com.android.phone"), "FAKE_ADB_HEALED_AFTER": "2"}, art_lines(["com.android.phone"]),
+        apps_failed("com.android.phone"),
+        [(["com.android.phone"], going_on(("com.android.phone", "Failure")), apps_failed("com.android.phone")),
+         (["com.android.phone"], going_on(("com.android.phone", "Success")), COMPILE_DONE)]),
+    # An app gone from the phone meanwhile is no failure: counted apart.
+    **{f"{form}_failed_app_uninstalled": (
+        {**env, **failing("com.android.phone"), "FAKE_ADB_NOT_FOUND": "com.android.phone"}, first,
+        apps_failed("com.android.phone"),
+        [(["com.android.phone"], going_on(("com.android.phone", NOT_FOUND)),
+          lines("", "编译完成!!", "", "1 个应用已不在手机上, 未编译.", PRESS_ENTER))])
+       for form, env, first in [("android7_13", {}, pm_lines(["com.android.phone"])),
+                                ("android14", ART, art_lines(["com.android.phone"]))]},
+}
+
+
+def check_screen_after_going_on(term, phone_output, result, what):
+    """The phone's lines of going on, then its result below them; a
+    completion screen, which is cleared, with those lines on the screen
+    before it."""
+    if not result.startswith(lines("", "编译完成!!")):
+        term.expect_screen(COMPILING + phone_output + result, f"the result of {what}")
+        return
+    term.expect_screen(result, f"the completion screen of {what}")
+    if term.shows_control_sequences:
+        check_equal(term.screens()[-2], COMPILING + phone_output, f"the phone's lines of {what}")
+
+
+def go_on_scenario(name, env, first_lines, first_result, steps):
+    def run(ws):
+        ws.add_sound_file()
+        term = ws.start(**{"FAKE_ADB_HEALED_AFTER": "1", **env})
+        term.expect_screen(TITLE + menu("ON"))
+        term.send_line("2")
+        term.expect_screen(COMPILING + phone_bytes(first_lines, env) + first_result, "the first result and the offer")
+        for step, (apps, phone_lines, result) in enumerate(steps, 1):
+            if os.path.exists(ws.played):
+                ws.forget_played()
+            term.send_line(" r " if step % 2 else "R")
+            check_screen_after_going_on(term, lines(*phone_lines), result, f"R number {step}")
+            check_equal(ws.adb_stdin(), go_on_script("everything", *apps), f"the script of R number {step}")
+            if result.startswith(lines("", "编译完成!!")):
+                check(ws.played_tone(), "the tone is played when going on succeeds")
+        back_to_menu(term)
+        calls = ws.adb_calls()
+        first = ["devices -l"] + compile_calls()
+        check_equal(calls[:len(first)], first, "the first compile's adb calls")
+        going = [call for call in calls[len(first):] if RECORD_QUERY not in call]
+        check_equal(going, [call for call in GOING_ON_CALLS if RECORD_QUERY not in call] * len(steps),
+                    "each R: the phone by its serial, its packages asked again, one shell")
+
+    run.__name__ = f"go_on_{name}"
+    return run
+
+
+for _name, _case in GOING_ON.items():
+    SCENARIOS(go_on_scenario(_name, *_case))
+
+
+# Only R or r, blanks around it, goes on; anything else goes back to the menu.
+ANSWERS_TO_THE_OFFER = [(b"", "menu"), (b"x", "menu"), (b"RR", "menu"), (b"2", "menu"), (b"  R  ", "go on")]
+
+
+@scenario
+def only_r_at_the_offer_goes_on(ws):
+    for typed, outcome in ANSWERS_TO_THE_OFFER:
+        open(os.path.join(ws.record, "calls.txt"), "w").close()
+        term = ws.start(**failing("com.android.phone"), FAKE_ADB_HEALED_AFTER="1")
+        term.expect_screen(TITLE + menu("ON"))
+        term.send_line("3")
+        term.expect_screen(COMPILING + phone_bytes(pm_lines(["com.android.phone"]), {}) +
+                           apps_failed("com.android.phone"))
+        term.send_line(typed)
+        if outcome == "menu":
+            term.expect_screen(menu("ON"), f"the menu after {typed!r}")
+            check_equal(ws.adb_calls(), ["devices -l"] + compile_calls(), f"adb calls after {typed!r}")
+        else:
+            check_screen_after_going_on(term, lines(*going_on(("com.android.phone", "Success"))), COMPILE_DONE, "R")
+            check_equal(ws.adb_stdin(), go_on_script("speed", "com.android.phone"), "the script of speed")
+            back_to_menu(term)
+        end_run(term)
+
+
+def all_phones_with_the_second_cut_short(ws, **env):
+    """Everything on two phones, the second cut after its first line: the
+    terminal on the result, and the result's lines below all output."""
+    term = ws.start(FAKE_ADB_PHONES=fake_phones(TWO_PHONES), FAKE_ADB_STOP_AFTER="1", FAKE_ADB_STOP_SERIAL="FAKE0002",
+                    **env)
+    term.expect_screen(TITLE + menu("ON"))
+    term.send_line("2")
+    term.expect_screen(TWO_PHONES_LIST)
+    term.send_line("A")
+    below = all_phones_failed([("FAKE0001", "Pixel_7"), ("FAKE0002", None)], [[], cut_short_lines(1, 3)],
+                              left=(1, 3))
+    term.wait_for(lambda: term.screen().endswith(below), "the cut phone named below all output, and the offer")
+    return term, below
+
+
+@scenario
+def all_phones_go_on_with_the_one_cut_short(ws):
+    term, _ = all_phones_with_the_second_cut_short(ws, FAKE_ADB_HEALED_AFTER="1")
+    before = ws.adb_calls()
+    term.send_line("R")
+    done = all_phones_done([("FAKE0001", "Pixel_7"), ("FAKE0002", None)])
+    check_screen_after_going_on(term, lines(*going_on(*((package, "Success") for package in FAKE_PACKAGES))), done,
+                                "R on all phones")
+    back_to_menu(term)
+    check_equal(ws.adb_calls()[len(before):],
+                [f"ANDROID_SERIAL=FAKE0002 {call}" for call in
+                 ["shell -n cmd package list packages", RECORD_QUERY, "shell", RECORD_QUERY]],
+                "only the phone cut short is asked and compiled again")
+
+
+@scenario
+def all_phones_cut_go_on_each_with_its_own_script(ws):
+    term = ws.start(FAKE_ADB_PHONES=fake_phones(TWO_PHONES), FAKE_ADB_STOP_AFTER="1", FAKE_ADB_HEALED_AFTER="1")
+    term.expect_screen(TITLE + menu("ON"))
+    term.send_line("3")
+    term.expect_screen(TWO_PHONES_LIST)
+    term.send_line("A")
+    below = all_phones_failed([("FAKE0001", "Pixel_7"), ("FAKE0002", None)], [cut_short_lines(1, 3)] * 2,
+                              left=(2, 6))
+    term.wait_for(lambda: term.screen().endswith(below), "the offer for both phones")
+    term.send_line("R")
+    term.expect_screen(all_phones_done([("FAKE0001", "Pixel_7"), ("FAKE0002", None)]), "both phones done after R")
+    if term.shows_control_sequences:
+        check_equal(compile_output_by_phone(term.screens()[-2], 2),
+                    [going_on(*((package, "Success") for package in FAKE_PACKAGES))] * 2, "each phone's lines")
+    back_to_menu(term)
+    check(os.path.exists(ws.path("Speed.txt")), "the profile's script file is kept")
+    check(not os.path.exists(ws.path("Speed-2.txt")), "the second phone's script file is left behind")
+    shells = sorted(call for call in ws.adb_calls() if call.endswith(" shell"))
+    check_equal(shells, sorted([f"ANDROID_SERIAL={serial} shell" for serial in ("FAKE0001", "FAKE0002")] * 2),
+                "one compile per phone, then one going on per phone")
 
 
 # --- hostile output -------------------------------------------------------------------
@@ -812,7 +1005,7 @@ def all_phones_name_each_one_that_failed(ws):
     term.expect_screen(TWO_PHONES_LIST)
     term.send_line("A")
     below = all_phones_failed([("FAKE0001", "Pixel_7"), ("FAKE0002", None)],
-                              [[], failed_apps_lines("com.example.notes")])
+                              [[], failed_apps_lines("com.example.notes")], left=(1, 1))
     term.wait_for(lambda: term.screen().endswith(below), "every phone named below all output")
     if term.shows_control_sequences:
         failing_output = FAKE_COMPILE_OUTPUT.decode().splitlines()[:3] + [
@@ -827,13 +1020,7 @@ def all_phones_name_each_one_that_failed(ws):
 @scenario
 def all_phones_name_the_one_cut_short(ws):
     ws.add_sound_file()
-    term = ws.start(FAKE_ADB_PHONES=fake_phones(TWO_PHONES), FAKE_ADB_STOP_AFTER="1", FAKE_ADB_STOP_SERIAL="FAKE0002")
-    term.expect_screen(TITLE + menu("ON"))
-    term.send_line("2")
-    term.expect_screen(TWO_PHONES_LIST)
-    term.send_line("A")
-    below = all_phones_failed([("FAKE0001", "Pixel_7"), ("FAKE0002", None)], [[], cut_short_lines(1, 3)])
-    term.wait_for(lambda: term.screen().endswith(below), "the cut phone named below all output")
+    term, below = all_phones_with_the_second_cut_short(ws)
     term.settle()
     check(term.screen().endswith(below), "the cut phone still named a while later")
     check_equal(compile_output_by_phone(term.screen()[:-len(below)], 2),
@@ -861,7 +1048,7 @@ def all_phones_with_mixed_results_name_every_phone(ws):
     term.expect_screen(device_list_screen(MIXED_READY, MIXED_UNUSABLE), "three ready phones, one named below them")
     term.send_line("a")
     endings = [[], failed_apps_lines("com.example.notes"), ["编译未成功 (adb 退出码 1).", HINT_OFFLINE]]
-    below = all_phones_failed(MIXED_READY, endings, MIXED_UNUSABLE)
+    below = all_phones_failed(MIXED_READY, endings, MIXED_UNUSABLE, left=(1, 1))
     term.wait_for(lambda: term.screen().endswith(below), "every phone named below all output")
     back_to_menu(term)
     calls = ws.adb_calls()
@@ -905,7 +1092,8 @@ LONE_READY = [
      lines("", *failed_apps_lines("com.example.notes"), "", "以下设备无法使用, 未编译:",
            " -  emulator-5556  离线", "    请拔下 USB 线再重新插上, 然后再试一次.",
            " -  R58M123ABC     未授权",
-           '    请解锁手机屏幕, 在手机上弹出的 "允许 USB 调试吗?" 对话框中点 "允许", 然后再试一次.', PRESS_ENTER)),
+           '    请解锁手机屏幕, 在手机上弹出的 "允许 USB 调试吗?" 对话框中点 "允许", 然后再试一次.',
+           go_on_offer(1, "failed"), PRESS_ENTER)),
 ]
 
 
@@ -1086,7 +1274,7 @@ def all_phones_name_the_one_that_skipped(ws):
     term.expect_screen(TWO_PHONES_LIST)
     term.send_line("A")
     below = all_phones_failed([("FAKE0001", "Pixel_7"), ("FAKE0002", None)],
-                              [[], not_compiled_lines("speed", *FAKE_PACKAGES)])
+                              [[], not_compiled_lines("speed", *FAKE_PACKAGES)], left=(1, 3))
     term.wait_for(lambda: term.screen().endswith(below), "the phone that skipped below all output")
     if term.shows_control_sequences:
         check_equal(compile_output_by_phone(term.screen()[:-len(below)], 2),

@@ -99,13 +99,15 @@ def compile_failed(status):
 
 
 def apps_failed(*packages):
-    """Below the phone's output, when apps failed: each named once, in the phone's order."""
+    """Below the phone's output, when apps failed: each named once, in the phone's order, and the offer to
+    compile them again."""
     return lines("", f"编译未成功: {len(packages)} 个应用编译失败:", *(f"  {package}" for package in packages),
-                 PRESS_ENTER)
+                 go_on_offer(len(packages), "failed"), PRESS_ENTER)
 
 
 # --- a compile cut short -----------------------------------------------------------
 
+MAY_STILL_COMPILE = "手机可能仍在自行编译 (连接中断不会让手机停下)."
 RECONNECT_AND_RETRY = "请检查 USB 线是否插好, 保持手机屏幕解锁, 关闭电脑上的手机助手类程序, 然后重新选择主菜单 2 或 3."
 
 
@@ -117,12 +119,24 @@ def cut_short_lines(apps, total=None):
         how_far = f"手机已报告 {apps} 个应用的编译结果"
     else:
         how_far = "手机尚未报告任何应用"
-    return [f"设备连接中断, 编译未完成 ({how_far}).", RECONNECT_AND_RETRY]
+    return [f"设备连接中断, 编译未完成 ({how_far}).", MAY_STILL_COMPILE, RECONNECT_AND_RETRY]
 
 
-def compile_cut_short(apps, total=None):
-    """Below the phone's lines, which stay: no sound, nothing cleared."""
-    return lines("", *cut_short_lines(apps, total), PRESS_ENTER)
+def go_on_offer(left, kind="cut"):
+    """Above "按 Enter 键以继续.": R goes on with the apps left."""
+    what = {"cut": "只编译剩下的 ", "failed": "重新编译失败的 ", "not_compiled": "重新编译未生效的 "}[kind]
+    after = " (请先按上面的提示修改手机设置)" if kind == "not_compiled" else ""
+    return f"输入 R 并按 Enter, {what}{left} 个应用{after}."
+
+
+def go_on_offer_all_phones(phones, left):
+    return f"输入 R 并按 Enter, 在 {phones} 台设备上继续编译剩下的 {left} 个应用."
+
+
+def compile_cut_short(apps, total=None, left=None):
+    """Below the phone's lines, which stay: no sound, nothing cleared; the
+    offer to go on with the `left` apps when some are known left."""
+    return lines("", *cut_short_lines(apps, total), *([go_on_offer(left)] if left else []), PRESS_ENTER)
 
 
 NEEDS_WRITABLE_FOLDER = "请将 Kestrova 文件夹放到可写的位置 (如桌面) 再运行"
@@ -140,8 +154,9 @@ def not_compiled_lines(mode, *packages):
 
 
 def apps_not_compiled(mode, *packages):
-    """Below the phone's output, nothing cleared: the apps its record shows not compiled."""
-    return lines("", *not_compiled_lines(mode, *packages), PRESS_ENTER)
+    """Below the phone's output, nothing cleared: the apps its record shows not compiled, and the offer to
+    compile them again."""
+    return lines("", *not_compiled_lines(mode, *packages), go_on_offer(len(packages), "not_compiled"), PRESS_ENTER)
 
 
 def script_not_written(name, reason):
@@ -270,9 +285,12 @@ def all_phones_done(phones, unusable=()):
                  *left_out_below(unusable, phones), PRESS_ENTER)
 
 
-def all_phones_failed(phones, endings, unusable=()):
-    """Below all phones' output, when one of them did not succeed."""
-    return lines("", *phone_results(phones, endings, unusable), *left_out_below(unusable, phones), PRESS_ENTER)
+def all_phones_failed(phones, endings, unusable=(), left=None):
+    """Below all phones' output, when one of them did not succeed; `left`: (phones, apps) that going on would
+    compile, offered above the prompt."""
+    offer = [go_on_offer_all_phones(*left)] if left else []
+    return lines("", *phone_results(phones, endings, unusable), *left_out_below(unusable, phones), *offer,
+                 PRESS_ENTER)
 
 
 def fake_device_rows(phones):

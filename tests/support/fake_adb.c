@@ -36,10 +36,18 @@
  *                    (or FAKE_ADB_EXIT), as adb 29 and 33 do
  *   FAKE_ADB_STOP_SERIAL  with several phones, only this one breaks
  *
- * "shell" runs its input like the phone's shell: statements split at ';',
- * the first one the compile (whatever it says), each later "echo ARGS"
- * printing ARGS with "$?" made the status of the statement before. Its exit
- * status is the last statement's.
+ * "shell" runs its input like the phone's shell, a line at a time, each
+ * line's statements split at ';': "echo ARGS" prints ARGS with "$?" made the
+ * status of the statement before; "cmd package compile -m MODE -f PKG"
+ * compiles one app as the phone's form does (see SayAppCompile); the first
+ * statement of all, if neither, is the compile of every app (whatever it
+ * says); any other statement is not found. Its exit status is the last
+ * statement's. Once the link breaks, nothing more runs.
+ *   FAKE_ADB_NOT_FOUND  packages the phone lists but no longer has when one
+ *                    of them is compiled alone, joined by commas
+ *   FAKE_ADB_HEALED_AFTER  the cut and the failures above happen only in the
+ *                    first N compiles on the phone (counted in calls.txt):
+ *                    a phone replugged, or its trouble fixed
  *
  * "shell -n cmd package list packages" lists the packages the compile goes
  * through ("package:NAME" lines) and reads no input; with
@@ -275,6 +283,34 @@ static void RecordStdin(char* script, size_t size) {
   if (saved) fclose(saved);
 }
 
+/* How many compiles (a "shell" that reads its input) calls.txt holds for
+ * the phone this one runs on, this one included; with several phones, those
+ * with its serial. */
+static int CompileRuns(void) {
+  FILE* calls = OpenRecord("calls.txt", "rb");
+  const char* serial = getenv("ANDROID_SERIAL");
+  char line[4096], named[4096];
+  int runs = 0;
+  snprintf(named, sizeof named, "ANDROID_SERIAL=%s shell", serial ? serial : "");
+  while (calls && fgets(line, sizeof line, calls)) {
+    line[strcspn(line, "\r\n")] = '\0';
+    if (getenv("FAKE_ADB_PHONES") && serial) {
+      runs += strcmp(line, named) == 0;
+    } else {
+      const char* shell = strstr(line, " shell");
+      runs += strcmp(line, "shell") == 0 || (strncmp(line, "ANDROID_SERIAL=", 15) == 0 && shell && !shell[6]);
+    }
+  }
+  if (calls) fclose(calls);
+  return runs;
+}
+
+/* Whether this compile still meets the phone's trouble (FAKE_ADB_HEALED_AFTER). */
+static int Troubled(void) {
+  const char* healed = getenv("FAKE_ADB_HEALED_AFTER");
+  return !healed || CompileRuns() <= atoi(healed);
+}
+
 /* --- the compile's output ---------------------------------------------------- */
 
 static const char* const kPackages[] = {"com.android.settings", "com.android.phone", "com.example.notes"};
@@ -300,8 +336,9 @@ static const char* PackageName(int index, char* made, size_t size) {
   return made;
 }
 
-static int Fails(const char* package) {
-  const char* list = getenv("FAKE_ADB_FAIL");
+/* Whether the comma-joined list in the variable `name` holds `package`. */
+static int Listed(const char* name, const char* package) {
+  const char* list = getenv(name);
   size_t length = strlen(package);
   while (list && *list) {
     const char* end = strchr(list, ',');
@@ -311,6 +348,9 @@ static int Fails(const char* package) {
   }
   return 0;
 }
+
+static int troubled = 1;
+static int Fails(const char* package) { return troubled && Listed("FAKE_ADB_FAIL", package); }
 
 /* The console window's title as the compile's output is written: what the
  * program shows there while the stand-in runs. */
@@ -354,7 +394,7 @@ static void Emit(const char* bytes, size_t size) {
 static int broken = 0;
 static int BreaksAfter(int apps) {
   const char* stop = getenv("FAKE_ADB_STOP_AFTER");
-  if (stop && breaks_this_phone && apps == atoi(stop)) broken = 1;
+  if (stop && breaks_this_phone && troubled && apps == atoi(stop)) broken = 1;
   return broken;
 }
 
@@ -472,7 +512,7 @@ static int SayPackageList(int argc, char** argv) {
 /* What `adb shell` prints for the compile; its exit status. */
 static int SayCompile(void) {
   const char* form = getenv("FAKE_ADB_FORM");
-  if (fails_this_phone) return SayPhoneFailure();
+  if (fails_this_phone && troubled) return SayPhoneFailure();
   return form && strcmp(form, "art") == 0 ? SayArtServiceCompile() : SayPackageManagerCompile();
 }
 
@@ -495,22 +535,75 @@ static int Echo(const char* args, int status) {
   return 0;
 }
 
-/* Runs the script's statements: the compile, then each one after a ';'. */
+/* `cmd package compile -m MODE -f PKG` alone, as each form answers it:
+ * Android 7 to 13 "Success", or "Failure: package PKG could not be
+ * compiled" with status 1; 14 and later a bare "Success" or "Failure",
+ * status 0 either way; a package the phone no longer has "Error: Package
+ * not found: PKG", status 1. The link may break before its answer. */
+static int compiled_alone = 0;
+static int SayAppCompile(const char* package) {
+  const char* form = getenv("FAKE_ADB_FORM");
+  const int art = form && strcmp(form, "art") == 0;
+  char line[8192];
+  if (BreaksAfter(compiled_alone++)) return 0;
+  Pace();
+  if (Listed("FAKE_ADB_NOT_FOUND", package)) {
+    snprintf(line, sizeof line, "Error: Package not found: %s", package);
+    EmitLine(line, 0);
+    return 1;
+  }
+  if (!Fails(package)) {
+    EmitLine("Success", 0);
+    return 0;
+  }
+  if (art) {
+    EmitLine("Failure", 0);
+    return 0;
+  }
+  snprintf(line, sizeof line, "Failure: package %s could not be compiled", package);
+  EmitLine(line, 0);
+  return 1;
+}
+
+/* The package of "cmd package compile -m MODE -f PKG", or NULL. */
+static const char* AppCompiled(const char* statement, char* package, size_t size) {
+  const char* rest = statement;
+  const char* flag;
+  if (strncmp(rest, "cmd package compile -m ", 23) != 0) return NULL;
+  rest += 23;
+  flag = strstr(rest, " -f ");
+  if (!flag || flag[4] == '-' || !flag[4] || strchr(flag + 4, ' ')) return NULL;
+  snprintf(package, size, "%s", flag + 4);
+  return package;
+}
+
+/* One statement; `first`: the first of the whole script. */
+static int RunStatement(const char* statement, int first, int status) {
+  char package[4096];
+  const char* start = statement + strspn(statement, " ");
+  if (strncmp(start, "echo", 4) == 0 && (start[4] == ' ' || start[4] == '\0')) return Echo(start + 4, status);
+  if (AppCompiled(start, package, sizeof package)) return SayAppCompile(package);
+  if (first) return SayCompile();
+  fprintf(stderr, "/system/bin/sh: %s: inaccessible or not found\n", start);
+  return 127;
+}
+
+/* Runs the script a line at a time, each line's statements in turn. */
 static int RunScript(const char* script) {
-  const char* statement = strchr(script, ';');
-  int status;
+  const char* line = script;
+  int status = 0, first = 1;
   BinaryStdout();
-  status = SayCompile();
-  for (; statement && !broken; statement = strchr(statement, ';')) {
-    char text[4096];
-    TakeField(statement + 1, ';', text, sizeof text);
-    ++statement;
-    const char* start = text + strspn(text, " ");
-    if (strncmp(start, "echo", 4) == 0 && (start[4] == ' ' || start[4] == '\0')) {
-      status = Echo(start + 4, status);
-    } else {
-      fprintf(stderr, "/system/bin/sh: %s: inaccessible or not found\n", start);
-      status = 127;
+  troubled = Troubled();
+  if (!*script) return SayCompile();
+  while (*line && !broken) {
+    char text[8192];
+    const char* statement = text;
+    line = TakeField(line, '\n', text, sizeof text);
+    while (*statement && !broken) {
+      char one[8192];
+      statement = TakeField(statement, ';', one, sizeof one);
+      status = RunStatement(one, first, status);
+      first = 0;
     }
   }
   return status;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "device/screens/compile_result.h"
@@ -21,6 +22,7 @@ constexpr platform::CommandSearch kBesideTheProgram{true, false};
 constexpr platform::CommandSearch kFromInsideAZip{true, true};
 
 const std::string kCutLine = "设备连接中断, 编译未完成 (";
+const std::string kMayStill = "手机可能仍在自行编译 (连接中断不会让手机停下).";
 const std::string kNextStep =
     "请检查 USB 线是否插好, 保持手机屏幕解锁, 关闭电脑上的手机助手类程序, 然后重新选择主菜单 2 或 3.";
 const std::string kOtherAdbHint =
@@ -49,10 +51,8 @@ INSTANTIATE_TEST_SUITE_P(
     Results, CompileVerdictTest,
     ::testing::Values(
         VerdictCase{"Success", {{0, false, {}}, {}, 0, 0}, kSucceeded, {}},
-        VerdictCase{"SuccessSaysNothingOfTroubles",
-                    {{0, false, {}}, {}, 0, 0, {}, {AdbTrouble::kOtherAdb}},
-                    kSucceeded,
-                    {}},
+        VerdictCase{
+            "SuccessSaysNothingOfTroubles", {{0, false, {}}, {}, 0, 0, {}, {AdbTrouble::kOtherAdb}}, kSucceeded, {}},
         // Android 14 and later end with status 0 after failed apps.
         VerdictCase{"AppsFailedWithStatusZero",
                     {{0, false, {}}, {"com.android.chrome", "com.google.maps"}, 0, 0},
@@ -102,7 +102,8 @@ INSTANTIATE_TEST_SUITE_P(
         VerdictCase{"AnotherAdbAndNoDevice",
                     {{1, false, {}}, {}, 0, {}, {}, {AdbTrouble::kOtherAdb, AdbTrouble::kNoDevice}},
                     kFailed,
-                    {"编译未成功 (adb 退出码 1).", kOtherAdbHint,
+                    {"编译未成功 (adb 退出码 1).",
+                     kOtherAdbHint,
                      "未检测到设备, 请用能传输数据的 USB 线 (不是仅能充电的线) 连接手机, 并在开发者选项中启用 USB 调试 "
                      "(方法见主菜单 4)."}},
         VerdictCase{"AppsFailedBesideAnotherAdb",
@@ -113,24 +114,89 @@ INSTANTIATE_TEST_SUITE_P(
         VerdictCase{"CutOnAndroid7To13",
                     {{0, false, {}}, {}, 0, {}, {3, 6}},
                     kCutShort,
-                    {kCutLine + "手机编译到第 3/6 个应用时中断).", kNextStep}},
+                    {kCutLine + "手机编译到第 3/6 个应用时中断).", kMayStill, kNextStep}},
         VerdictCase{"CutOnAndroid14",
                     {{255, false, {}}, {}, 0, {}, {3, {}}},
                     kCutShort,
-                    {kCutLine + "手机已报告 3 个应用的编译结果).", kNextStep}},
+                    {kCutLine + "手机已报告 3 个应用的编译结果).", kMayStill, kNextStep}},
         VerdictCase{"CutBeforeAnyApp",
                     {{1, false, {}}, {}, 0, {}, {}},
                     kCutShort,
-                    {kCutLine + "手机尚未报告任何应用).", kNextStep}},
+                    {kCutLine + "手机尚未报告任何应用).", kMayStill, kNextStep}},
         VerdictCase{"CutAfterFailedApps",
                     {{0, false, {}}, {"a.b"}, 0, {}, {2, {}}},
                     kCutShort,
-                    {kCutLine + "手机已报告 2 个应用的编译结果).", kNextStep}},
+                    {kCutLine + "手机已报告 2 个应用的编译结果).", kMayStill, kNextStep}},
         // Another adb that kills the server cuts the compile: said below the cut.
         VerdictCase{"CutByAnotherAdb",
                     {{0, false, {}}, {}, 0, {}, {2, 6}, {AdbTrouble::kOtherAdb}},
                     kCutShort,
-                    {kCutLine + "手机编译到第 2/6 个应用时中断).", kNextStep, kOtherAdbHint}}),
+                    {kCutLine + "手机编译到第 2/6 个应用时中断).", kMayStill, kNextStep, kOtherAdbHint}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// --- What going on offers -------------------------------------------------
+
+const Lines kBase = {"a.one", "b.two", "c.three", "d.four"};
+
+CompileResult Cut(AppNames done, std::string unfinished, AppNames failed = {}) {
+  CompileResult result{{0, false, {}}, std::move(failed)};
+  result.done_apps = std::move(done);
+  result.unfinished_app = std::move(unfinished);
+  return result;
+}
+
+CompileResult Failed(AppNames failed, std::size_t unlisted = 0) {
+  return {{0, false, {}}, std::move(failed), unlisted, 0};
+}
+
+CompileResult NotCompiled(Lines apps) {
+  CompileResult result{{0, false, {}}, {}, 0, 0};
+  result.done_apps = {"a.one", "b.two", "c.three", "d.four"};
+  result.not_compiled = std::move(apps);
+  return result;
+}
+
+struct GoOnCase {
+  const char* name;
+  CompileResult result;
+  Lines apps;         // going on compiles these
+  std::string offer;  // empty: nothing offered
+};
+
+class GoOnTest : public ::testing::TestWithParam<GoOnCase> {};
+
+TEST_P(GoOnTest, OffersTheAppsLeftByHowTheCompileEnded) {
+  const GoOnCase& c = GetParam();
+  const Lines apps = AppsToGoOnWith(c.result, kBase);
+  EXPECT_EQ(apps, c.apps);
+  if (!apps.empty()) EXPECT_EQ(GoOnOfferFor(VerdictOf(c.result), apps.size()), c.offer);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Results, GoOnTest,
+    ::testing::Values(GoOnCase{"Succeeded", {{0, false, {}}, {}, 0, 0}, {}, ""},
+                      // Android 7 to 13 name the app before compiling it: the last one named is not done.
+                      GoOnCase{"CutInsideTheThirdApp",
+                               Cut({"a.one", "b.two", "c.three"}, "c.three"),
+                               {"c.three", "d.four"},
+                               "输入 R 并按 Enter, 只编译剩下的 2 个应用."},
+                      GoOnCase{"CutBeforeAnyApp", Cut({}, ""), kBase, "输入 R 并按 Enter, 只编译剩下的 4 个应用."},
+                      // Android 14: an app is named once it is done; a failed one is left too.
+                      GoOnCase{"CutAfterAFailedApp",
+                               Cut({"a.one", "b.two"}, "", {"a.one"}),
+                               {"a.one", "c.three", "d.four"},
+                               "输入 R 并按 Enter, 只编译剩下的 3 个应用."},
+                      GoOnCase{"FailedApps",
+                               Failed({"b.two", "d.four"}),
+                               {"b.two", "d.four"},
+                               "输入 R 并按 Enter, 重新编译失败的 2 个应用."},
+                      // Failures past the list are not known by name: nothing to offer.
+                      GoOnCase{"FailedAppsSomeUnlisted", Failed({"b.two"}, 3), {}, ""},
+                      GoOnCase{"FailedWithoutNames", Failed({}), {}, ""},
+                      GoOnCase{"NotCompiled",
+                               NotCompiled({"c.three"}),
+                               {"c.three"},
+                               "输入 R 并按 Enter, 重新编译未生效的 1 个应用 (请先按上面的提示修改手机设置)."}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -9,6 +9,8 @@ namespace {
 using Kind = CompileLine::Kind;
 
 constexpr std::string_view kSuccess = "Success";
+constexpr std::string_view kFailure = "Failure";
+constexpr std::string_view kNotFound = "Error: Package not found: ";
 constexpr std::string_view kAppSuccessEnd = "] Success";
 constexpr std::string_view kAppFailureEnd = "] Failure";
 constexpr std::string_view kOneFailed = "Failure: package ";
@@ -77,5 +79,9 @@ CompileLine ClassifyCompileLine(std::string_view line) {
   if (line.front() == '[') return AppVerdict(line);
   if (IsDigit(line.front())) return NumberedApp(line);
   if (line == kSuccess) return {Kind::kSucceeded, {}};
+  if (line == kFailure) return {Kind::kFailed, {}};
+  if (line.starts_with(kNotFound) && IsPackageName(line.substr(kNotFound.size()))) {
+    return {Kind::kNotInstalled, line.substr(kNotFound.size())};
+  }
   return AppsFailed(line);
 }

@@ -8,6 +8,9 @@
 //     "Failure: the following packages could not be compiled: A, B, C";
 //   Android 14 and later: "[PKG] Success" or "[PKG] Failure" after each app,
 //     and no total.
+// A compile of one app ends on "Success" or, up to Android 13, "Failure:
+// package PKG could not be compiled"; from Android 14 on a bare "Failure";
+// an app no longer installed gives "Error: Package not found: PKG".
 // PKG is a package name (package_name.h): a line naming anything else is
 // some other line, as is every line the phone prints besides these (its
 // warnings, a vendor's notes). The line comes without its line end.
@@ -23,6 +26,8 @@ struct CompileLine {
     kAppFailed,     // "[PKG] Failure": `app`
     kSucceeded,     // the closing "Success"
     kAppsFailed,    // the closing "Failure: ...": `app` holds "A" or "A, B, C"
+    kFailed,        // a bare "Failure": the app compiled alone failed
+    kNotInstalled,  // "Error: Package not found: PKG": `app`
   };
 
   Kind kind = Kind::kOther;

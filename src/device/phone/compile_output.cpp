@@ -10,6 +10,7 @@ void CompileOutputReader::Feed(std::string_view bytes, std::string& shown) {
         end_status_ = status;
         // A phone line the marker followed without a line end ends here.
         lines_.Finish([this](std::string_view line) { ReadLine(line); });
+        if (verdict_per_app_) Judge(true);
       });
 }
 
@@ -30,6 +31,7 @@ void CompileOutputReader::ReadLine(std::string_view text) {
     case Kind::kNumberedApp:
       numbered_ = HowFar{line.number, line.total};
       done_.Add(line.app);
+      Announce(line.app);
       break;
     case Kind::kAppSucceeded:
       ++verdicts_;
@@ -39,10 +41,28 @@ void CompileOutputReader::ReadLine(std::string_view text) {
       ++verdicts_;
       AddFailedApp(line.app);
       break;
-    case Kind::kAppsFailed: ForEachFailedApp(line.app, [this](std::string_view app) { AddFailedApp(app); }); break;
-    case Kind::kSucceeded:
+    case Kind::kAppsFailed:
+      ForEachFailedApp(line.app, [this](std::string_view app) { AddFailedApp(app); });
+      announced_.clear();
+      break;
+    case Kind::kSucceeded: Judge(false); break;
+    case Kind::kFailed: Judge(true); break;
+    case Kind::kNotInstalled:
+      ++not_installed_;
+      announced_.clear();
+      break;
     case Kind::kOther: break;
   }
+}
+
+void CompileOutputReader::Announce(std::string_view app) {
+  if (verdict_per_app_) Judge(true);
+  announced_.assign(app);
+}
+
+void CompileOutputReader::Judge(bool failed) {
+  if (failed && !announced_.empty()) AddFailedApp(announced_);
+  announced_.clear();
 }
 
 void CompileOutputReader::AddFailedApp(std::string_view app) {

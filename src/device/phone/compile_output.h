@@ -36,9 +36,11 @@ class CompileOutputReader {
   static constexpr std::size_t kMaxDoneBytes = std::size_t{1024} * 1024;
 
   // `package_count`: the phone's packages, asked before the compile; nothing
-  // when the phone did not say.
-  explicit CompileOutputReader(std::optional<std::size_t> package_count = std::nullopt)
-      : package_count_(package_count) {}
+  // when the phone did not say. `verdict_per_app`: each app is compiled alone
+  // after its "N/M: PKG", so each gets a verdict of its own, and an app whose
+  // verdict never came before the next one or the end marker failed.
+  explicit CompileOutputReader(std::optional<std::size_t> package_count = std::nullopt, bool verdict_per_app = false)
+      : package_count_(package_count), verdict_per_app_(verdict_per_app) {}
 
   // Takes the next chunk of output; a chunk may end inside a line. Adds to
   // `shown` the bytes to show now: all of them, less the end marker and the
@@ -67,11 +69,19 @@ class CompileOutputReader {
   // the phone's order, each once: those the phone's own record can confirm.
   const AppNames& DoneApps() const { return done_.Names(); }
   AppNames TakeDoneApps() { return done_.TakeNames(); }
+  // The app of the last "N/M: PKG" while it has had no verdict: not done,
+  // though DoneApps() names it. Empty when there is none.
+  const std::string& UnfinishedApp() const { return announced_; }
+  // Apps the phone no longer has ("Error: Package not found: PKG").
+  std::size_t NotInstalled() const { return not_installed_; }
 
  private:
   void Read(std::string_view bytes, std::string& shown);
   void ReadLine(std::string_view text);
   void AddFailedApp(std::string_view app);
+  void Announce(std::string_view app);
+  // The announced app has its verdict: failed (it is named) or not.
+  void Judge(bool failed);
 
   EndMarkerFilter marker_;
   LineReader lines_;
@@ -82,4 +92,7 @@ class CompileOutputReader {
   std::optional<HowFar> numbered_;  // the last "N/M: PKG": its numbers count
   std::size_t verdicts_ = 0;
   NameList done_{kMaxDoneBytes};
+  bool verdict_per_app_;
+  std::string announced_;  // the app of the last "N/M: PKG" while it has no verdict
+  std::size_t not_installed_ = 0;
 };

@@ -149,6 +149,12 @@ AppCompiled JudgeApp(const AppDexopt& app, std::string_view filter) {
   return AppCompiled::kCannotConfirm;
 }
 
+bool CompiledFromShell(const AppDexopt& app, std::string_view filter) {
+  const auto rank = FilterRank(app.status);
+  const auto wanted = FilterRank(filter);
+  return app.reason == "cmdline" && rank && wanted && *rank >= *wanted;
+}
+
 std::vector<std::string> AppsNotCompiled(const DexoptRecordReader& record, const AppNames& done_apps,
                                          std::string_view filter) {
   std::vector<std::string> not_compiled;

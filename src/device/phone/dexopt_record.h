@@ -77,6 +77,10 @@ enum class AppCompiled {
 
 AppCompiled JudgeApp(const AppDexopt& app, std::string_view filter);
 
+// Compiled from the shell ("cmdline") with `filter` or a higher one: a
+// compile already handed to the phone that ran to its end without us.
+bool CompiledFromShell(const AppDexopt& app, std::string_view filter);
+
 // The apps that the compile reported as done and the record shows not
 // compiled with `filter`, in the compile's order. Empty when the record
 // confirms the rest or cannot confirm anything.

@@ -1,5 +1,7 @@
 #include "package_list.h"
 
+#include <algorithm>
+
 #include "line_reader.h"
 #include "package_name.h"
 
@@ -9,14 +11,23 @@ constexpr std::string_view kPackagePrefix = "package:";
 
 }  // namespace
 
-std::optional<std::size_t> CountPackages(std::string_view listing) {
-  std::size_t count = 0;
-  const auto count_line = [&](std::string_view line) {
-    if (line.starts_with(kPackagePrefix) && IsPackageName(line.substr(kPackagePrefix.size()))) ++count;
+std::vector<std::string> ListPackageNames(std::string_view listing) {
+  std::vector<std::string> names;
+  const auto read_line = [&](std::string_view line) {
+    if (line.starts_with(kPackagePrefix) && line.size() > kPackagePrefix.size()) {
+      names.emplace_back(line.substr(kPackagePrefix.size()));
+    }
   };
   LineReader lines;
-  lines.Feed(listing, count_line);
-  lines.Finish(count_line);
+  lines.Feed(listing, read_line);
+  lines.Finish(read_line);
+  return names;
+}
+
+std::optional<std::size_t> CountPackages(std::string_view listing) {
+  const std::vector<std::string> names = ListPackageNames(listing);
+  const auto count = static_cast<std::size_t>(
+      std::count_if(names.begin(), names.end(), [](const std::string& name) { return IsPackageName(name); }));
   if (count == 0) return std::nullopt;
   return count;
 }

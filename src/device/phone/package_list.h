@@ -4,7 +4,13 @@
 
 #include <cstddef>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
+
+// Every NAME the listing gives, in its order, package name or not: what may
+// go into a script is decided where the script is written.
+std::vector<std::string> ListPackageNames(std::string_view listing);
 
 // The phone's package count; nothing when the listing named no package.
 std::optional<std::size_t> CountPackages(std::string_view listing);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "device/phone/apps_left.h"
 #include "device_screens.h"
 
 namespace {
@@ -60,11 +61,31 @@ std::vector<std::string> FailureLines(const CompileResult& result, const platfor
   std::vector<std::string> lines;
   switch (VerdictOf(result)) {
     case CompileVerdict::kSucceeded: return {};
-    case CompileVerdict::kCutShort: lines = {CompileCutShort(result.progress), std::string(kReconnectAndRetry)}; break;
+    case CompileVerdict::kCutShort:
+      lines = {CompileCutShort(result.progress), std::string(kMayStillCompile), std::string(kReconnectAndRetry)};
+      break;
     case CompileVerdict::kFailed: lines = FailedLines(result, search); break;
     case CompileVerdict::kNotCompiled: return NotCompiledLines(result);
   }
   // Another adb that killed the server is the likely cause of a cut too.
   for (const AdbTrouble trouble : result.troubles) lines.emplace_back(TroubleHint(trouble));
   return lines;
+}
+
+std::vector<std::string> AppsToGoOnWith(const CompileResult& result, const std::vector<std::string>& base) {
+  switch (VerdictOf(result)) {
+    case CompileVerdict::kSucceeded: return {};
+    case CompileVerdict::kCutShort:
+      return AppsLeftAfterCut(base, {result.done_apps, result.unfinished_app, result.failed_apps});
+    case CompileVerdict::kFailed:
+      if (result.unlisted_failures > 0) return {};
+      return {result.failed_apps.begin(), result.failed_apps.end()};
+    case CompileVerdict::kNotCompiled: return result.not_compiled;
+  }
+  return {};
+}
+
+std::string GoOnOfferFor(CompileVerdict verdict, std::size_t count) {
+  if (verdict == CompileVerdict::kNotCompiled) return GoOnOffer(kGoOnNotCompiled, count, kGoOnNotCompiledAfter);
+  return GoOnOffer(verdict == CompileVerdict::kCutShort ? kGoOnCutShort : kGoOnFailed, count);
 }

@@ -27,6 +27,10 @@ struct CompileResult {
   AppNames done_apps;
   std::vector<std::string> not_compiled;
   std::string_view filter;
+  // The app announced last while it had no verdict: not done (compile_output.h).
+  std::string unfinished_app;
+  std::size_t not_installed = 0;      // apps the phone no longer had
+  std::vector<std::string> packages;  // the phone's list before the compile; empty: not known
 };
 
 enum class CompileVerdict {
@@ -54,3 +58,12 @@ inline bool Succeeded(const CompileResult& result) { return VerdictOf(result) ==
 // succeeded. `search` tells where a missing adb was
 // looked for.
 std::vector<std::string> FailureLines(const CompileResult& result, const platform::CommandSearch& search);
+
+// The apps to offer going on with, by how the compile ended: a cut, the apps
+// of `base` (those it went through) it did not finish; failed, the apps the
+// phone named (unless some went unnamed); not compiled, those the record
+// named. Empty when none are known.
+std::vector<std::string> AppsToGoOnWith(const CompileResult& result, const std::vector<std::string>& base);
+
+// The line that offers going on with `count` apps, by how the compile ended.
+std::string GoOnOfferFor(CompileVerdict verdict, std::size_t count);

@@ -63,8 +63,42 @@ inline std::string CompileCutShort(const HowFar& progress) {
   return "设备连接中断, 编译未完成 (" + how_far + ").";
 }
 
+// A compile handed to the package manager runs to its end whatever happens
+// to the shell that asked for it.
+inline constexpr std::string_view kMayStillCompile = "手机可能仍在自行编译 (连接中断不会让手机停下).";
+
 inline constexpr std::string_view kReconnectAndRetry =
     "请检查 USB 线是否插好, 保持手机屏幕解锁, 关闭电脑上的手机助手类程序, 然后重新选择主菜单 2 或 3.";
+
+// --- Going on with the apps a compile left ---------------------------------
+
+// Above "按 Enter 键以继续." on a result that left `count` apps to do: what
+// going on does, by how the compile ended.
+inline std::string GoOnOffer(std::string_view what, std::size_t count, std::string_view after = {}) {
+  return "输入 R 并按 Enter, " + std::string(what) + std::to_string(count) + " 个应用" + std::string(after) + ".";
+}
+inline constexpr std::string_view kGoOnCutShort = "只编译剩下的 ";
+inline constexpr std::string_view kGoOnFailed = "重新编译失败的 ";
+inline constexpr std::string_view kGoOnNotCompiled = "重新编译未生效的 ";
+inline constexpr std::string_view kGoOnNotCompiledAfter = " (请先按上面的提示修改手机设置)";
+// All phones: the offer counts every phone's apps.
+inline std::string GoOnOfferAllPhones(std::size_t phones, std::size_t count) {
+  return "输入 R 并按 Enter, 在 " + std::to_string(phones) + " 台设备上继续编译剩下的 " + std::to_string(count) +
+         " 个应用.";
+}
+// Below the result of going on: apps the phone no longer has, not compiled
+// and no failure.
+inline std::string AppsNotInstalled(std::size_t count) {
+  return std::to_string(count) + " 个应用已不在手机上, 未编译.";
+}
+// Going on found the phone not back yet (no device, offline, unauthorized):
+// above adb's next step, the offer stays.
+inline constexpr std::string_view kPhoneNotBack = "手机尚未重新连接, 暂时无法继续编译:";
+
+// Names the package list gave that are no package names: never put in a script.
+inline std::string NamesLeftOut(std::size_t count) {
+  return std::to_string(count) + " 个名称不是有效的应用包名, 已跳过.";
+}
 
 // Below a file that could not be written: the next step.
 inline constexpr std::string_view kNeedsWritableFolder = "请将 Kestrova 文件夹放到可写的位置 (如桌面) 再运行";
