@@ -604,13 +604,25 @@ def going_on(*apps):
     return [line for n, (package, verdict) in enumerate(apps, 1) for line in (f"{n}/{count}: {package}", verdict)]
 
 
+def record_healed_by_going_on(form, env, *skipped):
+    """The stand-in's environment, given the workspace: a phone whose record
+    shows `skipped` not compiled by the first compile, and every app compiled
+    once its settings are fixed (after that compile)."""
+    def with_records(ws):
+        return {**env, **record_dir(ws, {"record": dexopt_record(form, compiled("everything", *skipped)),
+                                         "record.healed": dexopt_record(form, compiled("everything"))})}
+    return with_records
+
+
+SKIPPED = ("com.android.phone", "com.example.notes")
 GOING_ON_CALLS = [f"ANDROID_SERIAL=FAKE0001 {call}" for call in
                   ["shell -n cmd package list packages", RECORD_QUERY, "shell", RECORD_QUERY]]
 NOT_FOUND = "Error: Package not found: com.android.phone"
 
 # A first compile that did not finish, then R as often as it is offered. The
 # stand-in is healed after its first compile (its second, for a second cut).
-# name: (the stand-in's environment, the phone's first lines, the first result
+# name: (the stand-in's environment, or a function of the workspace giving
+#        it, the phone's first lines, the first result
 #        below them, then for each R: the apps it compiles, what the phone
 #        printed, the result below)
 GOING_ON = {
@@ -651,6 +663,13 @@ GOING_ON = {
           lines("", "编译完成!!", "", "1 个应用已不在手机上, 未编译.", PRESS_ENTER))])
        for form, env, first in [("android7_13", {}, pm_lines(["com.android.phone"])),
                                 ("android14", ART, art_lines(["com.android.phone"]))]},
+    # A success the record contradicts: R compiles the apps it named, and the
+    # record, the phone's settings fixed, now shows them compiled.
+    **{f"{name}_not_compiled_retried": (
+        record_healed_by_going_on(form, env, *SKIPPED), first, apps_not_compiled("everything", *SKIPPED),
+        [(list(SKIPPED), going_on(*((package, "Success") for package in SKIPPED)), COMPILE_DONE)])
+       for name, form, env, first in [("android7_13", "pm", {}, pm_lines([])),
+                                      ("android14", "art", ART, art_lines([]))]},
 }
 
 
@@ -669,10 +688,12 @@ def check_screen_after_going_on(term, phone_output, result, what):
 def go_on_scenario(name, env, first_lines, first_result, steps):
     def run(ws):
         ws.add_sound_file()
-        term = ws.start(**{"FAKE_ADB_HEALED_AFTER": "1", **env})
+        stand_in = env(ws) if callable(env) else env
+        term = ws.start(**{"FAKE_ADB_HEALED_AFTER": "1", **stand_in})
         term.expect_screen(TITLE + menu("ON"))
         term.send_line("2")
-        term.expect_screen(COMPILING + phone_bytes(first_lines, env) + first_result, "the first result and the offer")
+        term.expect_screen(COMPILING + phone_bytes(first_lines, stand_in) + first_result,
+                           "the first result and the offer")
         for step, (apps, phone_lines, result) in enumerate(steps, 1):
             if os.path.exists(ws.played):
                 ws.forget_played()

@@ -59,7 +59,10 @@
  * "shell -n dumpsys ... package dexopt", the phone's record of each app's
  * compile, reads no input and answers from a file:
  *   FAKE_ADB_DEXOPT_DIR  the file named after ANDROID_SERIAL in this folder,
- *                    else the file "record"; neither: nothing printed
+ *                    else the file "record"; neither: nothing printed. Once
+ *                    the phone is healed (FAKE_ADB_HEALED_AFTER), that name
+ *                    with ".healed" added comes first: the record of a phone
+ *                    whose settings now let its apps be compiled
  *   FAKE_ADB_DEXOPT_EXIT  its exit status (default 0)
  */
 #include <stdio.h>
@@ -609,23 +612,33 @@ static int RunScript(const char* script) {
   return status;
 }
 
+/* The file `name` of FAKE_ADB_DEXOPT_DIR, its healed form first once the
+ * phone is healed; NULL when neither is there. */
+static FILE* OpenDexoptFile(const char* folder, const char* name) {
+  char path[4096];
+  FILE* record = NULL;
+  if (!Troubled()) {
+    snprintf(path, sizeof path, "%s/%s.healed", folder, name);
+    record = fopen(path, "rb");
+  }
+  if (!record) {
+    snprintf(path, sizeof path, "%s/%s", folder, name);
+    record = fopen(path, "rb");
+  }
+  return record;
+}
+
 /* The record of the phone that ANDROID_SERIAL names, else the one record. */
 static int SayRecord(void) {
   const char* folder = getenv("FAKE_ADB_DEXOPT_DIR");
   const char* serial = getenv("ANDROID_SERIAL");
   const char* exit_status = getenv("FAKE_ADB_DEXOPT_EXIT");
-  char path[4096], chunk[4096];
+  char chunk[4096];
   FILE* record = NULL;
   size_t got;
   BinaryStdout();
-  if (folder && serial) {
-    snprintf(path, sizeof path, "%s/%s", folder, serial);
-    record = fopen(path, "rb");
-  }
-  if (folder && !record) {
-    snprintf(path, sizeof path, "%s/record", folder);
-    record = fopen(path, "rb");
-  }
+  if (folder && serial) record = OpenDexoptFile(folder, serial);
+  if (folder && !record) record = OpenDexoptFile(folder, "record");
   while (record && (got = fread(chunk, 1, sizeof chunk, record)) > 0) Emit(chunk, got);
   if (record) fclose(record);
   return exit_status ? atoi(exit_status) : 0;
