@@ -176,6 +176,7 @@ void GoOn(const CompileRequest& request, std::vector<PhoneRun>& runs) {
   const std::vector<PackageListing> listings = AskPackageLists(phones);
   const auto records = ReadRecords(phones);
   std::vector<platform::CommandLine> commands;
+  std::vector<std::size_t> script_apps;  // of each command
   std::vector<std::size_t> going;
   for (std::size_t k = 0; k < asked.size(); ++k) {
     PhoneRun& run = runs[asked[k]];
@@ -195,10 +196,11 @@ void GoOn(const CompileRequest& request, std::vector<PhoneRun>& runs) {
       continue;
     }
     commands.push_back({"adb shell < " + file, run.going_on});
+    script_apps.push_back(script.apps);
     going.push_back(asked[k]);
   }
   if (commands.empty()) return;
-  std::vector<CompileResult> results = GoOnOnPhones(commands, request.program_title);
+  std::vector<CompileResult> results = GoOnOnPhones(commands, script_apps, request.program_title);
   // The further phones' scripts served this run only: the folder keeps the
   // profile's one script file, as after a full compile.
   for (std::size_t k = 1; k < commands.size(); ++k) platform::RemoveFile(ScriptFileOf(request.profile, k));

@@ -140,9 +140,9 @@ std::vector<CompileResult> CompileOnPhones(std::string_view command_line, const 
 }
 
 std::vector<CompileResult> GoOnOnPhones(const std::vector<platform::CommandLine>& commands,
-                                        std::string_view program_title) {
+                                        const std::vector<std::size_t>& apps, std::string_view program_title) {
   std::vector<PhoneReader> readers;
   readers.reserve(commands.size());
-  for (std::size_t i = 0; i < commands.size(); ++i) readers.emplace_back(std::nullopt, true);
+  for (std::size_t i = 0; i < commands.size(); ++i) readers.emplace_back(apps[i], true);
   return Present(commands, readers, program_title);
 }

@@ -5,6 +5,7 @@
 // how far it got, and reported to a presenter (compile_presenter.h), which
 // alone writes on the console.
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -33,6 +34,7 @@ std::vector<CompileResult> CompileOnPhones(std::string_view command_line, const 
 
 // Going on with the apps a compile left: each command feeds one phone a
 // script of apps compiled one by one (compile_profiles.h), whose verdicts
-// are each app's own. The title counts over the script's apps.
+// are each app's own. The title counts over the script's apps, `apps` for
+// each command, from before the phone announces the first.
 std::vector<CompileResult> GoOnOnPhones(const std::vector<platform::CommandLine>& commands,
-                                        std::string_view program_title);
+                                        const std::vector<std::size_t>& apps, std::string_view program_title);

@@ -1443,6 +1443,28 @@ def title_counts_each_phone_while_all_compile(ws):
     back_to_menu(term)
 
 
+@scenario
+def title_counts_the_apps_left_while_going_on(ws):
+    apps = [f"com.example.app{n}" for n in range(1, PROGRESS_APPS + 1)]
+    term = ws.start(**ART, FAKE_ADB_PACKAGE_COUNT=str(PROGRESS_APPS), FAKE_ADB_STOP_AFTER="1",
+                    FAKE_ADB_HEALED_AFTER="1", FAKE_ADB_DELAY_MS="300")
+    term.expect_screen(TITLE + menu("ON"))
+    term.send_line("2")
+    left = len(apps) - 1
+    term.wait_for(lambda: term.screen_ends_with(compile_cut_short(1, None, left)), "the offer after the first app")
+    term.wait_for(lambda: term.title() == WINDOW_TITLE, "the program's own title before R")
+    before = len(term.titles)
+    term.send_line("R")
+    counts = {progress_count(count, left) for count in range(left + 1)}
+    wait_for_title(term, lambda title: progress_counts(title) in counts, f"a count of the {left} apps left")
+    term.expect_screen(COMPILE_DONE, "the completion screen after R")
+    term.wait_for(lambda: term.title() == WINDOW_TITLE, "the program's own title again")
+    check_equal(ws.adb_stdin(), go_on_script("everything", *apps[1:]), "the script of R")
+    if term.shows_control_sequences:
+        during = [progress_counts(title) for title in term.titles[before:-1]]
+        check(during and set(during) <= counts, f"titles while going on: {during}")
+
+
 WINDOWS_TERMINAL = {"WT_SESSION": "5f0c2a7e-3d1b-4c55-9a0e-1b2c3d4e5f60"}
 # The terminal, the stand-in's form, and the taskbar progress the compile
 # shows there: "share" (state 1 with the percentage), "busy" (state 3), or none.
