@@ -1453,7 +1453,8 @@ def title_counts_the_apps_left_while_going_on(ws):
     left = len(apps) - 1
     term.wait_for(lambda: term.screen_ends_with(compile_cut_short(1, None, left)), "the offer after the first app")
     term.wait_for(lambda: term.title() == WINDOW_TITLE, "the program's own title before R")
-    before = len(term.titles)
+    # Where the terminal keeps every title, those set while going on.
+    before = len(term.titles) if term.shows_control_sequences else 0
     term.send_line("R")
     counts = {progress_count(count, left) for count in range(left + 1)}
     wait_for_title(term, lambda title: progress_counts(title) in counts, f"a count of the {left} apps left")
