@@ -119,8 +119,8 @@ std::vector<PackageListing> AskPackageLists(const std::vector<Environment>& phon
     answers[i].troubles = troubles[i].Troubles();
     const bool answered = !statuses[i].not_started && statuses[i].exit_code == 0;
     if (!answered || listings[i].size() > kMaxPackageListBytes) continue;
-    answers[i].count = CountPackages(listings[i]);
     answers[i].names = ListPackageNames(listings[i]);
+    answers[i].count = CountPackages(answers[i].names);
   }
   return answers;
 }

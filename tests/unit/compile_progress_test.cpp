@@ -103,7 +103,9 @@ struct ListingCase {
 
 class CountPackagesTest : public ::testing::TestWithParam<ListingCase> {};
 
-TEST_P(CountPackagesTest, CountsThePackageLines) { EXPECT_EQ(CountPackages(GetParam().listing), GetParam().count); }
+TEST_P(CountPackagesTest, CountsThePackageLines) {
+  EXPECT_EQ(CountPackages(ListPackageNames(GetParam().listing)), GetParam().count);
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Listings, CountPackagesTest,

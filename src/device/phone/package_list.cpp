@@ -24,8 +24,7 @@ std::vector<std::string> ListPackageNames(std::string_view listing) {
   return names;
 }
 
-std::optional<std::size_t> CountPackages(std::string_view listing) {
-  const std::vector<std::string> names = ListPackageNames(listing);
+std::optional<std::size_t> CountPackages(const std::vector<std::string>& names) {
   const auto count = static_cast<std::size_t>(
       std::count_if(names.begin(), names.end(), [](const std::string& name) { return IsPackageName(name); }));
   if (count == 0) return std::nullopt;

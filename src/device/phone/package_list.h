@@ -12,5 +12,6 @@
 // go into a script is decided where the script is written.
 std::vector<std::string> ListPackageNames(std::string_view listing);
 
-// The phone's package count; nothing when the listing named no package.
-std::optional<std::size_t> CountPackages(std::string_view listing);
+// The phone's package count among the names listed; nothing when it named
+// no package.
+std::optional<std::size_t> CountPackages(const std::vector<std::string>& names);
