@@ -154,5 +154,72 @@ class UnauthorizedPhone(unittest.TestCase):
             self.assertEqual(phone.session_count(), 0)
 
 
+class WirelessDebugging(unittest.TestCase):
+    """Android 11's wireless debugging: `adb pair` with the code the phone
+    shows, then adb over TLS to the hosts that paired. Platform-Tools 33
+    pairs; Debian's 29 has no `pair`."""
+
+    CODE = "482916"
+
+    def setUp(self):
+        scratch = tempfile.TemporaryDirectory()
+        self.addCleanup(scratch.cleanup)
+        self.scratch = scratch.name
+        self.lab = self.start_lab("host")
+        if self.lab.client_version == "29.0.6":
+            self.skipTest("Debian's adb 29.0.6 cannot pair")
+        self.phone = self.lab.add_wireless_phone(self.CODE)
+
+    def start_lab(self, name):
+        lab = AdbLab(os.path.join(self.scratch, name))
+        self.addCleanup(lab.close)
+        lab.start_server()
+        return lab
+
+    def paired(self):
+        return ("Successfully paired to %s [guid=%s]" % (self.phone.pairing_address, self.phone.guid), 0)
+
+    def test_paired_host_connects_over_tls_and_compiles(self):
+        self.assertEqual(self.lab.pair(self.phone, self.CODE), self.paired())
+        self.assertEqual(self.lab.connect(self.phone), "connected to " + self.phone.serial)
+        self.assertRegex(self.lab.adb("devices", "-l").stdout.decode(),
+                         r"(?m)^%s\s+device product:kestrova_test_phone " % self.phone.serial)
+        result = self.lab.adb("-s", self.phone.serial, "shell", stdin=EVERYTHING + END_MARKER)
+        self.assertEqual((result.stdout, result.stderr, result.returncode),
+                         (PROGRESS + b"Success\nkestrova-end:0\n", b"", 0))
+        self.assertEqual(self.phone.session_stdin(1), EVERYTHING + END_MARKER)
+
+    def test_wrong_code_is_refused_and_the_host_not_taken(self):
+        for code in ["482917", "619284", self.CODE[::-1]]:
+            with self.subTest(code=code):
+                self.assertEqual(self.lab.pair(self.phone, code),
+                                 ("Failed: Wrong password or connection was dropped.", 0))
+                self.assertEqual(self.lab.connect(self.phone), "failed to connect to " + self.phone.serial)
+                self.assertNotIn(self.phone.serial, self.lab.adb("devices").stdout.decode())
+        # The phone still offers pairing after wrong codes, as Android does.
+        self.assertEqual(self.lab.pair(self.phone, self.CODE), self.paired())
+        self.assertEqual(self.lab.connect(self.phone), "connected to " + self.phone.serial)
+
+    def test_only_the_paired_host_is_taken(self):
+        """Another host (its own adb key) that never paired is refused, even
+        once this one has paired."""
+        other = self.start_lab("other-host")
+        self.assertEqual(self.lab.pair(self.phone, self.CODE), self.paired())
+        self.assertEqual(other.connect(self.phone), "failed to connect to " + self.phone.serial)
+        self.assertEqual(self.lab.connect(self.phone), "connected to " + self.phone.serial)
+        self.assertEqual(self.phone.session_count(), 0)
+
+
+class ClientWithoutPair(unittest.TestCase):
+    def test_debian_adb_says_it_has_no_pair(self):
+        with tempfile.TemporaryDirectory() as scratch, AdbLab(scratch) as lab:
+            if lab.client_version != "29.0.6":
+                self.skipTest("only Debian's adb 29.0.6 lacks `pair`")
+            lab.choose_server_port()
+            result = lab.adb("pair", "127.0.0.1:37123", "482916")
+            self.assertEqual((result.stdout, result.stderr, result.returncode),
+                             (b"", b"adb: unknown command pair\n", 1))
+
+
 if __name__ == "__main__":
     unittest.main()
