@@ -6,10 +6,11 @@ import os
 import subprocess
 import sys
 import tempfile
+import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from adb_lab import AdbLab  # noqa: E402
+from adb_lab import AdbLab, free_loopback_port  # noqa: E402
 
 EVERYTHING = b"cmd package compile -m everything -f -a"
 END_MARKER = b"; echo kestrova-end:$?"
@@ -20,6 +21,9 @@ ART_SUCCESS = (b"[com.android.settings] Success\n[com.android.contacts] Success\
                b"[com.android.chrome] Success\n[com.example.notes] Success\n")
 
 LONG_WORD = b"x" * (3 * 1024 * 1024 // 2)
+
+# adb retries a lost network phone every few seconds.
+RECONNECT_TIMEOUT = 30.0
 
 
 class ConnectedPhone(unittest.TestCase):
@@ -176,8 +180,10 @@ class WirelessDebugging(unittest.TestCase):
         lab.start_server()
         return lab
 
-    def paired(self):
-        return ("Successfully paired to %s [guid=%s]" % (self.phone.pairing_address, self.phone.guid), 0)
+    def paired(self, phone=None):
+        """What `adb pair` prints, and its exit status, once paired with `phone`."""
+        phone = phone or self.phone
+        return ("Successfully paired to %s [guid=%s]" % (phone.pairing_address, phone.guid), 0)
 
     def test_paired_host_connects_over_tls_and_compiles(self):
         self.assertEqual(self.lab.pair(self.phone, self.CODE), self.paired())
@@ -208,6 +214,38 @@ class WirelessDebugging(unittest.TestCase):
         self.assertEqual(other.connect(self.phone), "failed to connect to " + self.phone.serial)
         self.assertEqual(self.lab.connect(self.phone), "connected to " + self.phone.serial)
         self.assertEqual(self.phone.session_count(), 0)
+
+    def test_dropped_wifi_cuts_a_compile_short_and_the_host_comes_back(self):
+        """The phone vanishes mid-compile: output stops, adb exits 0 and lists
+        the phone offline; back on the network, the host reconnects by itself."""
+        phone = self.lab.add_wireless_phone(self.CODE, "--vanish-after", "2")
+        self.assertEqual(self.lab.pair(phone, self.CODE), self.paired(phone))
+        self.assertEqual(self.lab.connect(phone), "connected to " + phone.serial)
+        result = self.lab.adb("-s", phone.serial, "shell", stdin=EVERYTHING + END_MARKER)
+        self.assertEqual((result.stdout, result.stderr, result.returncode), (PROGRESS[:PROGRESS.index(b"3/5")], b"", 0))
+        self.assertIn("%s\toffline" % phone.serial, self.lab.adb("devices").stdout.decode())
+        phone.replug()
+        deadline = time.monotonic() + RECONNECT_TIMEOUT
+        while "%s\tdevice" % phone.serial not in self.lab.adb("devices").stdout.decode():
+            self.assertLess(time.monotonic(), deadline, "the host did not reconnect")
+            time.sleep(0.2)
+        self.assertEqual(self.lab.adb("-s", phone.serial, "shell", stdin=b"echo back").stdout, b"back\n")
+
+    def test_pairing_failures_the_client_reports(self):
+        """What Platform-Tools 33 prints when the pairing address is wrong:
+        on standard output, exit 0."""
+        closed = "127.0.0.1:%d" % free_loopback_port()
+        cases = [
+            (closed, "Failed: Unable to start pairing client."),
+            ("127.0.0.1:99999", "Failed to parse address for pairing: bad port number '99999' in '127.0.0.1:99999'"),
+            ("127.0.0.1", "Invalid port while parsing address [127.0.0.1]"),
+        ]
+        for address, printed in cases:
+            with self.subTest(address=address):
+                result = self.lab.adb("pair", address, self.CODE)
+                self.assertEqual((result.stdout, result.stderr, result.returncode), (printed.encode() + b"\n", b"", 0))
+        result = self.lab.adb("connect", closed)
+        self.assertEqual(result.stdout, b"failed to connect to '%s': Connection refused\n" % closed.encode())
 
 
 class ClientWithoutPair(unittest.TestCase):

@@ -18,7 +18,8 @@
 // the same socket, and the phone takes only a client certificate whose key was
 // received by pairing. After that the host's CNXN and everything else is
 // relayed to the emulated phone's own (plain) adb port, so one emulated phone
-// serves both its cable and its Wi-Fi: when it vanishes, so does this.
+// serves both its cable and its Wi-Fi; while it is unplugged, the connect port
+// is closed too.
 
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -37,11 +38,12 @@
 #include <openssl/ssl.h>
 #include <openssl/x509.h>
 #include <poll.h>
-#include <signal.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <array>
+#include <cerrno>
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -125,12 +127,15 @@ sockaddr_in Loopback(uint16_t port) {
   return address;
 }
 
-// A listening socket on a loopback port the system picks; its port in `port`.
+// A listening socket on loopback port `port`, or one the system picks for 0
+// (then in `port`). Its port may still hold connections of a listener before it.
 int Listen(uint16_t* port) {
   int fd = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address = Loopback(0);
+  int on = 1;
+  sockaddr_in address = Loopback(*port);
   socklen_t size = sizeof(address);
-  if (fd < 0 || bind(fd, reinterpret_cast<sockaddr*>(&address), size) != 0 || listen(fd, 8) != 0 ||
+  if (fd < 0 || setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof(on)) != 0 ||
+      bind(fd, reinterpret_cast<sockaddr*>(&address), size) != 0 || listen(fd, 8) != 0 ||
       getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size) != 0) {
     perror("wireless-debugging: listen");
     exit(1);
@@ -149,6 +154,18 @@ int ConnectToPhone(uint16_t port) {
   }
   if (fd >= 0) close(fd);
   return -1;
+}
+
+bool PhoneAnswers(uint16_t port) {
+  int fd = ConnectToPhone(port);
+  if (fd < 0) return false;
+  close(fd);
+  return true;
+}
+
+void TakeConnection(int fd) {
+  int on = 1;
+  setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof(on));
 }
 
 // --- TLS -------------------------------------------------------------------
@@ -180,8 +197,8 @@ struct Identity {
     const auto* common_name = reinterpret_cast<const uint8_t*>("Kestrova test phone");
     if (ec == nullptr || !EC_KEY_generate_key(ec) || !EVP_PKEY_assign_EC_KEY(key.get(), ec) ||
         !X509_set_version(x509, X509_VERSION_3) || !ASN1_INTEGER_set(X509_get_serialNumber(x509), 1) ||
-        !X509_gmtime_adj(X509_getm_notBefore(x509), -3600) ||
-        !X509_gmtime_adj(X509_getm_notAfter(x509), 24 * 3600) || !X509_set_pubkey(x509, key.get()) ||
+        !X509_gmtime_adj(X509_getm_notBefore(x509), -3600) || !X509_gmtime_adj(X509_getm_notAfter(x509), 24L * 3600) ||
+        !X509_set_pubkey(x509, key.get()) ||
         !X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, common_name, -1, -1, 0) ||
         !X509_set_issuer_name(x509, name) || !X509_sign(x509, key.get(), EVP_sha256())) {
       fprintf(stderr, "wireless-debugging: no TLS identity\n");
@@ -220,8 +237,8 @@ bssl::UniquePtr<EVP_PKEY> ParseAdbPublicKey(const std::string& text) {
   std::string encoded = text.substr(0, text.find(' '));
   Bytes raw(encoded.size());
   size_t size = 0;
-  if (!EVP_DecodeBase64(raw.data(), &size, raw.size(), reinterpret_cast<const uint8_t*>(encoded.data()),
-                        encoded.size()) ||
+  if (!EVP_DecodeBase64(
+          raw.data(), &size, raw.size(), reinterpret_cast<const uint8_t*>(encoded.data()), encoded.size()) ||
       size != kAdbPublicKeySize || LittleEndian32(raw.data()) != kModulusSize / 4) {
     return nullptr;
   }
@@ -234,8 +251,9 @@ bssl::UniquePtr<EVP_PKEY> ParseAdbPublicKey(const std::string& text) {
       !RSA_set0_key(rsa.get(), modulus.get(), exponent.get(), nullptr)) {
     return nullptr;
   }
-  modulus.release();
-  exponent.release();
+  // The key owns them now.
+  static_cast<void>(modulus.release());
+  static_cast<void>(exponent.release());
   if (!EVP_PKEY_assign_RSA(key.get(), rsa.release())) return nullptr;
   return key;
 }
@@ -278,18 +296,33 @@ class PairingCipher {
  public:
   bool Init(const uint8_t* key_material, size_t size) {
     std::array<uint8_t, kCipherKeySize> key{};
-    return HKDF(key.data(), key.size(), EVP_sha256(), key_material, size, nullptr, 0,
-                reinterpret_cast<const uint8_t*>(kCipherKeyInfo), sizeof(kCipherKeyInfo) - 1) &&
-           EVP_AEAD_CTX_init(context_.get(), EVP_aead_aes_128_gcm(), key.data(), key.size(),
-                             EVP_AEAD_DEFAULT_TAG_LENGTH, nullptr);
+    return HKDF(key.data(),
+                key.size(),
+                EVP_sha256(),
+                key_material,
+                size,
+                nullptr,
+                0,
+                reinterpret_cast<const uint8_t*>(kCipherKeyInfo),
+                sizeof(kCipherKeyInfo) - 1) &&
+           EVP_AEAD_CTX_init(
+               context_.get(), EVP_aead_aes_128_gcm(), key.data(), key.size(), EVP_AEAD_DEFAULT_TAG_LENGTH, nullptr);
   }
 
   Bytes Seal(const Bytes& plain) {
     Bytes sealed(plain.size() + EVP_AEAD_max_overhead(EVP_aead_aes_128_gcm()));
     size_t size = 0;
     std::array<uint8_t, 12> nonce = Nonce(sent_++);
-    if (!EVP_AEAD_CTX_seal(context_.get(), sealed.data(), &size, sealed.size(), nonce.data(), nonce.size(),
-                           plain.data(), plain.size(), nullptr, 0)) {
+    if (!EVP_AEAD_CTX_seal(context_.get(),
+                           sealed.data(),
+                           &size,
+                           sealed.size(),
+                           nonce.data(),
+                           nonce.size(),
+                           plain.data(),
+                           plain.size(),
+                           nullptr,
+                           0)) {
       return {};
     }
     sealed.resize(size);
@@ -301,8 +334,16 @@ class PairingCipher {
     Bytes plain(sealed.size());
     size_t size = 0;
     std::array<uint8_t, 12> nonce = Nonce(received_++);
-    if (!EVP_AEAD_CTX_open(context_.get(), plain.data(), &size, plain.size(), nonce.data(), nonce.size(),
-                           sealed.data(), sealed.size(), nullptr, 0)) {
+    if (!EVP_AEAD_CTX_open(context_.get(),
+                           plain.data(),
+                           &size,
+                           plain.size(),
+                           nonce.data(),
+                           nonce.size(),
+                           sealed.data(),
+                           sealed.size(),
+                           nullptr,
+                           0)) {
       return {};
     }
     plain.resize(size);
@@ -323,13 +364,12 @@ class PairingCipher {
 
 bool WritePairingPacket(SSL* ssl, uint8_t type, const Bytes& payload) {
   auto size = static_cast<uint32_t>(payload.size());
-  std::array<uint8_t, kPairingHeaderSize> header = {
-      kPairingVersion,
-      type,
-      static_cast<uint8_t>(size >> 24),
-      static_cast<uint8_t>(size >> 16),
-      static_cast<uint8_t>(size >> 8),
-      static_cast<uint8_t>(size)};
+  std::array<uint8_t, kPairingHeaderSize> header = {kPairingVersion,
+                                                    type,
+                                                    static_cast<uint8_t>(size >> 24),
+                                                    static_cast<uint8_t>(size >> 16),
+                                                    static_cast<uint8_t>(size >> 8),
+                                                    static_cast<uint8_t>(size)};
   return SslWriteAll(ssl, header.data(), header.size()) && SslWriteAll(ssl, payload.data(), payload.size());
 }
 
@@ -351,8 +391,8 @@ Bytes ReadPairingPacket(SSL* ssl, uint8_t type) {
 bool AgreeOnCipher(SSL* ssl, const std::string& code, PairingCipher* cipher) {
   Bytes password(code.begin(), code.end());
   password.resize(code.size() + kExportedKeySize);
-  if (!SSL_export_keying_material(ssl, password.data() + code.size(), kExportedKeySize, kExportLabel,
-                                  sizeof(kExportLabel), nullptr, 0, 0)) {
+  if (!SSL_export_keying_material(
+          ssl, password.data() + code.size(), kExportedKeySize, kExportLabel, sizeof(kExportLabel), nullptr, 0, 0)) {
     return false;
   }
   bssl::UniquePtr<SPAKE2_CTX> spake(
@@ -367,8 +407,8 @@ bool AgreeOnCipher(SSL* ssl, const std::string& code, PairingCipher* cipher) {
   Bytes theirs = ReadPairingPacket(ssl, kSpake2Message);
   std::array<uint8_t, SPAKE2_MAX_KEY_SIZE> key_material{};
   return !theirs.empty() && theirs.size() <= SPAKE2_MAX_MSG_SIZE &&
-         SPAKE2_process_msg(spake.get(), key_material.data(), &size, key_material.size(), theirs.data(),
-                            theirs.size()) &&
+         SPAKE2_process_msg(
+             spake.get(), key_material.data(), &size, key_material.size(), theirs.data(), theirs.size()) &&
          cipher->Init(key_material.data(), size);
 }
 
@@ -439,7 +479,7 @@ bool SslSendAll(SSL* ssl, int fd, const uint8_t* data, size_t size) {
 // Both ways until either side hangs up.
 void Relay(SSL* ssl, int host, int phone) {
   fcntl(host, F_SETFL, fcntl(host, F_GETFL) | O_NONBLOCK);
-  std::vector<uint8_t> buffer(64 * 1024);
+  std::vector<uint8_t> buffer(size_t{64} * 1024);
   for (;;) {
     std::array<pollfd, 2> waits = {pollfd{host, POLLIN, 0}, pollfd{phone, POLLIN, 0}};
     poll(waits.data(), waits.size(), SSL_pending(ssl) > 0 ? 0 : -1);
@@ -458,37 +498,82 @@ void Relay(SSL* ssl, int host, int phone) {
   }
 }
 
-// The host answers STLS with STLS, but from another thread than the one
-// that starts its TLS handshake: its STLS comes either before its TLS hello,
-// or inside TLS once the handshake is done. Either way it is taken here.
+// The host answers STLS with STLS, but from another thread than the one that
+// starts its TLS handshake: its STLS comes either before its TLS hello, and
+// is taken here, or inside TLS once the handshake is done, and the phone,
+// online by then, ignores it as it ignores any packet it does not know.
 bssl::UniquePtr<SSL> SwitchToTls(int host, SSL_CTX* context) {
   constexpr uint8_t kTlsHandshakeRecord = 0x16;
   uint8_t first = 0;
   if (recv(host, &first, 1, MSG_PEEK) != 1) return nullptr;
-  bool plain_stls = first != kTlsHandshakeRecord;
   Bytes answer;
-  if (plain_stls && (!ReadAdbPacket(host, &answer) || Command(answer) != kStls)) return nullptr;
-  bssl::UniquePtr<SSL> ssl = Accept(context, host);
-  if (!ssl || plain_stls) return ssl;
-  answer.resize(kPacketHeaderSize);
-  if (!SslReadExactly(ssl.get(), answer.data(), answer.size()) || Command(answer) != kStls ||
-      LittleEndian32(answer.data() + 12) != 0) {
-    return nullptr;
-  }
-  return ssl;
+  if (first != kTlsHandshakeRecord && (!ReadAdbPacket(host, &answer) || Command(answer) != kStls)) return nullptr;
+  return Accept(context, host);
 }
 
-void ServeAdb(int host, SSL_CTX* context, uint16_t phone_port) {
-  Bytes connect;
-  if (!ReadAdbPacket(host, &connect) || Command(connect) != kCnxn || !SendStls(host)) return;
-  bssl::UniquePtr<SSL> ssl = SwitchToTls(host, context);
-  if (!ssl) return;
-  int phone = ConnectToPhone(phone_port);
-  if (phone < 0) return;
-  // The phone hears the host's greeting as if it came straight to it.
-  if (WriteAll(phone, connect.data(), connect.size())) Relay(ssl.get(), host, phone);
-  close(phone);
-}
+// The connect port follows the emulated phone: while the phone is unplugged
+// (its own port refuses), this port is closed too, so that the host's
+// attempts to reconnect are refused as a phone gone from the network refuses
+// them; it opens again, on the same port, once the phone is back.
+class ConnectPort {
+ public:
+  explicit ConnectPort(uint16_t phone_port) : phone_port_(phone_port) { listener_ = Listen(&port_); }
+
+  uint16_t Port() const { return port_; }
+
+  // Serves each host in a thread of its own, for ever.
+  void Serve(SSL_CTX* context) {
+    for (;;) {
+      for (int host; (host = accept(listener_, nullptr, nullptr)) >= 0 || errno == EINTR;) {
+        if (host < 0) continue;
+        TakeConnection(host);
+        std::thread([this, host, context] {
+          ServeHost(host, context);
+          close(host);
+        }).detach();
+      }
+      {
+        std::lock_guard<std::mutex> lock(mutex_);
+        close(listener_);
+        listener_ = -1;
+      }
+      while (!PhoneAnswers(phone_port_)) usleep(20 * 1000);
+      std::lock_guard<std::mutex> lock(mutex_);
+      listener_ = Listen(&port_);
+    }
+  }
+
+ private:
+  void ServeHost(int host, SSL_CTX* context) {
+    int phone = ConnectToPhone(phone_port_);
+    if (phone < 0) {
+      ClosedIfUnplugged();
+      return;
+    }
+    Bytes connect;
+    bssl::UniquePtr<SSL> ssl;
+    if (ReadAdbPacket(host, &connect) && Command(connect) == kCnxn && SendStls(host) &&
+        (ssl = SwitchToTls(host, context)) &&
+        // The phone hears the host's greeting as if it came straight to it.
+        WriteAll(phone, connect.data(), connect.size())) {
+      Relay(ssl.get(), host, phone);
+    }
+    close(phone);
+    ClosedIfUnplugged();
+  }
+
+  // Wakes up Serve's accept when the phone is gone.
+  void ClosedIfUnplugged() {
+    if (PhoneAnswers(phone_port_)) return;
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (listener_ >= 0) shutdown(listener_, SHUT_RDWR);
+  }
+
+  const uint16_t phone_port_;
+  uint16_t port_ = 0;
+  std::mutex mutex_;
+  int listener_ = -1;
+};
 
 // --- serving -----------------------------------------------------------------
 
@@ -497,8 +582,7 @@ void AcceptForever(int listener, Serve serve) {
   for (;;) {
     int fd = accept(listener, nullptr, nullptr);
     if (fd < 0) continue;
-    int on = 1;
-    setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof(on));
+    TakeConnection(fd);
     std::thread([fd, serve] {
       serve(fd);
       close(fd);
@@ -533,10 +617,9 @@ int main(int argc, char** argv) {
   bssl::UniquePtr<SSL_CTX> pairing_context = ServerContext(identity, TakeAnyCertificate, nullptr);
   bssl::UniquePtr<SSL_CTX> adb_context = ServerContext(identity, TakeOnlyPairedKeys, &paired_keys);
   uint16_t pairing_port = 0;
-  uint16_t connect_port = 0;
   int pairing_listener = Listen(&pairing_port);
-  int connect_listener = Listen(&connect_port);
-  printf("%u %u\n", pairing_port, connect_port);
+  ConnectPort connect_port(options.phone_port);
+  printf("%u %u\n", pairing_port, connect_port.Port());
   fflush(stdout);
   std::thread([&] {
     AcceptForever(pairing_listener, [&](int fd) {
@@ -544,5 +627,5 @@ int main(int argc, char** argv) {
       if (ssl) Pair(ssl.get(), options, &paired_keys);
     });
   }).detach();
-  AcceptForever(connect_listener, [&](int fd) { ServeAdb(fd, adb_context.get(), options.phone_port); });
+  connect_port.Serve(adb_context.get());
 }
