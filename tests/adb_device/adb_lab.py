@@ -3,6 +3,10 @@
 The real adb client runs with its own server port, HOME and TMPDIR in the
 test's scratch folder, so it never meets a developer's own adb server, keys
 or phones. Everything it starts is stopped, and checked gone, on close.
+
+A phone may offer wireless debugging (add_wireless_phone): the program that
+KESTROVA_TEST_WIRELESS_DEBUGGING names (wireless_debugging.cpp) pairs with
+`adb pair` and serves the phone over TLS to the hosts it paired with.
 """
 
 import os
@@ -31,6 +35,8 @@ STOP_TIMEOUT = 10.0
 # errors it reports itself.
 ERROR_PREFIXES = {"29.0.6": "error: ", "33.0.3": "adb: "}
 
+WIRELESS_DEBUGGING_VARIABLE = "KESTROVA_TEST_WIRELESS_DEBUGGING"
+
 
 def adb_client():
     """The adb client under test: the program named adb that KESTROVA_TEST_ADB
@@ -44,14 +50,14 @@ def find_adb():
     return os.path.dirname(adb) if adb else None
 
 
-def error_prefix(adb):
-    """What the client `adb` puts before its own errors; fails for a client
+def client_version(adb):
+    """The version the client `adb` reports ("33.0.3"); fails for a client
     whose messages no scenario knows."""
     version = re.search(r"^Version (\d+\.\d+\.\d+)", subprocess.run(
         [adb, "version"], capture_output=True, text=True, timeout=60).stdout, re.MULTILINE)
     if version is None or version[1] not in ERROR_PREFIXES:
         raise AssertionError("no expected messages for this adb client (%s)" % (version and version[1]))
-    return ERROR_PREFIXES[version[1]]
+    return version[1]
 
 
 def free_loopback_port():
@@ -82,11 +88,16 @@ def server_processes(port):
 
 
 class Phone:
-    """One emulated phone process. `record` is its folder of what it received."""
+    """One emulated phone process. `record` is its folder of what it received.
 
-    def __init__(self, record, options):
+    With a `pairing_code` it offers wireless debugging: `pairing_address` is
+    where `adb pair` reaches it, `guid` what it answers, and `serial` its
+    TLS port, which takes only the hosts that paired with the code."""
+
+    def __init__(self, record, options, pairing_code=None):
         os.makedirs(record)
         self.record = record
+        self.wireless = None
         self.process = subprocess.Popen(
             [sys.executable, PHONE_PROGRAM, "--record", record] + options,
             stdout=subprocess.PIPE, stdin=subprocess.DEVNULL, text=True)
@@ -95,6 +106,27 @@ class Phone:
             self.stop()
             raise RuntimeError("the emulated phone did not start")
         self.serial = "127.0.0.1:%d" % int(line)
+        if pairing_code is not None:
+            self.offer_wireless_debugging(int(line), pairing_code)
+
+    def offer_wireless_debugging(self, port, code):
+        """Wireless debugging in front of the phone's own port."""
+        program = os.environ.get(WIRELESS_DEBUGGING_VARIABLE)
+        if not program:
+            self.stop()
+            raise RuntimeError(WIRELESS_DEBUGGING_VARIABLE + " names no wireless debugging program")
+        self.guid = "adb-%s-kestrova" % os.path.basename(self.record)
+        # The code goes in on stdin, as the phone shows it: never on a command line.
+        self.wireless = subprocess.Popen([program, "--phone-port", str(port), "--guid", self.guid],
+                                         stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
+        self.wireless.stdin.write(code + "\n")
+        self.wireless.stdin.close()
+        ports = self.wireless.stdout.readline().split()
+        if len(ports) != 2:
+            self.stop()
+            raise RuntimeError("wireless debugging did not start")
+        self.pairing_address = "127.0.0.1:" + ports[0]
+        self.serial = "127.0.0.1:" + ports[1]
 
     def session_stdin(self, number):
         """The exact bytes the phone's shell session `number` (from 1) received."""
@@ -126,13 +158,14 @@ class Phone:
             return record.read().splitlines()
 
     def stop(self):
-        self.process.terminate()
-        try:
-            self.process.wait(STOP_TIMEOUT)
-        except subprocess.TimeoutExpired:
-            self.process.kill()
-            self.process.wait()
-        self.process.stdout.close()
+        for process in filter(None, (self.wireless, self.process)):
+            process.terminate()
+            try:
+                process.wait(STOP_TIMEOUT)
+            except subprocess.TimeoutExpired:
+                process.kill()
+                process.wait()
+            process.stdout.close()
 
 
 class AdbLab:
@@ -144,7 +177,8 @@ class AdbLab:
         self.phones = []
         self.server_port = None
         self.client = adb_client()
-        self.error_prefix = error_prefix(self.client)
+        self.client_version = client_version(self.client)
+        self.error_prefix = ERROR_PREFIXES[self.client_version]
         home = home or os.path.join(scratch, "home")
         for folder in (scratch, home):
             os.makedirs(folder, exist_ok=True)
@@ -186,10 +220,23 @@ class AdbLab:
 
     def add_phone(self, *options):
         """Starts a phone with adb_device.py's options; not yet connected."""
+        return self.start_phone(options)
+
+    def add_wireless_phone(self, pairing_code, *options):
+        """A phone (adb_device.py's options) that offers wireless debugging
+        with `pairing_code`; neither paired nor connected yet."""
+        return self.start_phone(options, pairing_code)
+
+    def start_phone(self, options, pairing_code=None):
         phone = Phone(os.path.join(self.scratch, "phone-%d" % (len(self.phones) + 1)),
-                      list(options))
+                      list(options), pairing_code)
         self.phones.append(phone)
         return phone
+
+    def pair(self, phone, code):
+        """`adb pair ADDRESS CODE`; returns what it printed and its exit status."""
+        result = self.adb("pair", phone.pairing_address, code)
+        return (result.stdout + result.stderr).decode().strip(), result.returncode
 
     def connect(self, phone):
         """`adb connect` exits 0 whatever happened; returns what it printed."""

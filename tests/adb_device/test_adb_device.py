@@ -6,10 +6,11 @@ import os
 import subprocess
 import sys
 import tempfile
+import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from adb_lab import AdbLab  # noqa: E402
+from adb_lab import AdbLab, adb_client, client_version, free_loopback_port  # noqa: E402
 
 EVERYTHING = b"cmd package compile -m everything -f -a"
 END_MARKER = b"; echo kestrova-end:$?"
@@ -20,6 +21,9 @@ ART_SUCCESS = (b"[com.android.settings] Success\n[com.android.contacts] Success\
                b"[com.android.chrome] Success\n[com.example.notes] Success\n")
 
 LONG_WORD = b"x" * (3 * 1024 * 1024 // 2)
+
+# adb retries a lost network phone every few seconds.
+RECONNECT_TIMEOUT = 30.0
 
 
 class ConnectedPhone(unittest.TestCase):
@@ -152,6 +156,108 @@ class UnauthorizedPhone(unittest.TestCase):
             self.assertEqual(result.returncode, 1)
             self.assertIn((lab.error_prefix + "device unauthorized.").encode(), result.stderr)
             self.assertEqual(phone.session_count(), 0)
+
+
+class WirelessDebugging(unittest.TestCase):
+    """Android 11's wireless debugging: `adb pair` with the code the phone
+    shows, then adb over TLS to the hosts that paired. Platform-Tools 33
+    pairs; Debian's 29 has no `pair`."""
+
+    CODE = "482916"
+
+    def setUp(self):
+        if client_version(adb_client()) == "29.0.6":
+            self.skipTest("Debian's adb 29.0.6 cannot pair")
+        scratch = tempfile.TemporaryDirectory()
+        self.addCleanup(scratch.cleanup)
+        self.scratch = scratch.name
+        self.lab = self.start_lab("host")
+        self.phone = self.lab.add_wireless_phone(self.CODE)
+
+    def start_lab(self, name):
+        lab = AdbLab(os.path.join(self.scratch, name))
+        self.addCleanup(lab.close)
+        lab.start_server()
+        return lab
+
+    def paired(self, phone=None):
+        """What `adb pair` prints, and its exit status, once paired with `phone`."""
+        phone = phone or self.phone
+        return ("Successfully paired to %s [guid=%s]" % (phone.pairing_address, phone.guid), 0)
+
+    def test_paired_host_connects_over_tls_and_compiles(self):
+        self.assertEqual(self.lab.pair(self.phone, self.CODE), self.paired())
+        self.assertEqual(self.lab.connect(self.phone), "connected to " + self.phone.serial)
+        self.assertRegex(self.lab.adb("devices", "-l").stdout.decode(),
+                         r"(?m)^%s\s+device product:kestrova_test_phone " % self.phone.serial)
+        result = self.lab.adb("-s", self.phone.serial, "shell", stdin=EVERYTHING + END_MARKER)
+        self.assertEqual((result.stdout, result.stderr, result.returncode),
+                         (PROGRESS + b"Success\nkestrova-end:0\n", b"", 0))
+        self.assertEqual(self.phone.session_stdin(1), EVERYTHING + END_MARKER)
+
+    def test_wrong_code_is_refused_and_the_host_not_taken(self):
+        for code in ["482917", "619284", self.CODE[::-1]]:
+            with self.subTest(code=code):
+                self.assertEqual(self.lab.pair(self.phone, code),
+                                 ("Failed: Wrong password or connection was dropped.", 0))
+                self.assertEqual(self.lab.connect(self.phone), "failed to connect to " + self.phone.serial)
+                self.assertNotIn(self.phone.serial, self.lab.adb("devices").stdout.decode())
+        # The phone still offers pairing after wrong codes, as Android does.
+        self.assertEqual(self.lab.pair(self.phone, self.CODE), self.paired())
+        self.assertEqual(self.lab.connect(self.phone), "connected to " + self.phone.serial)
+
+    def test_only_the_paired_host_is_taken(self):
+        """Another host (its own adb key) that never paired is refused, even
+        once this one has paired."""
+        other = self.start_lab("other-host")
+        self.assertEqual(self.lab.pair(self.phone, self.CODE), self.paired())
+        self.assertEqual(other.connect(self.phone), "failed to connect to " + self.phone.serial)
+        self.assertEqual(self.lab.connect(self.phone), "connected to " + self.phone.serial)
+
+    def test_dropped_wifi_cuts_a_compile_short_and_the_host_comes_back(self):
+        """The phone vanishes mid-compile: output stops, adb exits 0 and lists
+        the phone offline; back on the network, the host reconnects by itself."""
+        phone = self.lab.add_wireless_phone(self.CODE, "--vanish-after", "2")
+        self.assertEqual(self.lab.pair(phone, self.CODE), self.paired(phone))
+        self.assertEqual(self.lab.connect(phone), "connected to " + phone.serial)
+        result = self.lab.adb("-s", phone.serial, "shell", stdin=EVERYTHING + END_MARKER)
+        self.assertEqual((result.stdout, result.stderr, result.returncode),
+                         (PROGRESS[:PROGRESS.index(b"3/5")], b"", 0))
+        self.assertIn("%s\toffline" % phone.serial, self.lab.adb("devices").stdout.decode())
+        phone.replug()
+        deadline = time.monotonic() + RECONNECT_TIMEOUT
+        while "%s\tdevice" % phone.serial not in self.lab.adb("devices").stdout.decode():
+            self.assertLess(time.monotonic(), deadline, "the host did not reconnect")
+            time.sleep(0.2)
+        self.assertEqual(self.lab.adb("-s", phone.serial, "shell", stdin=b"echo back").stdout, b"back\n")
+
+    def test_pairing_failures_the_client_reports(self):
+        """What Platform-Tools 33 prints when the pairing address is wrong:
+        on standard output, exit 0."""
+        closed = "127.0.0.1:%d" % free_loopback_port()
+        cases = [
+            (closed, "Failed: Unable to start pairing client."),
+            ("127.0.0.1:99999", "Failed to parse address for pairing: bad port number '99999' in '127.0.0.1:99999'"),
+            ("127.0.0.1", "Invalid port while parsing address [127.0.0.1]"),
+        ]
+        for address, printed in cases:
+            with self.subTest(address=address):
+                result = self.lab.adb("pair", address, self.CODE)
+                self.assertEqual((result.stdout, result.stderr, result.returncode),
+                                 (printed.encode() + b"\n", b"", 0))
+        result = self.lab.adb("connect", closed)
+        self.assertEqual(result.stdout, b"failed to connect to '%s': Connection refused\n" % closed.encode())
+
+
+class ClientWithoutPair(unittest.TestCase):
+    def test_debian_adb_says_it_has_no_pair(self):
+        with tempfile.TemporaryDirectory() as scratch, AdbLab(scratch) as lab:
+            if lab.client_version != "29.0.6":
+                self.skipTest("only Debian's adb 29.0.6 lacks `pair`")
+            lab.choose_server_port()
+            result = lab.adb("pair", "127.0.0.1:37123", "482916")
+            self.assertEqual((result.stdout, result.stderr, result.returncode),
+                             (b"", b"adb: unknown command pair\n", 1))
 
 
 if __name__ == "__main__":
