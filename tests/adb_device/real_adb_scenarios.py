@@ -18,7 +18,7 @@ from adb_lab import AdbLab, find_adb  # noqa: E402
 from checks import TITLE_PACE, Scenarios, check, check_equal, report, runner_arguments, wait_for_title  # noqa: E402
 from texts import (  # noqa: E402
     ADB_MISSING, COMPILE_DONE, COMPILING, EVERYTHING_SCRIPT, HINT_NO_DEVICE, HINT_OFFLINE, HINT_UNAUTHORIZED,
-    PRESS_ENTER, SPEED_SCRIPT, TITLE, WINDOW_TITLE, all_phones_done, all_phones_failed, apps_failed, apps_not_compiled,
+    PRESS_ENTER, SPEED_SCRIPT, TITLE, WINDOW_TITLE, WIRELESS_OFFER, all_phones_done, all_phones_failed, apps_failed, apps_not_compiled,
     compile_cut_short, compile_failed, compile_failed_with_hint, cut_short_lines, device_list_screen,
     failed_apps_lines, go_on_offer, lines, menu, no_usable_phone, not_compiled_lines, progress_count, progress_counts,
 )
@@ -65,10 +65,12 @@ def device_list(screen):
 
 
 def check_device_list(term, rows, hint=None):
+    """Choice 1's list; with no phone listed, wireless debugging offered under it."""
+    offer = [] if rows else [WIRELESS_OFFER]
     term.send_line("1")
-    term.wait_for(lambda: term.screen().endswith(lines("", PRESS_ENTER)), "the device list")
+    term.wait_for(lambda: term.screen().endswith(lines("", *offer, PRESS_ENTER)), "the device list")
     check_equal(device_list(term.screen()),
-                ["List of devices attached", *sorted(rows), "", *([hint] if hint else []), "", PRESS_ENTER, ""],
+                ["List of devices attached", *sorted(rows), "", *([hint] if hint else []), "", *offer, PRESS_ENTER, ""],
                 "the device list")
     back_to_menu(term)
 
@@ -410,7 +412,8 @@ def failure_scenario(name, phone_options, device_rows, adb_says, status, hint):
         term.send_line("2")
         failure_line = compile_failed(status) if device_rows is not None else lines("", *ADB_MISSING, PRESS_ENTER)
         if hint:
-            failure_line = compile_failed_with_hint(status, hint)
+            # No phone adb could use: wireless debugging is offered.
+            failure_line = compile_failed_with_hint(status, hint, offer=WIRELESS_OFFER)
         says = [line.format(error=lab.error_prefix) for line in adb_says]
         term.expect_screen(COMPILING + lines(*says) + failure_line, "the failure screen")
         back_to_menu(term)
@@ -645,7 +648,8 @@ def first_adb_call_starts_the_server_on_the_screen(ws, lab):
     ws.add_sound_file()
     term = start_kestrova(ws, lab)
     term.send_line("1")
-    term.expect_screen(lines(*daemon_lines(lab), "List of devices attached", "", HINT_NO_DEVICE, "", PRESS_ENTER),
+    term.expect_screen(lines(*daemon_lines(lab), "List of devices attached", "", HINT_NO_DEVICE, "", WIRELESS_OFFER,
+                             PRESS_ENTER),
                        "the server starting above the empty device list")
     back_to_menu(term)
     # The server Kestrova's adb started is the one the phone connects to.
