@@ -14,11 +14,12 @@ import sys
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path[:0] = [HERE, os.path.join(HERE, "..", "e2e")]
 
-from adb_lab import AdbLab, find_adb  # noqa: E402
+from adb_lab import AdbLab, find_adb, free_loopback_port  # noqa: E402
 from checks import TITLE_PACE, Scenarios, check, check_equal, report, runner_arguments, wait_for_title  # noqa: E402
 from texts import (  # noqa: E402
     ADB_MISSING, COMPILE_DONE, COMPILING, EVERYTHING_SCRIPT, HINT_NO_DEVICE, HINT_OFFLINE, HINT_UNAUTHORIZED,
-    PRESS_ENTER, SPEED_SCRIPT, TITLE, WINDOW_TITLE, WIRELESS_OFFER, all_phones_done, all_phones_failed, apps_failed, apps_not_compiled,
+    NO_ANSWER, NO_PAIR_ON_PATH, PAIR_AGAIN_OFFER, PAIRING_ADDRESS_GONE, PRESS_ENTER, SPEED_SCRIPT, TITLE,
+    WINDOW_TITLE, WIRELESS_OFFER, all_phones_done, pairing, pairing_screen, all_phones_failed, apps_failed, apps_not_compiled,
     compile_cut_short, compile_failed, compile_failed_with_hint, cut_short_lines, device_list_screen,
     failed_apps_lines, go_on_offer, lines, menu, no_usable_phone, not_compiled_lines, progress_count, progress_counts,
 )
@@ -661,6 +662,32 @@ def first_adb_call_starts_the_server_on_the_screen(ws, lab):
     back_to_menu(term)
     check_equal(phone.session_stdin(1), EVERYTHING_SCRIPT, "the bytes the phone's shell received")
 
+
+
+# --- wireless debugging -------------------------------------------------------------
+
+# What each client answers `adb pair` with no pairing server at the address,
+# and the next steps below it: adb 29 has no such command.
+PAIR_WITH_NOTHING_THERE = {
+    "error: ": (["adb: unknown command pair"], [NO_PAIR_ON_PATH], []),
+    "adb: ": (["Failed: Unable to start pairing client."], [PAIRING_ADDRESS_GONE, NO_ANSWER], [PAIR_AGAIN_OFFER]),
+}
+
+
+@scenario
+def wireless_pairing_with_nothing_listening_gets_its_next_step(ws, lab):
+    address = f"127.0.0.1:{free_loopback_port()}"
+    term = start_kestrova(ws, lab)
+    term.send_line("1")
+    term.expect_screen(lines("List of devices attached", "", HINT_NO_DEVICE, "", WIRELESS_OFFER, PRESS_ENTER))
+    term.send_line("W")
+    term.expect_screen(pairing_screen(), "the pairing screen")
+    term.send_line(address)
+    term.send_line("482915")
+    adb_says, next_steps, offer = PAIR_WITH_NOTHING_THERE[lab.error_prefix]
+    term.expect_screen(lines(pairing(address), *adb_says, "", *next_steps, *offer, PRESS_ENTER),
+                       "adb's answer and the next step")
+    back_to_menu(term)
 
 def main():
     args = runner_arguments(SCENARIOS)
