@@ -237,16 +237,16 @@ CONNECT_STEPS = [
 ASK_CONNECT_ADDRESS = '请输入 "无线调试" 界面上的 IP 地址和端口 (例如 192.168.1.5:41234), 直接按 Enter 返回主菜单:'
 CONNECTED = "已通过无线调试连接, 现在可以在主菜单中选择 2 或 3 编译这台手机."
 WRONG_CODE = '配对失败: 配对码不对, 或连接中断了. 请在手机上重新点 "使用配对码配对设备", 用新的配对码再配对一次.'
-PAIRING_ADDRESS_GONE = ('无法连接到这个地址: 手机上的配对码对话框已经关闭, 或端口已经变了. 请在手机上重新点 "使用配对码配对设备", '
-                        "输入对话框中新的 IP 地址和端口.")
+PAIRING_ADDRESS_GONE = ('无法连接到这个地址: 配对码对话框已关闭, 或端口已变. 请在手机上重新点 "使用配对码配对设备", '
+                        "输入新的 IP 地址和端口.")
 CONNECT_ADDRESS_GONE = ('无法连接到这个地址: 端口已经变了 (或输入的是配对码对话框中的端口). 请在手机的 "无线调试" 界面上重新查看 IP '
                         "地址和端口.")
 NO_ANSWER = "手机没有回应: 请确认手机和电脑连接的是同一个 Wi-Fi 网络 (不是访客网络), 并在电脑的防火墙中允许 adb 访问网络."
 NOT_TRUSTED = "手机拒绝了这台电脑: 这台电脑尚未配对, 或配对已在手机上被取消. 请重新配对."
-NO_PAIR_IN_ZIP = ("当前的 adb 版本太旧, 不支持无线配对 (adb pair): "
-                  "请使用 zip 中自带的 adb: 在解压出的文件夹中 (与 adb.exe 同一文件夹) 启动 kestrova.exe.")
-NO_PAIR_ON_PATH = ("当前的 adb 版本太旧, 不支持无线配对 (adb pair): "
-                   "请安装 Android SDK Platform-Tools 33 或更高版本, 并将其所在目录放在 PATH 的最前面.")
+NO_PAIR_IN_ZIP = ("这个 adb 版本太旧, 不能无线配对 (adb pair): "
+                  "请使用 zip 中自带的 adb, 在 adb.exe 所在的文件夹中启动 kestrova.exe.")
+NO_PAIR_ON_PATH = ("这个 adb 版本太旧, 不能无线配对 (adb pair): "
+                   "请安装 Android SDK Platform-Tools 33 或更高版本, 放在 PATH 的最前面.")
 
 
 def pairing_screen():

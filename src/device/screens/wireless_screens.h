@@ -49,8 +49,7 @@ inline constexpr std::string_view kConnected = "已通过无线调试连接, 现
 inline constexpr std::string_view kWrongCode =
     "配对失败: 配对码不对, 或连接中断了. 请在手机上重新点 \"使用配对码配对设备\", 用新的配对码再配对一次.";
 inline constexpr std::string_view kPairingAddressGone =
-    "无法连接到这个地址: 手机上的配对码对话框已经关闭, 或端口已经变了. 请在手机上重新点 \"使用配对码配对设备\", "
-    "输入对话框中新的 IP 地址和端口.";
+    "无法连接到这个地址: 配对码对话框已关闭, 或端口已变. 请在手机上重新点 \"使用配对码配对设备\", 输入新的 IP 地址和端口.";
 inline constexpr std::string_view kConnectAddressGone =
     "无法连接到这个地址: 端口已经变了 (或输入的是配对码对话框中的端口). 请在手机的 \"无线调试\" 界面上重新查看 IP "
     "地址和端口.";
@@ -75,9 +74,8 @@ inline std::vector<std::string> UnreachableLines(Unreachable why, std::string_vi
 // An adb without `adb pair`: the one in the zip has it; elsewhere a newer one
 // is needed.
 inline std::string NoPairCommand(const platform::CommandSearch& search) {
-  const std::string_view next_step =
-      search.working_folder_first
-          ? "请使用 zip 中自带的 adb: 在解压出的文件夹中 (与 adb.exe 同一文件夹) 启动 kestrova.exe."
-          : "请安装 Android SDK Platform-Tools 33 或更高版本, 并将其所在目录放在 PATH 的最前面.";
-  return "当前的 adb 版本太旧, 不支持无线配对 (adb pair): " + std::string(next_step);
+  const std::string_view next_step = search.working_folder_first
+                                         ? "请使用 zip 中自带的 adb, 在 adb.exe 所在的文件夹中启动 kestrova.exe."
+                                         : "请安装 Android SDK Platform-Tools 33 或更高版本, 放在 PATH 的最前面.";
+  return "这个 adb 版本太旧, 不能无线配对 (adb pair): " + std::string(next_step);
 }
