@@ -14,7 +14,6 @@
 #include "compile_loop.h"
 #include "console.h"
 #include "device/phone/apps_left.h"
-#include "device/screens/answer.h"
 #include "device/screens/device_screens.h"
 #include "device/screens/wireless_screens.h"
 #include "device_actions.h"
