@@ -1,37 +1,21 @@
 // Menu choice 1: the attached devices, as adb lists them, and the next step
 // for a trouble it shows.
 
-#include <algorithm>
-#include <vector>
+#include <string>
 
 #include "console.h"
 #include "device/screens/device_screens.h"
+#include "device/screens/wireless_screens.h"
 #include "device_actions.h"
 #include "list_devices.h"
 
-namespace {
-
-// adb's own troubles first, then the first phone in trouble on its list.
-std::vector<AdbTrouble> ListingTroubles(const DeviceListing& listing) {
-  std::vector<AdbTrouble> troubles = listing.troubles;
-  const auto trouble = ConnectionTrouble(listing.list);
-  if (trouble && std::find(troubles.begin(), troubles.end(), *trouble) == troubles.end()) troubles.push_back(*trouble);
-  return troubles;
-}
-
-}  // namespace
-
-void CheckConnection() {
+void CheckConnection(const std::function<void()>& ShowInvalidChoice) {
   if (RefusedInThisFolder()) return;
   platform::ClearScreen();
-  const DeviceListing listing = ListDevices(true);
-  if (listing.status.not_started) {
-    platform::WriteLine(InterpreterNotStarted(*listing.status.not_started));
-  } else if (listing.status.command_missing) {
-    WriteAll(AdbMissingLines(platform::DescribeCommandSearch()));
-  } else {
-    for (const AdbTrouble trouble : ListingTroubles(listing)) platform::WriteLine(TroubleHint(trouble));
-  }
-  WriteLines({"", kPressEnter});
-  PauseThenClear();
+  const DeviceListing listing = ShowDevices();
+  platform::WriteLine("");
+  const bool none_listed = listing.list.listed && listing.list.rows.empty();
+  const std::optional<Offer> offer =
+      none_listed ? std::optional<Offer>(Offer{std::string(kWirelessOffer), 'W'}) : std::nullopt;
+  if (PressEnterOrTake(offer)) PairPhone(ShowInvalidChoice);
 }

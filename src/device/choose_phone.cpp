@@ -6,6 +6,8 @@
 #include "adb_commands.h"
 #include "console.h"
 #include "device/screens/device_screens.h"
+#include "device/screens/wireless_screens.h"
+#include "device_actions.h"
 #include "list_devices.h"
 
 DeviceList PhonesToChooseFrom() {
@@ -13,11 +15,10 @@ DeviceList PhonesToChooseFrom() {
   return ListDevices(false).list;
 }
 
-void ShowNoUsablePhone(const std::vector<DeviceRow>& unusable) {
+void ShowNoUsablePhone(const std::vector<DeviceRow>& unusable, const std::function<void()>& ShowInvalidChoice) {
   platform::ClearScreen();
   WriteAll(UnusablePhoneLines(kNoUsablePhone, unusable, ColumnsFor({}, unusable)));
-  platform::WriteLine(kPressEnter);
-  PauseThenClear();
+  if (PressEnterOrTake(Offer{std::string(kWirelessOffer), 'W'})) PairPhone(ShowInvalidChoice);
 }
 
 DeviceAnswer AskForPhones(const std::vector<DeviceRow>& phones, const std::vector<DeviceRow>& unusable,

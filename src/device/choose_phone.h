@@ -13,8 +13,9 @@
 DeviceList PhonesToChooseFrom();
 
 // Several phones attached, none of them ready: adb would only refuse, so
-// each phone's own trouble is named instead.
-void ShowNoUsablePhone(const std::vector<DeviceRow>& unusable);
+// each phone's own trouble is named instead, and wireless debugging is
+// offered.
+void ShowNoUsablePhone(const std::vector<DeviceRow>& unusable, const std::function<void()>& ShowInvalidChoice);
 
 // The user's answer to the list of ready phones; the list comes back after
 // an answer that matches nothing, once `ShowInvalidChoice` has said so.

@@ -14,8 +14,8 @@
 #include "compile_loop.h"
 #include "console.h"
 #include "device/phone/apps_left.h"
-#include "device/screens/answer.h"
 #include "device/screens/device_screens.h"
+#include "device/screens/wireless_screens.h"
 #include "device_actions.h"
 #include "notification.h"
 #include "record_check.h"
@@ -27,6 +27,7 @@ struct CompileRequest {
   const CompileProfile& profile;
   const std::string& NotificationSound;
   std::string_view program_title;
+  const std::function<void()>& ShowInvalidChoice;
 };
 
 // How a phone's compile ended, a line each; empty when it succeeded.
@@ -82,8 +83,9 @@ struct PhoneRun {
   std::vector<std::string> Left() const { return AppsToGoOnWith(result, full ? result.packages : base); }
 };
 
-// The offer above "按 Enter 键以继续.", or nothing when no apps are known left.
-std::optional<std::string> OfferFor(const std::vector<PhoneRun>& runs) {
+// The offer above "按 Enter 键以继续.": going on when apps are known left;
+// else wireless debugging where adb had no phone it could use; else none.
+std::optional<Offer> OfferFor(const std::vector<PhoneRun>& runs) {
   std::size_t apps = 0;
   std::size_t phones = 0;
   for (const PhoneRun& run : runs) {
@@ -91,9 +93,12 @@ std::optional<std::string> OfferFor(const std::vector<PhoneRun>& runs) {
     apps += left;
     phones += left > 0 ? 1 : 0;
   }
+  if (apps == 0 && runs.size() == 1 && NoPhoneUsable(runs.front().result.troubles)) {
+    return Offer{std::string(kWirelessOffer), 'W'};
+  }
   if (apps == 0) return std::nullopt;
-  if (runs.size() > 1) return GoOnOfferAllPhones(phones, apps);
-  return GoOnOfferFor(VerdictOf(runs.front().result), apps);
+  if (runs.size() > 1) return Offer{GoOnOfferAllPhones(phones, apps), 'R'};
+  return Offer{GoOnOfferFor(VerdictOf(runs.front().result), apps), 'R'};
 }
 
 // How one phone's run ended, a line each, what going on met included.
@@ -106,23 +111,12 @@ std::vector<std::string> RunLines(const PhoneRun& run) {
   return lines;
 }
 
-// The result screen's last lines; true when the user asked to go on.
-bool PressEnterOrGoOn(const std::optional<std::string>& offer) {
-  if (offer) platform::WriteLine(*offer);
-  platform::WriteLine(kPressEnter);
-  const std::optional<std::string> line = platform::ReadLine();
-  if (!line) platform::EndProgram();  // nobody is left to answer
-  platform::ClearScreen();
-  const std::string_view answer = TrimBlanks(*line);
-  return offer && (answer == "R" || answer == "r");
-}
-
 // The result of the phones' runs: the completion screen when all succeeded,
 // else the failure lines below the phones' output. `rows`: the phones of
-// "all phones", in list order; empty for one phone. True when the user
-// asked to go on.
-bool ShowResult(const CompileRequest& request, const std::vector<DeviceRow>& rows, const std::vector<PhoneRun>& runs,
-                const std::vector<DeviceRow>& unusable) {
+// "all phones", in list order; empty for one phone. The letter of the
+// offer the user took, if any.
+std::optional<char> ShowResult(const CompileRequest& request, const std::vector<DeviceRow>& rows,
+                               const std::vector<PhoneRun>& runs, const std::vector<DeviceRow>& unusable) {
   const PhoneColumns columns = ColumnsFor(rows, unusable);
   std::vector<std::string> results;
   for (std::size_t i = 0; i < runs.size(); ++i) {
@@ -141,7 +135,9 @@ bool ShowResult(const CompileRequest& request, const std::vector<DeviceRow>& row
   } else {
     ShowCompileFailed(results, LeftOut(unusable, columns));
   }
-  return PressEnterOrGoOn(OfferFor(runs));
+  const std::optional<Offer> offer = OfferFor(runs);
+  if (!PressEnterOrTake(offer)) return std::nullopt;
+  return offer->letter;
 }
 
 // The apps still to compile on a phone that answered again: after a cut,
@@ -211,10 +207,19 @@ void GoOn(const CompileRequest& request, std::vector<PhoneRun>& runs) {
   for (std::size_t k = 0; k < going.size(); ++k) runs[going[k]].result = std::move(results[k]);
 }
 
-// Shows the result of `runs` and goes on while the user asks and apps are left.
+// Shows the result of `runs` and goes on while the user asks and apps are
+// left; pairing a phone instead, when the user asks where none was usable.
 void ShowAndGoOn(const CompileRequest& request, const std::vector<DeviceRow>& rows, std::vector<PhoneRun> runs,
                  const std::vector<DeviceRow>& unusable) {
-  while (ShowResult(request, rows, runs, unusable)) GoOn(request, runs);
+  for (;;) {
+    const std::optional<char> taken = ShowResult(request, rows, runs, unusable);
+    if (taken == 'R') {
+      GoOn(request, runs);
+      continue;
+    }
+    if (taken == 'W') PairPhone(request.ShowInvalidChoice);
+    return;
+  }
 }
 
 // `going_on`: how going on names the phone (by serial, when it is known).
@@ -240,7 +245,7 @@ void CompileAll(const CompileRequest& request, const std::vector<DeviceRow>& pho
 
 void RunCompile(const CompileProfile& profile, const std::string& NotificationSound, std::string_view program_title,
                 const std::function<void()>& ShowInvalidChoice) {
-  const CompileRequest request{profile, NotificationSound, program_title};
+  const CompileRequest request{profile, NotificationSound, program_title, ShowInvalidChoice};
   if (RefusedInThisFolder()) return;
   platform::ClearScreen();
   if (const auto reason = WriteCommandScript(profile.script_file, ScriptCommands(profile))) {
@@ -255,7 +260,7 @@ void RunCompile(const CompileProfile& profile, const std::string& NotificationSo
   const std::vector<DeviceRow> phones = ReadyPhones(list);
   const std::vector<DeviceRow> unusable = UnusablePhones(list);
   if (phones.empty() && list.rows.size() > 1) {
-    ShowNoUsablePhone(unusable);
+    ShowNoUsablePhone(unusable, ShowInvalidChoice);
     return;
   }
   if (phones.empty()) {

@@ -1,5 +1,8 @@
 #include "console.h"
 
+#include <cctype>
+
+#include "device/screens/answer.h"
 #include "device/screens/device_screens.h"
 
 void WriteLines(std::initializer_list<std::string_view> lines) {
@@ -19,6 +22,19 @@ void WriteAfterABlankLine(const std::vector<std::string>& block) {
 void PauseThenClear() {
   platform::WaitForEnter();
   platform::ClearScreen();
+}
+
+bool PressEnterOrTake(const std::optional<Offer>& offer) {
+  if (offer) platform::WriteLine(offer->line);
+  platform::WriteLine(kPressEnter);
+  const std::optional<std::string> line = platform::ReadLine();
+  if (!line) platform::EndProgram();  // nobody is left to answer
+  platform::ClearScreen();
+  const std::string_view answer = TrimBlanks(*line);
+  const auto is_letter = [&](char letter) {
+    return answer.size() == 1 && std::toupper(static_cast<unsigned char>(answer.front())) == letter;
+  };
+  return offer && is_letter(offer->letter);
 }
 
 bool RefusedInThisFolder() {

@@ -3,6 +3,7 @@
 // Writing the screens of the menu actions on the console.
 
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,6 +16,19 @@ void WriteAll(const std::vector<std::string>& lines);
 void WriteAfterABlankLine(const std::vector<std::string>& block);
 // The end of every screen: Enter, then the next one starts on a clear console.
 void PauseThenClear();
+
+// One next action a screen offers above "按 Enter 键以继续.": its line, and
+// the letter that takes it.
+struct Offer {
+  std::string line;
+  char letter;
+};
+
+// The end of a screen that may offer a next action: the offer, the prompt,
+// then the user's line, on a clear console after it. True when the user
+// typed the offered letter (either case; blanks around it do not count);
+// Enter alone, or anything else, goes back.
+bool PressEnterOrTake(const std::optional<Offer>& offer);
 
 // Where the interpreter cannot run commands, says so and runs nothing.
 bool RefusedInThisFolder();

@@ -1,7 +1,7 @@
 #pragma once
 
 // The menu actions that talk to the phone through adb, a file each
-// (check_connection.cpp, compile_action.cpp), and the script the compile
+// (check_connection.cpp, compile_action.cpp, pair_phone.cpp), and the script the compile
 // hands the phone's shell (command_script.cpp).
 
 #include <functional>
@@ -12,8 +12,16 @@
 
 #include "compile_profiles.h"
 
-// Menu choice 1: lists the attached devices.
-void CheckConnection();
+// Menu choice 1: lists the attached devices. With none listed, it offers
+// wireless debugging (PairPhone), whose invalid answers get the menu's own
+// screen for that (`ShowInvalidChoice`).
+void CheckConnection(const std::function<void()>& ShowInvalidChoice);
+
+// Wireless debugging, offered where no phone is usable: the steps on the
+// phone, `adb pair` with the address and code the user types, then
+// `adb connect` and the list of devices. An answer that is no address or
+// code gets `ShowInvalidChoice` and runs nothing; an empty one goes back.
+void PairPhone(const std::function<void()>& ShowInvalidChoice);
 
 // Menu choices 2 and 3. `NotificationSound` is the sound setting of this menu
 // pass; the completion sound plays only when it is exactly "ON". With two or

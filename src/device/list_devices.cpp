@@ -1,14 +1,24 @@
 #include "list_devices.h"
 
+#include <algorithm>
 #include <string>
 
 #include "adb_commands.h"
 #include "console.h"
+#include "device/screens/device_screens.h"
 
 namespace {
 
 // adb lists a few rows; more than this is no list worth reading.
 constexpr std::size_t kMaxDeviceListBytes = std::size_t{1} << 20;
+
+// adb's own troubles first, then the first phone in trouble on its list.
+std::vector<AdbTrouble> ListingTroubles(const DeviceListing& listing) {
+  std::vector<AdbTrouble> troubles = listing.troubles;
+  const auto trouble = ConnectionTrouble(listing.list);
+  if (trouble && std::find(troubles.begin(), troubles.end(), *trouble) == troubles.end()) troubles.push_back(*trouble);
+  return troubles;
+}
 
 }  // namespace
 
@@ -27,4 +37,16 @@ DeviceListing ListDevices(bool show) {
       });
   if (show) screen.EndLine();
   return {statuses.front(), ReadDeviceList(output), troubles.Troubles()};
+}
+
+DeviceListing ShowDevices() {
+  DeviceListing listing = ListDevices(true);
+  if (listing.status.not_started) {
+    platform::WriteLine(InterpreterNotStarted(*listing.status.not_started));
+  } else if (listing.status.command_missing) {
+    WriteAll(AdbMissingLines(platform::DescribeCommandSearch()));
+  } else {
+    for (const AdbTrouble trouble : ListingTroubles(listing)) platform::WriteLine(TroubleHint(trouble));
+  }
+  return listing;
 }

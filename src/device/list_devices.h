@@ -17,3 +17,7 @@ struct DeviceListing {
 
 // Its output is read, and shown as it comes when `show` is set.
 DeviceListing ListDevices(bool show);
+
+// Shows `adb devices -l` as it comes, and below it why it could not run or
+// the next step for each trouble it shows.
+DeviceListing ShowDevices();

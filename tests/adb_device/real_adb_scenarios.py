@@ -14,11 +14,12 @@ import sys
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path[:0] = [HERE, os.path.join(HERE, "..", "e2e")]
 
-from adb_lab import AdbLab, find_adb  # noqa: E402
+from adb_lab import AdbLab, find_adb, free_loopback_port  # noqa: E402
 from checks import TITLE_PACE, Scenarios, check, check_equal, report, runner_arguments, wait_for_title  # noqa: E402
 from texts import (  # noqa: E402
     ADB_MISSING, COMPILE_DONE, COMPILING, EVERYTHING_SCRIPT, HINT_NO_DEVICE, HINT_OFFLINE, HINT_UNAUTHORIZED,
-    PRESS_ENTER, SPEED_SCRIPT, TITLE, WINDOW_TITLE, all_phones_done, all_phones_failed, apps_failed, apps_not_compiled,
+    NO_ANSWER, NO_PAIR_ON_PATH, PAIR_AGAIN_OFFER, PAIRING_ADDRESS_GONE, PRESS_ENTER, SPEED_SCRIPT, TITLE,
+    WINDOW_TITLE, WIRELESS_OFFER, all_phones_done, pairing, pairing_screen, all_phones_failed, apps_failed, apps_not_compiled,
     compile_cut_short, compile_failed, compile_failed_with_hint, cut_short_lines, device_list_screen,
     failed_apps_lines, go_on_offer, lines, menu, no_usable_phone, not_compiled_lines, progress_count, progress_counts,
 )
@@ -65,10 +66,12 @@ def device_list(screen):
 
 
 def check_device_list(term, rows, hint=None):
+    """Choice 1's list; with no phone listed, wireless debugging offered under it."""
+    offer = [] if rows else [WIRELESS_OFFER]
     term.send_line("1")
-    term.wait_for(lambda: term.screen().endswith(lines("", PRESS_ENTER)), "the device list")
+    term.wait_for(lambda: term.screen().endswith(lines("", *offer, PRESS_ENTER)), "the device list")
     check_equal(device_list(term.screen()),
-                ["List of devices attached", *sorted(rows), "", *([hint] if hint else []), "", PRESS_ENTER, ""],
+                ["List of devices attached", *sorted(rows), "", *([hint] if hint else []), "", *offer, PRESS_ENTER, ""],
                 "the device list")
     back_to_menu(term)
 
@@ -410,7 +413,8 @@ def failure_scenario(name, phone_options, device_rows, adb_says, status, hint):
         term.send_line("2")
         failure_line = compile_failed(status) if device_rows is not None else lines("", *ADB_MISSING, PRESS_ENTER)
         if hint:
-            failure_line = compile_failed_with_hint(status, hint)
+            # No phone adb could use: wireless debugging is offered.
+            failure_line = compile_failed_with_hint(status, hint, offer=WIRELESS_OFFER)
         says = [line.format(error=lab.error_prefix) for line in adb_says]
         term.expect_screen(COMPILING + lines(*says) + failure_line, "the failure screen")
         back_to_menu(term)
@@ -645,7 +649,8 @@ def first_adb_call_starts_the_server_on_the_screen(ws, lab):
     ws.add_sound_file()
     term = start_kestrova(ws, lab)
     term.send_line("1")
-    term.expect_screen(lines(*daemon_lines(lab), "List of devices attached", "", HINT_NO_DEVICE, "", PRESS_ENTER),
+    term.expect_screen(lines(*daemon_lines(lab), "List of devices attached", "", HINT_NO_DEVICE, "", WIRELESS_OFFER,
+                             PRESS_ENTER),
                        "the server starting above the empty device list")
     back_to_menu(term)
     # The server Kestrova's adb started is the one the phone connects to.
@@ -657,6 +662,32 @@ def first_adb_call_starts_the_server_on_the_screen(ws, lab):
     back_to_menu(term)
     check_equal(phone.session_stdin(1), EVERYTHING_SCRIPT, "the bytes the phone's shell received")
 
+
+
+# --- wireless debugging -------------------------------------------------------------
+
+# What each client answers `adb pair` with no pairing server at the address,
+# and the next steps below it: adb 29 has no such command.
+PAIR_WITH_NOTHING_THERE = {
+    "error: ": (["adb: unknown command pair"], [NO_PAIR_ON_PATH], []),
+    "adb: ": (["Failed: Unable to start pairing client."], [PAIRING_ADDRESS_GONE, NO_ANSWER], [PAIR_AGAIN_OFFER]),
+}
+
+
+@scenario
+def wireless_pairing_with_nothing_listening_gets_its_next_step(ws, lab):
+    address = f"127.0.0.1:{free_loopback_port()}"
+    term = start_kestrova(ws, lab)
+    term.send_line("1")
+    term.expect_screen(lines("List of devices attached", "", HINT_NO_DEVICE, "", WIRELESS_OFFER, PRESS_ENTER))
+    term.send_line("W")
+    term.expect_screen(pairing_screen(), "the pairing screen")
+    term.send_line(address)
+    term.send_line("482915")
+    adb_says, next_steps, offer = PAIR_WITH_NOTHING_THERE[lab.error_prefix]
+    term.expect_screen(lines(pairing(address), *adb_says, "", *next_steps, *offer, PRESS_ENTER),
+                       "adb's answer and the next step")
+    back_to_menu(term)
 
 def main():
     args = runner_arguments(SCENARIOS)

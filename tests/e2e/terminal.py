@@ -29,6 +29,8 @@ class Terminal:
     shows_control_sequences = True
     shows_stderr = True
     can_end_input = True
+    # The typed keys are not echoed (see _exec_child).
+    echoes_input = False
 
     @staticmethod
     def can_type(line):

@@ -212,14 +212,65 @@ HINT_OFFLINE = "设备离线, " + RECONNECT_STEP
 HINT_MORE_THAN_ONE = "连接了多台设备, 请重新选择主菜单 2 或 3, 在设备列表中选择要编译的手机."
 HINT_OTHER_ADB = "检测到其他 adb 程序在争用连接 (常见于手机助手), 请关闭所有手机助手类程序, 然后再试一次."
 # A phone adb lists but cannot use: its state in Chinese, its next step.
+# --- wireless debugging ---------------------------------------------------------
+
+# Above the prompt wherever no phone is usable.
+WIRELESS_OFFER = "没有数据线, 或电脑认不出手机? Android 11 及以上可以用无线调试: 输入 W 并按 Enter."
+PAIR_AGAIN_OFFER = "输入 W 并按 Enter, 重新配对."
+PAIRING_STEPS = [
+    "无线调试 (Android 11 及以上, 不需要数据线):",
+    "",
+    " 1. 让手机和电脑连接同一个 Wi-Fi 网络.",
+    " 2. 在手机上打开 开发者选项 > 无线调试 > 开启.",
+    ' 3. 点 "使用配对码配对设备", 手机会显示 WLAN 配对码和 IP 地址和端口.',
+    "",
+]
+ASK_PAIRING_ADDRESS = "请输入配对码下方的 IP 地址和端口 (例如 192.168.1.5:37123), 直接按 Enter 返回主菜单:"
+ASK_PAIRING_CODE = "请输入 6 位 WLAN 配对码, 直接按 Enter 返回主菜单:"
+CONNECT_STEPS = [
+    "配对成功.",
+    "",
+    ' 4. 关闭手机上的配对码对话框, 回到 "无线调试" 界面.',
+    '    界面上的 "IP 地址和端口" 与配对时的端口不同.',
+    "",
+]
+ASK_CONNECT_ADDRESS = '请输入 "无线调试" 界面上的 IP 地址和端口 (例如 192.168.1.5:41234), 直接按 Enter 返回主菜单:'
+CONNECTED = "已通过无线调试连接, 现在可以在主菜单中选择 2 或 3 编译这台手机."
+WRONG_CODE = '配对失败: 配对码不对, 或连接中断了. 请在手机上重新点 "使用配对码配对设备", 用新的配对码再配对一次.'
+PAIRING_ADDRESS_GONE = ('无法连接到这个地址: 配对码对话框已关闭, 或端口已变. 请在手机上重新点 "使用配对码配对设备", '
+                        "输入新的 IP 地址和端口.")
+CONNECT_ADDRESS_GONE = ('无法连接到这个地址: 端口已经变了 (或输入的是配对码对话框中的端口). 请在手机的 "无线调试" 界面上重新查看 IP '
+                        "地址和端口.")
+NO_ANSWER = "手机没有回应: 请确认手机和电脑连接的是同一个 Wi-Fi 网络 (不是访客网络), 并在电脑的防火墙中允许 adb 访问网络."
+NOT_TRUSTED = "手机拒绝了这台电脑: 这台电脑尚未配对, 或配对已在手机上被取消. 请重新配对."
+NO_PAIR_IN_ZIP = ("这个 adb 版本太旧, 不能无线配对 (adb pair): "
+                  "请使用 zip 中自带的 adb, 在 adb.exe 所在的文件夹中启动 kestrova.exe.")
+NO_PAIR_ON_PATH = ("这个 adb 版本太旧, 不能无线配对 (adb pair): "
+                   "请安装 Android SDK Platform-Tools 33 或更高版本, 放在 PATH 的最前面.")
+
+
+def pairing_screen():
+    """The steps and the first question."""
+    return lines(*PAIRING_STEPS, ASK_PAIRING_ADDRESS)
+
+
+def pairing(address):
+    return f"正在与 {address} 配对...."
+
+
+def connecting(address):
+    return f"正在连接 {address}...."
+
+
 UNUSABLE = {"unauthorized": ("未授权", UNAUTHORIZED_STEP), "offline": ("离线", RECONNECT_STEP)}
 PHONE_DONE = "编译完成"
 HOW_TO_ANSWER = "请输入设备编号; 输入 A 编译全部设备; 直接按 Enter 返回主菜单."
 
 
-def compile_failed_with_hint(status, *hints):
-    """A failed compile whose adb message names a trouble: the status, then its next steps above the prompt."""
-    return lines("", f"编译未成功 (adb 退出码 {status}).", *hints, PRESS_ENTER)
+def compile_failed_with_hint(status, *hints, offer=None):
+    """A failed compile whose adb message names a trouble: the status, then its next steps, and the next action
+    offered, above the prompt."""
+    return lines("", f"编译未成功 (adb 退出码 {status}).", *hints, *([offer] if offer else []), PRESS_ENTER)
 
 
 def _columns(ready, unusable=()):
@@ -257,7 +308,7 @@ def left_out_below(unusable, ready=()):
 
 def no_usable_phone(unusable):
     """Several phones, none ready: each one's trouble, and nothing run."""
-    return lines(*unusable_block("没有可用的设备, 未编译:", unusable), PRESS_ENTER)
+    return lines(*unusable_block("没有可用的设备, 未编译:", unusable), WIRELESS_OFFER, PRESS_ENTER)
 
 
 def compile_done_beside(unusable):

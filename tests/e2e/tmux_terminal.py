@@ -28,6 +28,8 @@ class TmuxTerminal:
     # Wine's console takes Ctrl+Z as a line-editing key, so the end of input
     # cannot be typed (a Windows console reads it as the end).
     can_end_input = False
+    # The console shows each line as it is typed, until the screen is cleared.
+    echoes_input = True
 
     def __init__(self, argv, cwd, env, folder, timeout=30.0):
         self.timeout = timeout

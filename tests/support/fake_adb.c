@@ -135,6 +135,20 @@ static void Say(const char* line) {
  *   FAKE_ADB_DROP_SERIAL  this phone goes offline between the list and its
  *                    compile: "shell" there answers as adb does then.
  * A call with ANDROID_SERIAL set is recorded as "ANDROID_SERIAL=VALUE ARGS".
+ *
+ * Wireless debugging, as adb 33 answers (see SayPair, SayConnect):
+ *   FAKE_ADB_PAIR    how "pair HOST:PORT CODE" answers: "paired" (default),
+ *                    "wrong-code", "unreachable" (adb 33's words for a port
+ *                    that refuses or never answers), "newer-wrong-code" (a
+ *                    newer adb: "error: ..." on stderr, exit 1), "no-pair"
+ *                    (Debian's adb 29.0.6, which has no such command)
+ *   FAKE_ADB_PAIR_CODE  the code the phone shows: any other is a wrong code
+ *   FAKE_ADB_CONNECT  how "connect HOST:PORT" answers: "connected"
+ *                    (default), "already", "auth", "refused", "timeout",
+ *                    "windows-refused" (Windows adb's words)
+ * A phone connected ("already" too) stays connected for the later calls: it is
+ * kept in FAKE_ADB_RECORD as connected.txt and listed after those of
+ * FAKE_ADB_PHONES, ready, as HOST:PORT (model Pixel_7).
  */
 
 /* Set by the several-phones answer for the phone the shell runs on. */
@@ -155,9 +169,28 @@ static const char* TakeField(const char* text, char stop, char* out, size_t size
   return end ? end + 1 : text + length;
 }
 
-/* Phone `n` (from 0) of FAKE_ADB_PHONES; 0 when there are fewer. */
+static FILE* OpenRecord(const char* name, const char* mode);
+
+/* FAKE_ADB_PHONES and the phones connected by wireless debugging, as one
+ * list; NULL when neither is there. */
+static const char* Phones(void) {
+  static char phones[16384];
+  const char* set = getenv("FAKE_ADB_PHONES");
+  FILE* connected = OpenRecord("connected.txt", "rb");
+  char entry[4096];
+  snprintf(phones, sizeof phones, "%s", set ? set : "");
+  while (connected && fgets(entry, sizeof entry, connected)) {
+    entry[strcspn(entry, "\r\n")] = '\0';
+    if (*phones) strncat(phones, ";", sizeof phones - strlen(phones) - 1);
+    strncat(phones, entry, sizeof phones - strlen(phones) - 1);
+  }
+  if (connected) fclose(connected);
+  return set || *phones ? phones : NULL;
+}
+
+/* Phone `n` (from 0) of Phones(); 0 when there are fewer. */
 static int PhoneAt(int n, FakePhone* phone) {
-  const char* entry = getenv("FAKE_ADB_PHONES");
+  const char* entry = Phones();
   char text[4096];
   for (; entry && n > 0; --n) {
     entry = strchr(entry, ';');
@@ -229,7 +262,7 @@ static int AnswerForPhones(const char* command, int* status) {
   const char* fail_serial = getenv("FAKE_ADB_FAIL_SERIAL");
   const char* refusal;
   FakePhone target;
-  if (!getenv("FAKE_ADB_PHONES")) return 0;
+  if (!Phones()) return 0;
   if (strcmp(command, "devices") == 0) {
     ListPhones();
     return 1;
@@ -644,6 +677,70 @@ static int SayRecord(void) {
   return exit_status ? atoi(exit_status) : 0;
 }
 
+/* --- wireless debugging ---------------------------------------------------- */
+
+static int Setting(const char* name, const char* value) {
+  const char* set = getenv(name);
+  return set && strcmp(set, value) == 0;
+}
+
+/* "pair HOST:PORT CODE": adb 33 answers on its output and exits with 0
+ * whatever happened. */
+static int SayPair(int argc, char** argv) {
+  const char* code = getenv("FAKE_ADB_PAIR_CODE");
+  char line[4096];
+  if (Setting("FAKE_ADB_PAIR", "no-pair")) {
+    fprintf(stderr, "adb: unknown command pair\n");
+    return 1;
+  }
+  if (argc != 4) {
+    fprintf(stderr, "adb: usage: adb pair HOST[:PORT] [PAIRING CODE]\n");
+    return 1;
+  }
+  if (Setting("FAKE_ADB_PAIR", "newer-wrong-code")) {
+    fprintf(stderr, "error: Failed: Wrong password or connection was dropped.\n");
+    return 1;
+  }
+  if (Setting("FAKE_ADB_PAIR", "unreachable")) {
+    Say("Failed: Unable to start pairing client.\n");
+  } else if (Setting("FAKE_ADB_PAIR", "wrong-code") || (code && strcmp(code, argv[3]) != 0)) {
+    Say("Failed: Wrong password or connection was dropped.\n");
+  } else {
+    snprintf(line, sizeof line, "Successfully paired to %s [guid=adb-FAKE0001-Xy12Ab]\n", argv[2]);
+    Say(line);
+  }
+  return 0;
+}
+
+/* "connect HOST:PORT": always exit 0; a phone connected is listed from then on. */
+static int SayConnect(int argc, char** argv) {
+  const char* address = argc > 2 ? argv[2] : "";
+  char line[4096];
+  FILE* connected;
+  if (Setting("FAKE_ADB_CONNECT", "auth")) {
+    snprintf(line, sizeof line, "failed to authenticate to %s\n", address);
+  } else if (Setting("FAKE_ADB_CONNECT", "refused")) {
+    snprintf(line, sizeof line, "failed to connect to '%s': Connection refused\n", address);
+  } else if (Setting("FAKE_ADB_CONNECT", "timeout")) {
+    snprintf(line, sizeof line, "failed to connect to '%s': Connection timed out\n", address);
+  } else if (Setting("FAKE_ADB_CONNECT", "windows-refused")) {
+    snprintf(line, sizeof line,
+             "cannot connect to %s: No connection could be made because the target machine actively refused it. "
+             "(10061)\n",
+             address);
+  } else {
+    connected = OpenRecord("connected.txt", "ab");
+    if (connected) {
+      fprintf(connected, "device,Pixel_7,%s\n", address);
+      fclose(connected);
+    }
+    snprintf(line, sizeof line, "%sconnected to %s\n", Setting("FAKE_ADB_CONNECT", "already") ? "already " : "",
+             address);
+  }
+  Say(line);
+  return 0;
+}
+
 int main(int argc, char** argv) {
   const char* exit_status = getenv("FAKE_ADB_EXIT");
   const char* error = getenv("FAKE_ADB_ERROR");
@@ -667,6 +764,10 @@ int main(int argc, char** argv) {
   }
   if (error) {
     fprintf(stderr, "%s\n", error);
+  } else if (strcmp(command, "pair") == 0) {
+    compile_status = SayPair(argc, argv);
+  } else if (strcmp(command, "connect") == 0) {
+    compile_status = SayConnect(argc, argv);
   } else if (AnswerForPhones(command, &compile_status)) {
     /* answered as adb does with several phones */
   } else if (strcmp(command, "devices") == 0) {

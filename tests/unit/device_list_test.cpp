@@ -45,6 +45,20 @@ INSTANTIATE_TEST_SUITE_P(
                 "127.0.0.1:5555",
                 "device",
                 "B"},
+        // Phones connected by wireless debugging: a serial with a colon, the
+        // address as typed.
+        RowCase{"Wireless",
+                "192.168.1.5:41234      device product:panther model:Pixel_7 device:panther transport_id:5",
+                "192.168.1.5:41234",
+                "device",
+                "Pixel_7"},
+        RowCase{"WirelessIpv6",
+                "[fe80::1c2d:3e4f]:41234 offline transport_id:6",
+                "[fe80::1c2d:3e4f]:41234",
+                "offline",
+                ""},
+        // A host name whose letters look like a field's key.
+        RowCase{"HostName", "localhost:5555         device model:M transport_id:2", "localhost:5555", "device", "M"},
         RowCase{"LongerThanThePadding",
                 "adb-R58M123ABC-XyZ12a._adb-tls-connect._tcp device product:a model:SM_S918B device:b transport_id:7",
                 "adb-R58M123ABC-XyZ12a._adb-tls-connect._tcp",

@@ -1,0 +1,197 @@
+// Wireless debugging: `adb pair` with the pairing dialog's address and code,
+// then `adb connect` with the address of the phone's wireless debugging
+// screen, and the list of devices as menu choice 1 shows it.
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "console.h"
+#include "device/phone/device_list.h"
+#include "device/phone/wireless_answers.h"
+#include "device/screens/answer.h"
+#include "device/screens/device_screens.h"
+#include "device/screens/wireless_input.h"
+#include "device/screens/wireless_screens.h"
+#include "device_actions.h"
+#include "list_devices.h"
+
+namespace {
+
+// adb says a line or two; more is nothing worth reading.
+constexpr std::size_t kMaxAnswerBytes = std::size_t{64} * 1024;
+
+// What the user typed at a question: nothing (back to the menu), a checked
+// answer, or something else.
+struct Typed {
+  enum Kind { kBack, kTaken, kInvalid } kind;
+  std::string text;
+};
+
+using Check = std::optional<std::string> (*)(std::string_view);
+
+Typed Ask(std::string_view question, Check check) {
+  platform::WriteLine(question);
+  const std::optional<std::string> line = platform::ReadLine();
+  if (!line) platform::EndProgram();  // nobody is left to answer
+  if (TrimBlanks(*line).empty()) return {Typed::kBack, {}};
+  std::optional<std::string> taken = check(*line);
+  if (!taken) return {Typed::kInvalid, {}};
+  return {Typed::kTaken, std::move(*taken)};
+}
+
+struct PairingAnswers {
+  std::string address;
+  std::string code;
+};
+
+// The steps on the phone, then its pairing address and code; nothing when
+// the user goes back. The code leaves the screen as soon as it is read.
+std::optional<PairingAnswers> AskForPairing(const std::function<void()>& ShowInvalidChoice) {
+  for (;;) {
+    platform::ClearScreen();
+    WriteAll({kPairingSteps.begin(), kPairingSteps.end()});
+    const Typed address = Ask(kAskPairingAddress, ReadWirelessAddress);
+    Typed code{Typed::kInvalid, {}};
+    if (address.kind == Typed::kTaken) code = Ask(kAskPairingCode, ReadPairingCode);
+    platform::ClearScreen();
+    if (address.kind == Typed::kBack || code.kind == Typed::kBack) return std::nullopt;
+    if (code.kind == Typed::kTaken) return PairingAnswers{address.text, std::move(code.text)};
+    ShowInvalidChoice();
+  }
+}
+
+// The address of the wireless debugging screen, below what is on the
+// console; nothing when the user goes back.
+std::optional<std::string> AskForConnectAddress(const std::function<void()>& ShowInvalidChoice) {
+  for (;;) {
+    WriteAll({kConnectSteps.begin(), kConnectSteps.end()});
+    const Typed address = Ask(kAskConnectAddress, ReadWirelessAddress);
+    platform::ClearScreen();
+    if (address.kind == Typed::kBack) return std::nullopt;
+    if (address.kind == Typed::kTaken) return address.text;
+    ShowInvalidChoice();
+  }
+}
+
+struct Captured {
+  platform::CommandStatus status;
+  std::string output;  // adb's output and errors, as they came
+};
+
+Captured RunCaptured(const std::string& line) {
+  std::string output;
+  const auto statuses =
+      platform::RunCommandLines({{line, {}}}, [&](std::size_t, platform::Stream, std::string_view bytes) {
+        if (output.size() < kMaxAnswerBytes) output.append(bytes.substr(0, kMaxAnswerBytes - output.size()));
+      });
+  return {statuses.front(), std::move(output)};
+}
+
+// adb's words on the screen, `code` blotted out wherever it stands in them.
+void ShowAdbWords(std::string words, std::string_view code) {
+  if (!code.empty()) {
+    for (std::size_t at = words.find(code); at != std::string::npos; at = words.find(code, at)) {
+      words.replace(at, code.size(), std::string(code.size(), '*'));
+    }
+  }
+  PassThrough screen;
+  screen.Write(platform::Stream::kOutput, words);
+  screen.EndLine();
+}
+
+// Why the command did not run at all, if it did not.
+std::optional<std::vector<std::string>> NotRun(const platform::CommandStatus& status) {
+  if (status.not_started) return std::vector<std::string>{InterpreterNotStarted(*status.not_started)};
+  if (status.command_missing) return AdbMissingLines(platform::DescribeCommandSearch());
+  return std::nullopt;
+}
+
+// The address goes in quotes: sh would take an IPv6 address's brackets for
+// a pattern of file names.
+std::string PairCommand(const PairingAnswers& answers) {
+  return "adb pair \"" + answers.address + "\" " + answers.code;
+}
+std::string ConnectCommand(std::string_view address) { return "adb connect \"" + std::string(address) + "\""; }
+
+std::vector<std::string> PairFailureLines(const PairAnswer& answer) {
+  switch (answer.kind) {
+    case PairAnswer::kWrongCode: return {std::string(kWrongCode)};
+    case PairAnswer::kUnreachable: return UnreachableLines(answer.why, kPairingAddressGone);
+    case PairAnswer::kNoPairCommand: return {NoPairCommand(platform::DescribeCommandSearch())};
+    case PairAnswer::kPaired:
+    case PairAnswer::kOther: break;
+  }
+  return {std::string(kPairingFailed)};
+}
+
+std::vector<std::string> ConnectFailureLines(const ConnectAnswer& answer) {
+  switch (answer.kind) {
+    case ConnectAnswer::kNotAuthenticated: return {std::string(kNotTrusted)};
+    case ConnectAnswer::kUnreachable: return UnreachableLines(answer.why, kConnectAddressGone);
+    case ConnectAnswer::kConnected:
+    case ConnectAnswer::kAlreadyConnected:
+    case ConnectAnswer::kOther: break;
+  }
+  return {std::string(kConnectFailed)};
+}
+
+// A failure's lines and the end of its screen; true when the user asks to
+// pair again (not offered where adb itself cannot pair).
+bool FailedThenOffer(const std::vector<std::string>& lines, bool can_pair) {
+  platform::WriteLine("");
+  WriteAll(lines);
+  const std::optional<Offer> offer =
+      can_pair ? std::optional<Offer>(Offer{std::string(kPairAgainOffer), 'W'}) : std::nullopt;
+  return PressEnterOrTake(offer);
+}
+
+// The phone as adb lists it once connected: ready under the address typed.
+bool ListedReady(const DeviceList& list, std::string_view address) {
+  for (const DeviceRow& row : list.rows) {
+    if (row.serial == address && row.state == "device") return true;
+  }
+  return false;
+}
+
+// `adb connect` and what came of it; true when the user asks to pair again.
+bool Connect(std::string_view address) {
+  platform::WriteLine(Connecting(address));
+  const Captured connect = RunCaptured(ConnectCommand(address));
+  ShowAdbWords(connect.output, {});
+  if (const auto not_run = NotRun(connect.status)) return FailedThenOffer(*not_run, false);
+  const ConnectAnswer answer = ReadConnectAnswer(connect.output);
+  if (answer.kind != ConnectAnswer::kConnected && answer.kind != ConnectAnswer::kAlreadyConnected) {
+    return FailedThenOffer(ConnectFailureLines(answer), true);
+  }
+  platform::WriteLine("");
+  const DeviceListing listing = ShowDevices();
+  if (ListedReady(listing.list, address)) WriteLines({"", kConnected});
+  WriteLines({""});
+  return PressEnterOrTake(std::nullopt);
+}
+
+// One round of pairing and connecting; true when the user asks for another.
+bool PairOnce(const std::function<void()>& ShowInvalidChoice) {
+  const std::optional<PairingAnswers> answers = AskForPairing(ShowInvalidChoice);
+  if (!answers) return false;
+  platform::WriteLine(Pairing(answers->address));
+  const Captured pair = RunCaptured(PairCommand(*answers));
+  ShowAdbWords(pair.output, answers->code);
+  if (const auto not_run = NotRun(pair.status)) return FailedThenOffer(*not_run, false);
+  const PairAnswer answer = ReadPairAnswer(pair.output);
+  if (answer.kind != PairAnswer::kPaired) {
+    return FailedThenOffer(PairFailureLines(answer), answer.kind != PairAnswer::kNoPairCommand);
+  }
+  platform::WriteLine("");
+  const std::optional<std::string> address = AskForConnectAddress(ShowInvalidChoice);
+  return address && Connect(*address);
+}
+
+}  // namespace
+
+void PairPhone(const std::function<void()>& ShowInvalidChoice) {
+  while (PairOnce(ShowInvalidChoice)) {
+  }
+}
