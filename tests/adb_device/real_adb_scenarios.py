@@ -17,11 +17,13 @@ sys.path[:0] = [HERE, os.path.join(HERE, "..", "e2e")]
 from adb_lab import AdbLab, find_adb, free_loopback_port  # noqa: E402
 from checks import TITLE_PACE, Scenarios, check, check_equal, report, runner_arguments, wait_for_title  # noqa: E402
 from texts import (  # noqa: E402
-    ADB_MISSING, COMPILE_DONE, COMPILING, EVERYTHING_SCRIPT, HINT_NO_DEVICE, HINT_OFFLINE, HINT_UNAUTHORIZED,
-    NO_ANSWER, NO_PAIR_ON_PATH, PAIR_AGAIN_OFFER, PAIRING_ADDRESS_GONE, PRESS_ENTER, SPEED_SCRIPT, TITLE,
-    WINDOW_TITLE, WIRELESS_OFFER, all_phones_done, pairing, pairing_screen, all_phones_failed, apps_failed, apps_not_compiled,
-    compile_cut_short, compile_failed, compile_failed_with_hint, cut_short_lines, device_list_screen,
-    failed_apps_lines, go_on_offer, lines, menu, no_usable_phone, not_compiled_lines, progress_count, progress_counts,
+    ADB_MISSING, ASK_CONNECT_ADDRESS, ASK_PAIRING_CODE, COMPILE_DONE, COMPILING, CONNECTED, CONNECT_STEPS,
+    EVERYTHING_SCRIPT, HINT_NO_DEVICE, HINT_OFFLINE, HINT_UNAUTHORIZED, NO_ANSWER, NO_PAIR_ON_PATH,
+    PAIRING_ADDRESS_GONE, PAIR_AGAIN_OFFER, PRESS_ENTER, SPEED_SCRIPT, TITLE, WINDOW_TITLE, WIRELESS_OFFER,
+    WRONG_CODE, all_phones_done, all_phones_failed, apps_failed, apps_not_compiled, compile_cut_short,
+    compile_failed, compile_failed_with_hint, connecting, cut_short_lines, device_list_screen, failed_apps_lines,
+    go_on_offer, lines, menu, no_usable_phone, not_compiled_lines, pairing, pairing_screen, progress_count,
+    progress_counts,
 )
 from workspace import Workspace  # noqa: E402
 
@@ -688,6 +690,57 @@ def wireless_pairing_with_nothing_listening_gets_its_next_step(ws, lab):
     term.expect_screen(lines(pairing(address), *adb_says, "", *next_steps, *offer, PRESS_ENTER),
                        "adb's answer and the next step")
     back_to_menu(term)
+
+
+def pair_with(term, address, code):
+    """Answers the pairing screen's two questions (a pseudo-terminal echoes
+    neither: Kestrova's console reads them as typed)."""
+    term.send_line(address)
+    term.wait_for(lambda: term.screen().endswith(lines(ASK_PAIRING_CODE)), "the code asked")
+    term.send_line(code)
+
+
+@scenario
+def wireless_debugging_pairs_connects_and_compiles(ws, lab):
+    code = "482916"
+    phone = lab.add_wireless_phone(code)
+    term = start_kestrova(ws, lab)
+    term.send_line("1")
+    term.expect_screen(lines("List of devices attached", "", HINT_NO_DEVICE, "", WIRELESS_OFFER, PRESS_ENTER))
+    term.send_line("W")
+    term.expect_screen(pairing_screen(), "the pairing screen")
+    pair_with(term, phone.pairing_address, "000000")
+    if lab.client_version == "29.0.6":
+        term.expect_screen(lines(pairing(phone.pairing_address), "adb: unknown command pair", "", NO_PAIR_ON_PATH,
+                                 PRESS_ENTER), "an adb without pair: the step to a newer adb")
+        back_to_menu(term)
+        return
+    term.expect_screen(lines(pairing(phone.pairing_address), "Failed: Wrong password or connection was dropped.", "",
+                             WRONG_CODE, PAIR_AGAIN_OFFER, PRESS_ENTER), "a wrong code and its next step")
+    term.send_line("W")
+    term.expect_screen(pairing_screen(), "the pairing screen again")
+    pair_with(term, phone.pairing_address, code)
+    term.expect_screen(lines(pairing(phone.pairing_address),
+                             f"Successfully paired to {phone.pairing_address} [guid={phone.guid}]", "",
+                             *CONNECT_STEPS, ASK_CONNECT_ADDRESS), "paired, the connect address asked")
+    term.send_line(phone.serial)
+    term.wait_for(lambda: term.screen().endswith(lines("", CONNECTED, "", PRESS_ENTER)), "connected")
+    check_equal(device_list(term.screen()),
+                [connecting(phone.serial), f"connected to {phone.serial}", "", "List of devices attached",
+                 f"{phone.serial} device {PHONE} transport_id:1", "", "", CONNECTED, "", PRESS_ENTER, ""],
+                "connected, the phone listed by its address")
+    back_to_menu(term)
+    term.send_line("2")
+    term.expect_screen(COMPILE_DONE, "the compile over wireless debugging")
+    check_equal(term.screens()[-2], COMPILING + lines(*PROGRESS, "Success"), "what the compile showed")
+    check_equal(phone.session_stdin(1), EVERYTHING_SCRIPT, "the bytes the phone's shell received over TLS")
+    back_to_menu(term)
+    check(code.encode() not in term.transcript, "the pairing code shown")
+    for folder, _, files in os.walk(ws.work):
+        for name in files:
+            with open(os.path.join(folder, name), "rb") as written:
+                check(code.encode() not in written.read(), f"the pairing code written to {name}")
+
 
 def main():
     args = runner_arguments(SCENARIOS)
