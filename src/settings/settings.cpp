@@ -56,11 +56,14 @@ SettingsRecord ResetToDefaults() {
 }  // namespace
 
 SettingsRecord ReadSettings() {
-  if (!platform::FileExists(kSettingsFile)) return ResetToDefaults();
+  // Read first, looked for only when it could not be read: nearly always
+  // it is there, and the first menu waits for this.
   const std::optional<std::string> text = platform::ReadWholeFile(kSettingsFile);
-  // A file that cannot be read is not overwritten: it may hold something of
-  // the user's. The defaults serve for this pass.
-  if (!text) return DefaultValues();
+  if (!text) {
+    // A file that cannot be read is not overwritten: it may hold something
+    // of the user's. The defaults serve for this pass.
+    return platform::FileExists(kSettingsFile) ? DefaultValues() : ResetToDefaults();
+  }
   if (std::optional<SettingsRecord> as_written = AsWritten(WithoutByteOrderMark(*text))) return *std::move(as_written);
   SettingsRecord settings_values =
       SettingsRecord::parse(WithoutByteOrderMark(*text), nullptr, /*allow_exceptions=*/false);
