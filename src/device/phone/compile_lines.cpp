@@ -28,8 +28,11 @@ std::optional<std::size_t> TakeNumber(std::string_view& text) {
   const std::size_t end = std::min(text.size(), kMaxDigits + 1);
   std::size_t digits = 0;
   std::size_t number = 0;
-  for (; digits < end && IsDigit(text[digits]); ++digits) {
-    number = number * 10 + static_cast<std::size_t>(text[digits] - '0');
+  for (; digits < end; ++digits) {
+    // One test a digit: below '0' wraps round to a large value.
+    const auto digit = static_cast<std::size_t>(static_cast<unsigned char>(text[digits]) - '0');
+    if (digit > 9) break;
+    number = number * 10 + digit;
   }
   if (digits == 0 || digits > kMaxDigits) return std::nullopt;
   text.remove_prefix(digits);
