@@ -13,6 +13,8 @@
 #     C program printing the same 18 lines (target: within 1.10x of that floor).
 #     The two alternate in rounds so that a change in the machine's load hits
 #     both alike; the spread of the rounds' ratios shows how steady it was;
+#     beside the times, the instructions each start runs (valgrind), which
+#     stay the same on a busy machine;
 #   - one menu pass: invalid choices piped in, each followed by the Enter its
 #     screen waits for; (time of N passes - time of none) / N;
 #   - peak memory (max RSS) of both runs (target: under 5 MiB);
@@ -54,7 +56,7 @@ if [ ! -x "$KESTROVA" ]; then
   echo "  cmake --preset release && cmake --build --preset release" >&2
   exit 2
 fi
-install_missing hyperfine time gcc
+install_missing hyperfine time gcc valgrind
 if ! command -v hyperfine >/dev/null; then
   echo "bench.sh times with hyperfine (Debian package hyperfine); please install it." >&2
   exit 2
@@ -102,6 +104,16 @@ for ((round = 0; round < ROUNDS; round++)); do
     bare_c "$(quote "$BARE_MENU")" \
     kestrova "$(quote "$KESTROVA")"
 done
+
+# Instructions one start runs, loader included, counted by valgrind: unlike
+# times, the same however busy the machine is (nothing without valgrind).
+instructions() {  # COMMAND...
+  command -v valgrind >/dev/null || return 0
+  valgrind --tool=callgrind --callgrind-out-file=/dev/null "$@" </dev/null 2>&1 >/dev/null |
+    sed -n 's/^==[0-9]*== Collected : \([0-9]*\)$/\1/p'
+}
+INSTRUCTIONS_BARE=$(instructions "$BARE_MENU")
+INSTRUCTIONS_KESTROVA=$(instructions "$KESTROVA")
 
 MENU_PASSES="$SCRATCH/menu_passes"
 : >"$MENU_PASSES"
@@ -156,6 +168,7 @@ awk -v binary="$KESTROVA" -v rounds="$ROUNDS" -v passes="$PASSES" \
   -v bare_mean="$BARE_MEAN" -v bare_sd="$BARE_SD" -v kestrova_mean="$KESTROVA_MEAN" -v kestrova_sd="$KESTROVA_SD" \
   -v bare_cpu="$BARE_CPU" -v kestrova_cpu="$KESTROVA_CPU" -v ratio_low="$RATIO_LOW" -v ratio_high="$RATIO_HIGH" \
   -v no_passes_mean="$NO_PASSES_MEAN" -v passes_mean="$PASSES_MEAN" \
+  -v instructions_bare="$INSTRUCTIONS_BARE" -v instructions_kestrova="$INSTRUCTIONS_KESTROVA" \
   -v rss_bare="$RSS_BARE" -v rss_startup="$RSS_STARTUP" -v rss_passes="$RSS_PASSES" '
 function row(what, value, target, verdict) { printf "%-34s %-30s %-14s %s\n", what, value, target, verdict }
 function met(ok) { return ok ? "yes" : "NO" }
@@ -175,6 +188,10 @@ BEGIN {
   # CPU time leaves them out.
   row("  ratio of CPU time (user+sys)", sprintf("%.2fx (%.2f / %.2f ms)", kestrova_cpu / bare_cpu,
         kestrova_cpu * 1e3, bare_cpu * 1e3), "within " ratio_target "x", met(kestrova_cpu / bare_cpu <= ratio_target))
+  # Steady where the times are not: a second reading of the same start-up.
+  if (instructions_bare != "" && instructions_kestrova != "")
+    row("  ratio of instructions (valgrind)", sprintf("%.2fx (%d / %d)", instructions_kestrova / instructions_bare,
+          instructions_kestrova, instructions_bare), "", "")
   row("one menu pass", sprintf("%.1f us (%d passes)", (passes_mean - no_passes_mean) / passes * 1e6, passes), "", "")
   row("peak memory, bare C", mib(rss_bare), "", "")
   row("peak memory, start-up", mib(rss_startup), "under " memory_target / 1024 " MiB", memory_met(rss_startup))

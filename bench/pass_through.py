@@ -24,6 +24,8 @@ Figures:
     phone list and end) is measured with a 3-line compile and taken off.
     Target: the lines cost at most 20 % more CPU through Kestrova than
     through the bare pipe reader, which only copies them on.
+    Beside it, the instructions Kestrova itself runs a line (valgrind), a
+    figure that a busy machine does not move.
   - latency a line gains on its way: the stand-in writes a line every 2 ms
     with the monotonic clock in the package name; the time until this script
     reads it from the terminal, median and 99th percentile. Target: the
@@ -34,6 +36,7 @@ import os
 import pty
 import re
 import select
+import shutil
 import statistics
 import sys
 import tempfile
@@ -120,6 +123,18 @@ class Bench:
                 figures[way, "few"].append(self.run(way))
         return {key: statistics.median(values) for key, values in figures.items()}
 
+    def instructions(self, **stand_in):
+        """Instructions Kestrova itself runs (not the stand-in), counted by
+        valgrind: the same however busy the machine is. None without valgrind."""
+        valgrind = shutil.which("valgrind")
+        if not valgrind:
+            return None
+        log = os.path.join(self.scratch, "valgrind.log")
+        argv = [valgrind, "--tool=callgrind", "--callgrind-out-file=/dev/null", f"--log-file={log}", self.kestrova]
+        run_in_terminal(argv, {**self.env, **stand_in}, self.work, self.input)
+        with open(log) as report:
+            return int(re.search(r"Collected : (\d+)", report.read()).group(1))
+
     def latency(self, way):
         """Milliseconds from the stand-in's write to this script's read, per line."""
         delays = []
@@ -153,6 +168,8 @@ def main():
         cpu = bench.cpu(rounds)
         latency_straight = bench.latency("straight")
         latency_through = bench.latency("Kestrova")
+        instructions_many = bench.instructions(FAKE_ADB_OUTPUT_FILE=bench.lines_file)
+        instructions_few = bench.instructions()
 
     # Each way's cost of the lines alone: its run less its 3-line run.
     lines_cost = {way: cpu[way, "many"] - cpu[way, "few"] for way in WAYS}
@@ -173,6 +190,9 @@ def main():
     hop_share = hop / cpu["straight", "many"]
     own_cost = cpu["Kestrova", "few"] - cpu["straight", "few"]
     row("  the lines through a pipe reader, more", f"{hop * 1e3:+.2f} ms ({hop_share * 100:+.2f} %)")
+    if instructions_many is not None:
+        row("  Kestrova's own instructions a line (valgrind; steady)",
+            f"{(instructions_many - instructions_few) / LINES:.0f}")
     row("  Kestrova's start, menu, phone list, end", f"{own_cost * 1e3:+.2f} ms")
     row(f"latency of a line, straight ({LATENCY_LINES} lines)",
         f"{statistics.median(latency_straight):.3f} ms (p99 {percentile(latency_straight, 0.99):.3f})")

@@ -12,10 +12,15 @@
 
 namespace {
 
+// The whole menu in one write: the program's first screen, out in one go.
 void DrawMenu(const std::string& NotificationSound) {
+  std::string menu;
   for (std::size_t i = 0; i < kMenuLines.size(); ++i) {
-    platform::WriteLine(i == kSoundLine ? kMenuLines[i] + NotificationSound : kMenuLines[i]);
+    if (i > 0) menu.push_back('\n');
+    menu.append(kMenuLines[i]);
+    if (i == kSoundLine) menu.append(NotificationSound);
   }
+  platform::WriteLine(menu);
 }
 
 void ShowHelpPage() {

@@ -9,12 +9,12 @@
 // The console window's title.
 inline constexpr std::string_view kWindowTitle = "= Kestrova   v0.05   by Varnholt";
 
-inline constexpr int column_ = 45;
-inline const std::string kRule(column_, '-');
+inline constexpr std::string_view kRule = "---------------------------------------------";
 
 // The menu, line for line. Line kSoundLine is followed by the pass's sound
-// value, verbatim.
-inline const std::array<std::string, 18> kMenuLines = {
+// value, verbatim. Views of constant text: nothing to build before the
+// program starts.
+inline constexpr std::array<std::string_view, 18> kMenuLines = {
     kRule,
     " 借助ADB对安卓手机的APP进行本地编译优化",
     "",

@@ -48,8 +48,13 @@ std::optional<std::string> ReadWholeFile(const std::string& name) {
   if (!file) return std::nullopt;
   std::string bytes;
   char chunk[4096];
-  std::size_t got;
-  while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) bytes.append(chunk, got);
+  std::size_t got = 0;
+  // fread comes back short only at the end or on an error: no further read
+  // is needed to learn it.
+  do {
+    got = std::fread(chunk, 1, sizeof chunk, file);
+    bytes.append(chunk, got);
+  } while (got == sizeof chunk);
   const bool failed = std::ferror(file);
   std::fclose(file);
   if (failed) return std::nullopt;

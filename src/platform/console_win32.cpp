@@ -242,8 +242,9 @@ void WriteLine(std::string_view text) {
   const HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
   if (IsConsole(out)) {
     // Only the UTF-16 API shows CJK text right whatever the code page.
-    // "\r\n": a bare "\n" relies on an output mode a command may have changed.
-    WriteToConsole(out, Widen(text) + L"\r\n");
+    // "\r\n" after every line of the text: a bare "\n" relies on an output
+    // mode a command may have changed.
+    WriteToConsole(out, Widen(WindowsLines(text) + "\r\n"));
   } else {
     WriteToFile(out, WindowsLines(text) + "\r\n");
   }

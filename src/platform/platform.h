@@ -19,7 +19,8 @@ namespace platform {
 // All text is UTF-8 inside the program; the implementation makes it reach
 // the console unchanged.
 
-// Writes `text` followed by a line end.
+// Writes `text` followed by a line end; a text of several lines ("\n"
+// between them) goes out in one write.
 void WriteLine(std::string_view text);
 
 // Reads one line from the console, without its line end ("\n" or "\r\n").

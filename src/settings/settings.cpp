@@ -1,6 +1,7 @@
 #include "settings.h"
 
 #include <string_view>
+#include <utility>
 
 #include "platform/platform.h"
 
@@ -13,8 +14,19 @@ const SettingsRecord& DefaultValues() {
 
 // The exact bytes written: the standard one-entry form, one blank after the
 // colon. Only "ON" and "OFF" ever reach here.
-std::string Serialize(const SettingsRecord& record) {
-  return std::string("{\"") + kSoundKey + "\": \"" + record[kSoundKey].get<std::string>() + "\"}";
+std::string SerializeSound(std::string_view sound) {
+  return std::string("{\"") + kSoundKey + "\": \"" + std::string(sound) + "\"}";
+}
+
+std::string Serialize(const SettingsRecord& record) { return SerializeSound(record[kSoundKey].get<std::string>()); }
+
+// The file as this program writes it, known without the JSON parser: it is
+// read before every menu, the first one included.
+std::optional<SettingsRecord> AsWritten(std::string_view text) {
+  for (const char* sound : {"ON", "OFF"}) {
+    if (text == SerializeSound(sound)) return SettingsRecord{{kSoundKey, sound}};
+  }
+  return std::nullopt;
 }
 
 std::optional<std::string> WriteSettings(const SettingsRecord& record) {
@@ -44,11 +56,15 @@ SettingsRecord ResetToDefaults() {
 }  // namespace
 
 SettingsRecord ReadSettings() {
-  if (!platform::FileExists(kSettingsFile)) return ResetToDefaults();
+  // Read first, looked for only when it could not be read: nearly always
+  // it is there, and the first menu waits for this.
   const std::optional<std::string> text = platform::ReadWholeFile(kSettingsFile);
-  // A file that cannot be read is not overwritten: it may hold something of
-  // the user's. The defaults serve for this pass.
-  if (!text) return DefaultValues();
+  if (!text) {
+    // A file that cannot be read is not overwritten: it may hold something
+    // of the user's. The defaults serve for this pass.
+    return platform::FileExists(kSettingsFile) ? DefaultValues() : ResetToDefaults();
+  }
+  if (std::optional<SettingsRecord> as_written = AsWritten(WithoutByteOrderMark(*text))) return *std::move(as_written);
   SettingsRecord settings_values =
       SettingsRecord::parse(WithoutByteOrderMark(*text), nullptr, /*allow_exceptions=*/false);
   if (!HasExpectedShape(settings_values)) return ResetToDefaults();

@@ -145,6 +145,9 @@ INSTANTIATE_TEST_SUITE_P(
         MarkerCase{"AfterAnUnendedLine", "[a.b] Failurekestrova-end:0\n", "[a.b] Failure", 0, {"a.b"}},
         MarkerCase{"AfterAStartOfItself", "kkestrova-end:0\n", "k", 0, {}},
         MarkerCase{"OutputAfterIt", "kestrova-end:0\n[a.b] Failure\n", "[a.b] Failure\n", 0, {"a.b"}},
+        // Other "-"s before it, some in lookalikes of it.
+        MarkerCase{"AfterDashes", "a-b -\n-kestrova-end:0\n", "a-b -\n-", 0, {}},
+        MarkerCase{"AfterLookalikes", "kestrova-end-kestrova-x-kestrova-end:2\n", "kestrova-end-kestrova-x-", 2, {}},
         // Not the marker: shown as it is.
         MarkerCase{"Absent", "1/3: a.b\n2/3: c.d\n", "1/3: a.b\n2/3: c.d\n", std::nullopt, {}},
         MarkerCase{"InsideAnotherLine",

@@ -50,7 +50,8 @@ INSTANTIATE_TEST_SUITE_P(
         // line ends
         OutputCase{"CrLf", "1/2: a.b\r\n2/2: c.d\r\nSuccess\r\n", {"a.b", "c.d"}},
         OutputCase{"NoLastLineEnd", "[a.b] Success\n[c.d] Success", {"a.b", "c.d"}},
-        OutputCase{"EachOnce", "1/2: a.b\n[a.b] Success\n2/2: a.b\n", {"a.b"}},
+        // As often as the phone names them: who reads them takes each once.
+        OutputCase{"AsOftenAsNamed", "1/2: a.b\n[a.b] Success\n2/2: a.b\n", {"a.b", "a.b", "a.b"}},
         // not a line of the compile
         OutputCase{"Lookalikes",
                    "x1/2: a.b\n1/: a.b\n/2: a.b\n1/2 a.b\n1/2: a b\n1/2: \n [a.b] Success\n[a.b] Success \n"
@@ -64,13 +65,13 @@ TEST(CompiledAppsReaderTest, KeepsAtMostItsRoom) {
   CompileOutputReader reader;
   std::string shown;
   std::size_t count = 0;
-  for (; count * 2 * 40 < 3 * CompileOutputReader::kMaxDoneBytes; ++count) {
+  for (; count * 40 < 3 * CompileOutputReader::kMaxDoneBytes; ++count) {
     std::string name = "com.example." + std::to_string(count);
     name.resize(40, 'x');
     reader.Feed("[" + name + "] Success\n", shown);
   }
   reader.Finish(shown);
-  EXPECT_EQ(reader.DoneApps().size(), CompileOutputReader::kMaxDoneBytes / (2 * 40));
+  EXPECT_EQ(reader.DoneApps().size(), CompileOutputReader::kMaxDoneBytes / 40);
 }
 
 }  // namespace

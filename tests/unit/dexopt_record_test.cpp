@@ -131,6 +131,13 @@ INSTANTIATE_TEST_SUITE_P(
                    "everything",
                    {"com.ss.android.ugc.aweme", "com.example.never"}},
         RecordCase{"Android14OnlyTheAppsReportedDone", kAndroid14, {"com.android.settings"}, "everything", {}},
+        // "N/M: PKG" and then "[PKG] Success" for the same app, or an app named again.
+        RecordCase{"Android14NamedTwice",
+                   kAndroid14,
+                   {"com.example.never", "com.android.settings", "com.example.never", "com.ss.android.ugc.aweme",
+                    "com.ss.android.ugc.aweme"},
+                   "everything",
+                   {"com.example.never", "com.ss.android.ugc.aweme"}},
         RecordCase{"WrappedLines",
                    kWrapped,
                    {"com.android.chrome", "com.example.navigation.offline.maps.worldwide"},

@@ -54,6 +54,8 @@ class AppNames {
   }
 
   std::size_t size() const { return ends_.size(); }
+  // The names' own bytes, all together.
+  std::size_t Bytes() const { return bytes_.size(); }
   bool empty() const { return ends_.empty(); }
   std::string_view operator[](std::size_t index) const {
     const std::size_t start = index == 0 ? 0 : ends_[index - 1];

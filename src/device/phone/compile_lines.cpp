@@ -1,5 +1,6 @@
 #include "compile_lines.h"
 
+#include <algorithm>
 #include <optional>
 
 #include "package_name.h"
@@ -24,13 +25,16 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 // Reads the digits at the start of `text` and takes them off; nothing when
 // there are none or too many.
 std::optional<std::size_t> TakeNumber(std::string_view& text) {
+  const std::size_t end = std::min(text.size(), kMaxDigits + 1);
   std::size_t digits = 0;
   std::size_t number = 0;
-  for (; digits < text.size() && IsDigit(text[digits]); ++digits) {
-    if (digits == kMaxDigits) return std::nullopt;
-    number = number * 10 + static_cast<std::size_t>(text[digits] - '0');
+  for (; digits < end; ++digits) {
+    // One test a digit: below '0' wraps round to a large value.
+    const auto digit = static_cast<std::size_t>(static_cast<unsigned char>(text[digits]) - '0');
+    if (digit > 9) break;
+    number = number * 10 + digit;
   }
-  if (digits == 0) return std::nullopt;
+  if (digits == 0 || digits > kMaxDigits) return std::nullopt;
   text.remove_prefix(digits);
   return number;
 }

@@ -30,12 +30,12 @@ void CompileOutputReader::ReadLine(std::string_view text) {
   switch (line.kind) {
     case Kind::kNumberedApp:
       numbered_ = HowFar{line.number, line.total};
-      done_.Add(line.app);
+      AddDoneApp(line.app);
       Announce(line.app);
       break;
     case Kind::kAppSucceeded:
       ++verdicts_;
-      done_.Add(line.app);
+      AddDoneApp(line.app);
       break;
     case Kind::kAppFailed:
       ++verdicts_;
@@ -67,4 +67,8 @@ void CompileOutputReader::Judge(bool failed) {
 
 void CompileOutputReader::AddFailedApp(std::string_view app) {
   if (failed_.Add(app) == NameList::Added::kNoRoom && !failed_.Contains(app)) ++unlisted_failures_;
+}
+
+void CompileOutputReader::AddDoneApp(std::string_view app) {
+  if (done_.Bytes() + app.size() <= kMaxDoneBytes) done_.Add(app);
 }

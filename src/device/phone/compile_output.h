@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "end_marker.h"
 #include "line_reader.h"
@@ -32,8 +33,9 @@ class CompileOutputReader {
   static constexpr std::size_t kMaxLine = LineReader::kMaxLine;
   // Room for the names of failed apps. Failures past it are counted, not listed.
   static constexpr std::size_t kMaxListedBytes = std::size_t{1024} * 1024;
-  // Room for the names of apps done. Apps past it are not kept, and so never checked.
-  static constexpr std::size_t kMaxDoneBytes = std::size_t{1024} * 1024;
+  // Room for the names of apps done, end to end: a phone's few thousand
+  // packages, at their longest. Apps past it are not kept, and so never checked.
+  static constexpr std::size_t kMaxDoneBytes = std::size_t{512} * 1024;
 
   // `package_count`: the phone's packages, asked before the compile; nothing
   // when the phone did not say. `verdict_per_app`: each app is compiled alone
@@ -66,9 +68,11 @@ class CompileOutputReader {
   HowFar PhoneSaid() const { return numbered_ ? *numbered_ : HowFar{verdicts_, {}}; }
 
   // The apps the compile reported as done ("N/M: PKG", "[PKG] Success"), in
-  // the phone's order, each once: those the phone's own record can confirm.
-  const AppNames& DoneApps() const { return done_.Names(); }
-  AppNames TakeDoneApps() { return done_.TakeNames(); }
+  // the phone's order, as often as it named them: those the phone's own
+  // record can confirm. Kept while the lines stream past, never looked up:
+  // whoever reads them takes each once.
+  const AppNames& DoneApps() const { return done_; }
+  AppNames TakeDoneApps() { return std::exchange(done_, {}); }
   // The app of the last "N/M: PKG" while it has had no verdict: not done,
   // though DoneApps() names it. Empty when there is none.
   const std::string& UnfinishedApp() const { return announced_; }
@@ -79,6 +83,7 @@ class CompileOutputReader {
   void Read(std::string_view bytes, std::string& shown);
   void ReadLine(std::string_view text);
   void AddFailedApp(std::string_view app);
+  void AddDoneApp(std::string_view app);
   void Announce(std::string_view app);
   // The announced app has its verdict: failed (it is named) or not.
   void Judge(bool failed);
@@ -91,7 +96,7 @@ class CompileOutputReader {
   std::optional<std::size_t> package_count_;
   std::optional<HowFar> numbered_;  // the last "N/M: PKG": its numbers count
   std::size_t verdicts_ = 0;
-  NameList done_{kMaxDoneBytes};
+  AppNames done_;
   bool verdict_per_app_;
   std::string announced_;  // the app of the last "N/M: PKG" while it has no verdict
   std::size_t not_installed_ = 0;

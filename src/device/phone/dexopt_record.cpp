@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <optional>
+#include <unordered_set>
 
 #include "package_name.h"
 
@@ -159,9 +160,12 @@ std::vector<std::string> AppsNotCompiled(const DexoptRecordReader& record, const
                                          std::string_view filter) {
   std::vector<std::string> not_compiled;
   if (record.OatStatusForm()) return not_compiled;
+  // The compile may name an app more than once; few are ever not compiled.
+  std::unordered_set<std::string_view> listed;
   for (const std::string_view app : done_apps) {
-    const auto found = record.Apps().find(std::string(app));
-    if (found != record.Apps().end() && JudgeApp(found->second, filter) == AppCompiled::kNotCompiled) {
+    const auto found = record.Apps().find(app);
+    if (found != record.Apps().end() && JudgeApp(found->second, filter) == AppCompiled::kNotCompiled &&
+        listed.insert(app).second) {
       not_compiled.emplace_back(app);
     }
   }

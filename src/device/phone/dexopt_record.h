@@ -16,6 +16,7 @@
 // Vendors add lines of their own ("odex file size: ..."): they are passed over.
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -32,6 +33,14 @@ struct AppDexopt {
   bool primary_marked = false;
 };
 
+// The record's apps by name, looked up by a view of a name without making
+// a string of it: a compile's done apps are views into one list.
+struct AppNameHash {
+  using is_transparent = void;
+  std::size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
+};
+using RecordApps = std::unordered_map<std::string, AppDexopt, AppNameHash, std::equal_to<>>;
+
 class DexoptRecordReader {
  public:
   // The width at which Android 7-12 cut a line and go on on the next one.
@@ -46,7 +55,7 @@ class DexoptRecordReader {
   // The output has ended.
   void Finish();
 
-  const std::unordered_map<std::string, AppDexopt>& Apps() const { return apps_; }
+  const RecordApps& Apps() const { return apps_; }
   // Android 7 and 8: the record names no reason, so it confirms nothing.
   bool OatStatusForm() const { return oat_status_form_; }
 
@@ -58,7 +67,7 @@ class DexoptRecordReader {
 
   LineReader lines_;
   std::string wrapped_;  // a line cut at the wrap width, until its rest arrives
-  std::unordered_map<std::string, AppDexopt> apps_;
+  RecordApps apps_;
   std::size_t kept_bytes_ = 0;
   AppDexopt* app_ = nullptr;  // the app whose lines follow; none when not kept
   std::size_t code_paths_ = 0;
@@ -82,7 +91,7 @@ AppCompiled JudgeApp(const AppDexopt& app, std::string_view filter);
 bool CompiledFromShell(const AppDexopt& app, std::string_view filter);
 
 // The apps that the compile reported as done and the record shows not
-// compiled with `filter`, in the compile's order. Empty when the record
-// confirms the rest or cannot confirm anything.
+// compiled with `filter`, in the compile's order, each once. Empty when the
+// record confirms the rest or cannot confirm anything.
 std::vector<std::string> AppsNotCompiled(const DexoptRecordReader& record, const AppNames& done_apps,
                                          std::string_view filter);

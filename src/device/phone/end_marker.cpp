@@ -32,6 +32,16 @@ MarkerMatch MatchEndMarker(std::string_view bytes) {
   return {};
 }
 
+std::size_t FindEndMarker(std::string_view bytes) {
+  // Sought by its one "-", not its "k": real package names are full of "k",
+  // and a compile's output hardly holds a "-" at all.
+  constexpr std::size_t kDash = kEndMarker.find('-');
+  for (std::size_t dash = bytes.find('-', kDash); dash != std::string_view::npos; dash = bytes.find('-', dash + 1)) {
+    if (bytes.substr(dash - kDash).starts_with(kEndMarker)) return dash - kDash;
+  }
+  return std::string_view::npos;
+}
+
 std::size_t MarkerStartAtEnd(std::string_view bytes) {
   // The marker has one "k": only the last one can start it.
   const std::string_view tail = bytes.substr(bytes.size() - std::min(bytes.size(), kEndMarker.size() - 1));

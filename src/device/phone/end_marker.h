@@ -24,6 +24,9 @@ struct MarkerMatch {
 
 MarkerMatch MatchEndMarker(std::string_view bytes);
 
+// Where the marker's text first stands whole in `bytes`, as find() tells.
+std::size_t FindEndMarker(std::string_view bytes);
+
 // How many bytes at the end of `bytes` may still become the marker's start.
 std::size_t MarkerStartAtEnd(std::string_view bytes);
 
@@ -38,7 +41,7 @@ class EndMarkerFilter {
   void Feed(std::string_view bytes, OnShown&& on_shown, OnMarker&& on_marker) {
     if (!held_.empty() && !Resolve(bytes, on_shown, on_marker)) return;
     for (;;) {
-      const std::size_t at = bytes.find(kEndMarker);
+      const std::size_t at = FindEndMarker(bytes);
       if (at == std::string_view::npos) {
         const std::size_t held = MarkerStartAtEnd(bytes);
         on_shown(bytes.substr(0, bytes.size() - held));

@@ -18,10 +18,11 @@ inline constexpr std::array<bool, 256> kPackageNameBytes = [] {
   return allowed;
 }();
 
+// Every byte is looked up, with no way out at the first wrong one: the
+// compiler then takes several bytes a step. Nearly every name is right.
 inline bool IsPackageName(std::string_view name) {
-  if (name.empty()) return false;
-  for (const char c : name) {
-    if (!kPackageNameBytes[static_cast<unsigned char>(c)]) return false;
-  }
-  return true;
+  bool all_allowed = !name.empty();
+#pragma GCC unroll 8
+  for (const char c : name) all_allowed &= kPackageNameBytes[static_cast<unsigned char>(c)];
+  return all_allowed;
 }

@@ -22,8 +22,9 @@ struct CompileResult {
   HowFar progress;  // how far the phone said it got
   // Named in adb's errors, another adb first, then the phone's connection.
   std::vector<AdbTrouble> troubles;
-  // The apps the compile reported as done, and of those the ones the phone's
-  // own record afterwards still shows below `filter`, the mode asked for.
+  // The apps the compile reported as done (as often as the phone named
+  // them), and of those the ones the phone's own record afterwards still
+  // shows below `filter`, the mode asked for.
   AppNames done_apps;
   std::vector<std::string> not_compiled;
   std::string_view filter;
