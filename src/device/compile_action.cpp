@@ -17,6 +17,7 @@
 #include "device/screens/answer.h"
 #include "device/screens/device_screens.h"
 #include "device_actions.h"
+#include "health_check.h"
 #include "notification.h"
 #include "record_check.h"
 
@@ -267,7 +268,9 @@ void RunCompile(const CompileProfile& profile, const std::string& NotificationSo
   if (phones.size() == 1) {
     // A lone ready phone beside others adb cannot use (unauthorized,
     // offline) is named, or adb would refuse with "more than one device".
-    CompileOne(request, list.rows.size() > 1 ? NamePhone(phones[0]) : Environment{}, NamePhone(phones[0]), unusable);
+    const Environment environment = list.rows.size() > 1 ? NamePhone(phones[0]) : Environment{};
+    if (!CheckBeforeCompile({{1, phones[0], environment}})) return;
+    CompileOne(request, environment, NamePhone(phones[0]), unusable);
     return;
   }
   const DeviceAnswer answer = AskForPhones(phones, unusable, ShowInvalidChoice);
@@ -276,7 +279,13 @@ void RunCompile(const CompileProfile& profile, const std::string& NotificationSo
   platform::WriteLine(kCompiling);
   if (answer.kind == DeviceAnswer::kPhone) {
     const Environment phone = NamePhone(phones[answer.phone]);
+    if (!CheckBeforeCompile({{answer.phone + 1, phones[answer.phone], phone}})) return;
     CompileOne(request, phone, phone, unusable);
   }
-  if (answer.kind == DeviceAnswer::kAll) CompileAll(request, phones, unusable);
+  if (answer.kind == DeviceAnswer::kAll) {
+    std::vector<PhoneToCheck> checked;
+    for (std::size_t i = 0; i < phones.size(); ++i) checked.push_back({i + 1, phones[i], NamePhone(phones[i])});
+    if (!CheckBeforeCompile(checked)) return;
+    CompileAll(request, phones, unusable);
+  }
 }

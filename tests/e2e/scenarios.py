@@ -1100,7 +1100,8 @@ def serial_set_by_the_user_skips_the_list(ws):
     term.send_line("2")
     term.expect_screen(COMPILE_DONE)
     back_to_menu(term)
-    check_equal(ws.adb_calls(), compiled_calls("FAKE0002"), "adb calls")
+    # A phone named by the user is not in adb's list: not asked for its health.
+    check_equal(ws.adb_calls(), compiled_calls("FAKE0002", checked=False), "adb calls")
 
 
 # One ready phone beside phones adb cannot use: no list, the ready one

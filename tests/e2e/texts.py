@@ -186,15 +186,20 @@ FAKE_PACKAGES = ["com.android.settings", "com.android.phone", "com.example.notes
 # asked first, then the compile, each with the phone named, if it is.
 
 
-def compile_calls(serial=None):
+HEALTH_QUERY = "shell -n df -k /data; echo ==battery==; dumpsys battery; echo ==thermal==; dumpsys thermalservice"
+
+
+def compile_calls(serial=None, checked=True):
+    """The adb calls of a compile; `checked`: a phone from adb's list is
+    first asked for its space, battery and heat."""
     named = f"ANDROID_SERIAL={serial} " if serial is not None else ""
-    return [named + "shell -n cmd package list packages", named + "shell"]
+    return [named + HEALTH_QUERY] * checked + [named + "shell -n cmd package list packages", named + "shell"]
 
 
-def compiled_calls(serial=None):
+def compiled_calls(serial=None, checked=True):
     """The adb calls of a compile the phone reported as successful: then its record is read."""
     named = f"ANDROID_SERIAL={serial} " if serial is not None else ""
-    return compile_calls(serial) + [named + RECORD_QUERY]
+    return compile_calls(serial, checked) + [named + RECORD_QUERY]
 
 FAKE_COMPILE_OUTPUT = lines(
     "1/3: com.android.settings", "2/3: com.android.phone", "3/3: com.example.notes", "Success"
