@@ -13,8 +13,9 @@ from texts import (
     PRESS_ENTER, RECORD_QUERY, SETTINGS_OFF, SETTINGS_ON, SPEED_SCRIPT, TITLE, WINDOW_TITLE, all_phones_done,
     all_phones_failed, apps_failed, apps_not_compiled, compile_calls, compile_cut_short, compile_done_beside,
     compile_failed, compile_failed_with_hint, compiled_calls, cut_short_lines, device_list_screen, failed_apps_lines,
-    fake_device_rows, fake_phones, go_on_offer, lines, menu, no_usable_phone, not_compiled_lines, progress_count,
-    progress_counts, script_not_written, settings_not_saved,
+    fake_device_rows, fake_phones, go_on_offer, health_warning, lines, low_battery, low_space, menu, no_usable_phone,
+    not_compiled_lines, progress_count, progress_counts, script_not_written, settings_not_saved, space_too_low,
+    thermal_status, too_hot, HEALTH_QUERY,
 )
 from workspace import Passed
 
@@ -984,6 +985,95 @@ def device_list_answers_do_what_they_say(ws):
         back_to_menu(term)
         calls = ws.adb_calls()
         check_equal((calls[:1], sorted(calls[1:])), (["devices -l"], sorted(shells)), f"adb calls after {answer!r}")
+
+
+# --- a phone at risk before its compile ---------------------------------------
+
+GIB = 1 << 20  # in KiB
+
+# The stand-in's settings for a phone at risk, and the risks the warning names.
+PHONES_AT_RISK = [
+    ({"FAKE_ADB_FREE_KIB": str(GIB)}, [low_space("1.0 GB")]),
+    # 5 % of 100 GiB is more than 500 MiB: Android's low line is 500 MiB.
+    ({"FAKE_ADB_FREE_KIB": str(499 << 10)}, [space_too_low("499 MB")]),
+    ({"FAKE_ADB_BATTERY": "15,3,300"}, [low_battery(15)]),
+    ({"FAKE_ADB_BATTERY": "29,4,300"}, [low_battery(29)]),
+    ({"FAKE_ADB_BATTERY": "80,2,463"}, [too_hot("46.3")]),
+    ({"FAKE_ADB_THERMAL": "2"}, [thermal_status(2)]),
+    ({"FAKE_ADB_FREE_KIB": str(GIB), "FAKE_ADB_BATTERY": "10,3,450"},
+     [low_space("1.0 GB"), low_battery(10), too_hot("45.0")]),
+]
+
+
+@scenario
+def phone_at_risk_is_warned_and_enter_goes_back(ws):
+    for env, risks in PHONES_AT_RISK:
+        term = ws.start(**env)
+        term.expect_screen(TITLE + menu("ON"))
+        open(os.path.join(ws.record, "calls.txt"), "w").close()
+        term.send_line("2")
+        term.expect_screen(health_warning([(1, "FAKE0001", "Pixel_7", risks)]), f"the warning with {env}")
+        term.send_line("")
+        term.expect_screen(menu("ON"), f"the menu after Enter with {env}")
+        check_equal(ws.adb_calls(), ["devices -l", HEALTH_QUERY], f"adb calls with {env}: nothing compiled")
+        end_run(term)
+
+
+@scenario
+def phone_at_risk_compiles_after_y(ws):
+    for answer in ["Y", " y "]:
+        term = ws.start(FAKE_ADB_FREE_KIB=str(GIB))
+        term.expect_screen(TITLE + menu("ON"))
+        open(os.path.join(ws.record, "calls.txt"), "w").close()
+        term.send_line("3")
+        term.expect_screen(health_warning([(1, "FAKE0001", "Pixel_7", [low_space("1.0 GB")])]), "the warning")
+        term.send_line(answer)
+        term.expect_screen(COMPILE_DONE, f"the completion screen after {answer!r}")
+        if term.shows_control_sequences:
+            check_equal(term.screens()[-2], COMPILING + FAKE_COMPILE_OUTPUT, "the compile starts on a cleared screen")
+        back_to_menu(term)
+        check_equal(ws.adb_calls(), ["devices -l"] + compiled_calls(), f"adb calls after {answer!r}")
+        end_run(term)
+
+
+# A phone that cannot tell (older Android, or no answer in time) compiles as today.
+SILENT_PHONES = [{"FAKE_ADB_NO_HEALTH": "1"}, {"FAKE_ADB_HEALTH_HANG_MS": "60000", "FAKE_ADB_FREE_KIB": "1"}]
+
+
+@scenario
+def phone_that_cannot_answer_compiles_as_today(ws):
+    for env in SILENT_PHONES:
+        term = ws.start(**env)
+        term.expect_screen(TITLE + menu("ON"))
+        term.send_line("2")
+        term.expect_screen(COMPILE_DONE, f"the completion screen with {env}")
+        if term.shows_control_sequences:
+            check_equal(term.screens()[-2], COMPILING + FAKE_COMPILE_OUTPUT, f"what the compile showed with {env}")
+        back_to_menu(term)
+        end_run(term)
+
+
+@scenario
+def all_phones_name_each_phone_at_risk(ws):
+    term = ws.start(FAKE_ADB_PHONES=fake_phones(TWO_PHONES), FAKE_ADB_HEALTH_SERIAL="FAKE0002",
+                    FAKE_ADB_BATTERY="12,3,300")
+    term.expect_screen(TITLE + menu("ON"))
+    for answer, screen in [("", menu("ON")), ("Y", TWO_PHONES_ALL_DONE)]:
+        open(os.path.join(ws.record, "calls.txt"), "w").close()
+        term.send_line("2")
+        term.expect_screen(TWO_PHONES_LIST, "the list of ready phones")
+        term.send_line("A")
+        term.expect_screen(health_warning([(2, "FAKE0002", None, [low_battery(12)])]), "the warning naming phone 2")
+        term.send_line(answer)
+        term.expect_screen(screen, f"the screen after {answer!r}")
+        compiled = compiled_on("FAKE0001", "FAKE0002") if answer else []
+        asked = [f"ANDROID_SERIAL={serial} {HEALTH_QUERY}" for serial in ("FAKE0001", "FAKE0002")]
+        calls = ws.adb_calls()
+        check_equal((calls[:1], sorted(calls[1:])), (["devices -l"], sorted(set(asked + compiled))),
+                    f"adb calls after {answer!r}")
+        if answer:
+            back_to_menu(term)
+    end_run(term)
 
 
 # Answers that match no choice on the list of two phones.

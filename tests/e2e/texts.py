@@ -315,3 +315,42 @@ def fake_phones(phones):
 # Wine's cmd.exe under LANG=zh_CN.UTF-8, when it finds no adb (it writes this
 # in the console's code page, GBK).
 WINE_CMD_NOT_FOUND_ZH = "无法将 \"adb devices -l\" 识别为内部或外部命令，或者批处理脚本。"
+
+
+# --- a phone at risk before its compile ------------------------------------------
+
+FREE_SPACE_STEP = "请先删除不用的应用或文件, 释放空间."
+COOL_DOWN_STEP = "请让手机冷却, 并取下手机壳."
+COMPILE_ANYWAY = "输入 Y 并按 Enter 仍然编译; 直接按 Enter 返回主菜单."
+
+
+def low_space(size):
+    return f"存储空间仅剩 {size}, 编译全部应用要写入数 GB 数据: {FREE_SPACE_STEP}"
+
+
+def space_too_low(size):
+    return f"存储空间仅剩 {size}, 已低于 Android 的存储空间不足线, 编译很可能会失败: {FREE_SPACE_STEP}"
+
+
+def low_battery(percent):
+    return f"电量仅剩 {percent}%, 且未在充电: 请先连接充电器."
+
+
+def too_hot(degrees):
+    return f"手机温度 {degrees}°C, 过热: {COOL_DOWN_STEP}"
+
+
+def thermal_status(status):
+    return f"手机已过热 (温度状态 {status}): {COOL_DOWN_STEP}"
+
+
+def health_warning(phones):
+    """The warning before a compile: each phone at risk, (number in the list,
+    serial, model or None, its risk lines)."""
+    number = max(len(str(n)) for n, *_ in phones)
+    serial_width = max(len(serial) for _, serial, _, _ in phones)
+    out = ["编译前检查发现以下风险:", ""]
+    for n, serial, model, risks in phones:
+        out.append(f"{n:>{number + 1}}. " + (serial.ljust(serial_width) + "  " + model if model else serial))
+        out += [" " * (number + 3) + risk for risk in risks]
+    return lines(*out, "", COMPILE_ANYWAY)
