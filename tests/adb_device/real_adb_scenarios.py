@@ -20,7 +20,8 @@ from texts import (  # noqa: E402
     ADB_MISSING, COMPILE_DONE, COMPILING, EVERYTHING_SCRIPT, HINT_NO_DEVICE, HINT_OFFLINE, HINT_UNAUTHORIZED,
     PRESS_ENTER, SPEED_SCRIPT, TITLE, WINDOW_TITLE, all_phones_done, all_phones_failed, apps_failed, apps_not_compiled,
     compile_cut_short, compile_failed, compile_failed_with_hint, cut_short_lines, device_list_screen,
-    failed_apps_lines, go_on_offer, lines, menu, no_usable_phone, not_compiled_lines, progress_count, progress_counts,
+    failed_apps_lines, go_on_offer, health_warning, lines, low_battery, low_space, menu, no_usable_phone,
+    not_compiled_lines, progress_count, progress_counts, space_too_low, thermal_status, too_hot, HEALTH_QUERY,
 )
 from workspace import Workspace  # noqa: E402
 
@@ -29,6 +30,8 @@ PACKAGES = ["com.android.settings", "com.android.contacts", "com.android.camera2
 PROGRESS = [f"{index}/{len(PACKAGES)}: {package}" for index, package in enumerate(PACKAGES, 1)]
 FAILING_PACKAGE = "com.android.chrome"
 PHONE = "product:kestrova_test_phone model:Kestrova_Test_Phone device:kestrova_test_phone"
+MODEL = "Kestrova_Test_Phone"
+HEALTH_COMMAND = HEALTH_QUERY.removeprefix("shell -n ")
 
 SCENARIOS = Scenarios()
 scenario = SCENARIOS
@@ -88,12 +91,71 @@ def one_phone_is_listed_and_compiled_both_ways(ws, lab):
         check_equal(phone.session_stdin(session), command, "the bytes the phone's shell received")
         back_to_menu(term)
     check_equal([len(phone.session_stdin(n)) for n in (1, 2)], [61, 56], "bytes delivered")
-    # The package count is asked with the command in the service; the compile
-    # takes the raw shell protocol v2 service, as adb does when stdin is a file;
-    # after each success, the phone's record, read by a command that takes no input.
-    check_equal(phone.services(), ["shell,v2,TERM=xterm,raw:cmd package list packages", "shell,v2,TERM=xterm,raw:",
+    # Space, battery and heat, then the package count are asked with the
+    # command in the service; the compile takes the raw shell protocol v2
+    # service, as adb does when stdin is a file; after each success, the
+    # phone's record, read by a command that takes no input.
+    check_equal(phone.services(), ["shell,v2,TERM=xterm,raw:" + HEALTH_COMMAND,
+                                   "shell,v2,TERM=xterm,raw:cmd package list packages", "shell,v2,TERM=xterm,raw:",
                                    "shell,v2,TERM=xterm,raw:dumpsys -t 60 package dexopt"] * 2,
                 "services opened on the phone")
+
+
+# --- space, battery and heat before the compile ------------------------------------
+
+
+@scenario
+def low_space_is_warned_enter_goes_back_y_compiles(ws, lab):
+    phone, = add_phones(lab, [["--free-mib", "1024"]])
+    term = start_kestrova(ws, lab)
+    warning = health_warning([(1, phone.serial, MODEL, [low_space("1.0 GB")])])
+    term.send_line("2")
+    term.expect_screen(warning, "the warning")
+    term.send_line("")
+    term.expect_screen(menu("ON"), "the menu after Enter")
+    check_equal(phone.session_count(), 0, "shells that read a compile from their input")
+    term.send_line("2")
+    term.expect_screen(warning, "the warning again")
+    term.send_line("Y")
+    term.expect_screen(COMPILE_DONE, "the completion screen after Y")
+    check_equal(term.screens()[-2], COMPILING + lines(*PROGRESS, "Success"), "the compile, on a cleared screen")
+    back_to_menu(term)
+    check_equal(phone.session_stdin(1), EVERYTHING_SCRIPT, "the bytes the phone's shell received")
+
+
+# name: (the phone's options, the risks the warning names; none: it compiles as today)
+HEALTH = {
+    "low_battery_discharging": (["--battery", "15,3,300"], [low_battery(15)]),
+    "low_battery_charging": (["--battery", "15,2,300"], []),
+    "hot_phone": (["--battery", "80,2,460"], [too_hot("46.0")]),
+    "thermal_status_severe": (["--thermal-status", "3"], [thermal_status(3)]),
+    "android9_low_battery": (["--health-form", "android9", "--battery", "20,4,300"], [low_battery(20)]),
+    "full_phone": (["--free-mib", "300", "--total-mib", "32768"], [space_too_low("300 MB")]),
+    "android6_full_phone_cannot_tell": (["--health-form", "android6", "--free-mib", "300"], []),
+    "phone_without_df_and_dumpsys": (["--health-form", "none", "--free-mib", "300"], []),
+    "phone_that_answers_too_late": (["--health-hang", "30", "--free-mib", "300"], []),
+}
+
+
+def health_scenario(name, phone_options, risks):
+    def run(ws, lab):
+        phone, = add_phones(lab, [phone_options])
+        term = start_kestrova(ws, lab)
+        term.send_line("3")
+        if risks:
+            term.expect_screen(health_warning([(1, phone.serial, MODEL, risks)]), "the warning")
+            term.send_line("y")
+        term.expect_screen(COMPILE_DONE, "the completion screen")
+        check_equal(term.screens()[-2], COMPILING + lines(*PROGRESS, "Success"), "what the compile showed")
+        back_to_menu(term)
+        check_equal(phone.session_stdin(1), SPEED_SCRIPT, "the bytes the phone's shell received")
+
+    run.__name__ = f"before_the_compile_{name}"
+    return run
+
+
+for name, case in HEALTH.items():
+    scenario(health_scenario(name, *case))
 
 
 # --- the phone's verdict on each app ---------------------------------------------
@@ -531,6 +593,20 @@ def two_phones_all_at_once(ws, lab):
     check_equal(output_by_phone(term.screens()[-2], 2), [[*PROGRESS, "Success"]] * 2,
                 "each phone's lines, whole and in order, under its number")
     check(ws.played_tone(), "the tone is played once every phone succeeded")
+    back_to_menu(term)
+    check_equal([phone.session_stdin(1) for phone in listed], [EVERYTHING_SCRIPT] * 2, "what each phone's shell got")
+
+
+@scenario
+def all_phones_name_the_one_at_risk(ws, lab):
+    term, phones, listed = pick_from_device_list(ws, lab, extra_options=([], ["--battery", "12,3,300"]))
+    at_risk = phones[1]
+    number = listed.index(at_risk) + 1
+    term.send_line("a")
+    term.expect_screen(health_warning([(number, at_risk.serial, TWO_MODELS[1], [low_battery(12)])]),
+                       "the warning naming the phone at risk")
+    term.send_line("Y")
+    term.expect_screen(all_phones_done(list_rows(phones, listed)), "the completion screen naming each phone")
     back_to_menu(term)
     check_equal([phone.session_stdin(1) for phone in listed], [EVERYTHING_SCRIPT] * 2, "what each phone's shell got")
 
