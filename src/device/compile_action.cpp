@@ -60,10 +60,20 @@ std::vector<std::string> LeftOut(const std::vector<DeviceRow>& unusable, const P
   return UnusablePhoneLines(kUnusableNotCompiled, unusable, columns);
 }
 
-// The compile and its record check on the phones of `environments`.
-std::vector<CompileResult> Compile(const CompileRequest& request, const std::vector<Environment>& environments) {
+// Each phone's battery, as its check before the compile read it.
+std::vector<Battery> BatteriesOf(const std::vector<PhoneHealth>& health) {
+  std::vector<Battery> batteries;
+  batteries.reserve(health.size());
+  for (const PhoneHealth& phone : health) batteries.push_back(phone.battery);
+  return batteries;
+}
+
+// The compile and its record check on the phones of `environments`;
+// `health`: each one's, as read before (empty: none read).
+std::vector<CompileResult> Compile(const CompileRequest& request, const std::vector<Environment>& environments,
+                                   const std::vector<PhoneHealth>& health) {
   std::vector<CompileResult> results =
-      CompileOnPhones(request.profile.command_line, environments, request.program_title);
+      CompileOnPhones(request.profile.command_line, environments, request.program_title, BatteriesOf(health));
   CheckRecords(request.profile.filter, environments, results);
   return results;
 }
@@ -220,16 +230,16 @@ void ShowAndGoOn(const CompileRequest& request, const std::vector<DeviceRow>& ro
 
 // `going_on`: how going on names the phone (by serial, when it is known).
 void CompileOne(const CompileRequest& request, const Environment& environment, const Environment& going_on,
-                const std::vector<DeviceRow>& unusable) {
-  std::vector<CompileResult> results = Compile(request, {environment});
+                const std::vector<DeviceRow>& unusable, const std::vector<PhoneHealth>& health = {}) {
+  std::vector<CompileResult> results = Compile(request, {environment}, health);
   ShowAndGoOn(request, {}, {PhoneRun{going_on, {}, true, std::move(results.front()), {}, 0}}, unusable);
 }
 
 void CompileAll(const CompileRequest& request, const std::vector<DeviceRow>& phones,
-                const std::vector<DeviceRow>& unusable) {
+                const std::vector<DeviceRow>& unusable, const std::vector<PhoneHealth>& health) {
   std::vector<Environment> environments;
   std::transform(phones.begin(), phones.end(), std::back_inserter(environments), NamePhone);
-  std::vector<CompileResult> outcomes = Compile(request, environments);
+  std::vector<CompileResult> outcomes = Compile(request, environments, health);
   std::vector<PhoneRun> runs;
   for (std::size_t i = 0; i < phones.size(); ++i) {
     runs.push_back({environments[i], {}, true, std::move(outcomes[i]), {}, 0});
@@ -269,8 +279,9 @@ void RunCompile(const CompileProfile& profile, const std::string& NotificationSo
     // A lone ready phone beside others adb cannot use (unauthorized,
     // offline) is named, or adb would refuse with "more than one device".
     const Environment environment = list.rows.size() > 1 ? NamePhone(phones[0]) : Environment{};
-    if (!CheckBeforeCompile({{1, phones[0], environment}})) return;
-    CompileOne(request, environment, NamePhone(phones[0]), unusable);
+    const auto health = CheckBeforeCompile({{1, phones[0], environment}});
+    if (!health) return;
+    CompileOne(request, environment, NamePhone(phones[0]), unusable, *health);
     return;
   }
   const DeviceAnswer answer = AskForPhones(phones, unusable, ShowInvalidChoice);
@@ -279,13 +290,15 @@ void RunCompile(const CompileProfile& profile, const std::string& NotificationSo
   platform::WriteLine(kCompiling);
   if (answer.kind == DeviceAnswer::kPhone) {
     const Environment phone = NamePhone(phones[answer.phone]);
-    if (!CheckBeforeCompile({{answer.phone + 1, phones[answer.phone], phone}})) return;
-    CompileOne(request, phone, phone, unusable);
+    const auto health = CheckBeforeCompile({{answer.phone + 1, phones[answer.phone], phone}});
+    if (!health) return;
+    CompileOne(request, phone, phone, unusable, *health);
   }
   if (answer.kind == DeviceAnswer::kAll) {
     std::vector<PhoneToCheck> checked;
     for (std::size_t i = 0; i < phones.size(); ++i) checked.push_back({i + 1, phones[i], NamePhone(phones[i])});
-    if (!CheckBeforeCompile(checked)) return;
-    CompileAll(request, phones, unusable);
+    const auto health = CheckBeforeCompile(checked);
+    if (!health) return;
+    CompileAll(request, phones, unusable, *health);
   }
 }

@@ -274,13 +274,18 @@ CommandStatus RunCommandLine(const std::string& line) {
 }
 
 std::vector<CommandStatus> RunCommandLines(const std::vector<CommandLine>& commands, const OutputSink& sink) {
+  std::vector<CommandStatus> statuses = RunCapturedCommands(commands, sink);
+  posix::DropTypedInput();
+  return statuses;
+}
+
+std::vector<CommandStatus> RunCapturedCommands(const std::vector<CommandLine>& commands, const OutputSink& sink) {
   std::vector<RunningCommand> running;
   std::vector<OpenPipe> pipes;
   for (std::size_t index = 0; index < commands.size(); ++index) {
     running.push_back(StartWithPipes(commands[index], index, pipes));
   }
   ReadUntilEnded(running, pipes, sink);
-  posix::DropTypedInput();
   std::vector<CommandStatus> statuses;
   statuses.reserve(running.size());
   for (std::size_t index = 0; index < running.size(); ++index) {

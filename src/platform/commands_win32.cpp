@@ -524,6 +524,13 @@ CommandStatus RunCommandLine(const std::string& line) {
 
 std::vector<CommandStatus> RunCommandLines(const std::vector<CommandLine>& commands, const OutputSink& sink) {
   const QuickEditOff quick_edit_off;
+  std::vector<CommandStatus> statuses = RunCapturedCommands(commands, sink);
+  win32::DropTypedInput();
+  win32::WriteHeldOutput();
+  return statuses;
+}
+
+std::vector<CommandStatus> RunCapturedCommands(const std::vector<CommandLine>& commands, const OutputSink& sink) {
   const HANDLE port = CreateIoCompletionPort(INVALID_HANDLE_VALUE, nullptr, 0, 1);
   std::vector<std::unique_ptr<PipeReader>> readers;
   std::vector<RunningCommand> running(commands.size());  // never moved: the port holds their addresses
@@ -536,7 +543,6 @@ std::vector<CommandStatus> RunCommandLines(const std::vector<CommandLine>& comma
     }
   }
   if (port != nullptr) ReadUntilEnded(port, running, readers, sink);
-  win32::DropTypedInput();
   std::vector<CommandStatus> statuses;
   statuses.reserve(running.size());
   for (std::size_t index = 0; index < running.size(); ++index) {
@@ -549,7 +555,6 @@ std::vector<CommandStatus> RunCommandLines(const std::vector<CommandLine>& comma
     statuses.back().timed_out = command.timed_out;
   }
   if (port != nullptr) CloseHandle(port);
-  win32::WriteHeldOutput();
   return statuses;
 }
 

@@ -125,6 +125,11 @@ using OutputSink = std::function<void(std::size_t index, Stream stream, std::str
 // Nothing of the program's but those three streams reaches a command.
 std::vector<CommandStatus> RunCommandLines(const std::vector<CommandLine>& commands, const OutputSink& sink);
 
+// As RunCommandLines, for questions asked in the background while other
+// commands run: safe on any thread, and leaves the console alone (its
+// input, mode and held output belong to the thread that runs the others).
+std::vector<CommandStatus> RunCapturedCommands(const std::vector<CommandLine>& commands, const OutputSink& sink);
+
 // Writes bytes a command printed to the program's own output or error
 // stream, unchanged (on a Windows console: as text, UTF-8 or else in the
 // console's code page, a character split between two calls still whole).

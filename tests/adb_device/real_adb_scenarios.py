@@ -8,6 +8,7 @@ Platform-Tools 33.0.3 (KESTROVA_TEST_ADB picks the client), {error} standing
 for the prefix that each puts before its own errors."""
 
 import os
+import re
 import time
 import sys
 
@@ -246,6 +247,36 @@ def slow_phone_scenario(name, phone_options, phone_lines, failed_apps):
 
 for name, case in SLOW_PHONES.items():
     scenario(slow_phone_scenario(name, *case))
+
+
+TIME_TO_GO = re.compile(r"  已用 (\d+) 分 (\d+) 秒  预计还需 (\d+) 分  电量 (\d+)% 充电中$")
+
+
+@scenario
+def slow_phone_shows_the_time_to_go_and_its_battery(ws, lab):
+    # The phone holds back its 4th line until 30 s have passed: by then it
+    # has reported 3 apps of 5, and the pace is known.
+    add_phones(lab, [["--step-dir", ws.steps, "--battery", "64,2,300"]])
+    term = start_kestrova(ws, lab)
+    term.send_line("2")
+    for line in (2, 3):
+        ws.let_through(line)
+    term.expect_screen(COMPILING + lines(*PROGRESS[:3]), "three apps reported")
+    started = time.monotonic()
+    wait_for_title(term, lambda title: "  电量 64% 充电中" in title, "the battery read before the compile")
+    check("预计还需" not in term.title(), "a time to go before 30 s have passed")
+    time.sleep(max(0.0, 31 - (time.monotonic() - started)))
+    ws.let_through(4)
+
+    def time_to_go(title):
+        shown = TIME_TO_GO.search(title or "")
+        return shown is not None and progress_counts(title) == progress_count(4, len(PACKAGES)) and shown[3] == "1"
+
+    wait_for_title(term, time_to_go, "4 of 5 apps in 30 s and more: 1 minute to go, and the battery")
+    ws.let_through(5)
+    ws.let_through(6)
+    term.expect_screen(COMPILE_DONE, "the completion screen")
+    back_to_menu(term)
 
 
 # --- a compile cut short: the phone unplugged, or the adb server killed --------------

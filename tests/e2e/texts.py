@@ -12,7 +12,8 @@ TASKBAR_START = b"\x1b]9;4;"
 # While a compile runs: "TITLE  -  编译中 37/212 (17%)  已用 6 分 12 秒", the
 # count alone when the total is not known; several phones each as "[1] 37/212 (17%)".
 PROGRESS_TITLE_START = WINDOW_TITLE + "  -  编译中 "
-PROGRESS_TITLE_ELAPSED = re.compile(r"  已用 (\d+) 分 ([0-5]?\d) 秒$")
+# The time taken, then the time to go and the battery once they are known.
+PROGRESS_TITLE_ELAPSED = re.compile(r"  已用 (\d+) 分 ([0-5]?\d) 秒(?:  预计还需 (\d+) 分)?(?:  电量 (\d+)%( 充电中)?)?$")
 
 
 def progress_count(reported, total):
