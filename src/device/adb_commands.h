@@ -31,5 +31,7 @@ inline Environment NamePhone(const DeviceRow& phone) { return {{kSerialVariable,
 // Quoted, so both interpreters hand it to adb as one word.
 inline constexpr const char* kReadPhoneHealth =
     "adb shell -n \"df -k /data; echo ==battery==; dumpsys battery; echo ==thermal==; dumpsys thermalservice\"";
+// The free space again, after a compile.
+inline constexpr const char* kReadFreeSpace = "adb shell -n df -k /data";
 // The battery again while a compile runs, asked in the background.
 inline constexpr const char* kReadBattery = "adb shell -n dumpsys battery";

@@ -2,6 +2,7 @@
 // phones to compile on, the compile, the record check and how it all ended.
 
 #include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <iterator>
 #include <optional>
@@ -16,6 +17,7 @@
 #include "device/phone/apps_left.h"
 #include "device/screens/answer.h"
 #include "device/screens/device_screens.h"
+#include "device/screens/health_screens.h"
 #include "device_actions.h"
 #include "health_check.h"
 #include "notification.h"
@@ -88,13 +90,29 @@ struct PhoneRun {
   CompileResult result;
   std::vector<std::string> hints;  // why going on could not start on it
   std::size_t names_left_out = 0;
+  // Free space before and after its full compile, when the phone told both.
+  std::optional<DiskSpace> space_before;
+  std::optional<DiskSpace> space_after;
+
+  // The space its compile took; nothing when that is not known or none.
+  std::optional<std::uint64_t> SpaceTook() const {
+    if (!space_before || !space_after || space_after->available_kib >= space_before->available_kib) {
+      return std::nullopt;
+    }
+    return space_before->available_kib - space_after->available_kib;
+  }
+  // The compile took space and left less than a compile needs.
+  bool LeftShortOfSpace() const { return SpaceTook() && space_after->available_kib < kLowSpaceKib; }
 
   // The apps it left, as known on its result screen.
   std::vector<std::string> Left() const { return AppsToGoOnWith(result, full ? result.packages : base); }
 };
 
+// What the user may ask for on a result screen besides Enter.
+enum class NextAction { kNone, kGoOn, kUndo };
+
 // The offer above "按 Enter 键以继续.", or nothing when no apps are known left.
-std::optional<std::string> OfferFor(const std::vector<PhoneRun>& runs) {
+std::optional<std::string> GoOnOfferOf(const std::vector<PhoneRun>& runs) {
   std::size_t apps = 0;
   std::size_t phones = 0;
   for (const PhoneRun& run : runs) {
@@ -107,6 +125,14 @@ std::optional<std::string> OfferFor(const std::vector<PhoneRun>& runs) {
   return GoOnOfferFor(VerdictOf(runs.front().result), apps);
 }
 
+// One offer at most: going on when apps are left, else undoing a compile
+// on one phone that left it short of space.
+std::pair<NextAction, std::optional<std::string>> OfferFor(const std::vector<PhoneRun>& runs) {
+  if (auto go_on = GoOnOfferOf(runs)) return {NextAction::kGoOn, std::move(go_on)};
+  if (runs.size() == 1 && runs.front().LeftShortOfSpace()) return {NextAction::kUndo, std::string(kUndoOffer)};
+  return {NextAction::kNone, std::nullopt};
+}
+
 // How one phone's run ended, a line each, what going on met included.
 std::vector<std::string> RunLines(const PhoneRun& run) {
   std::vector<std::string> lines = EndingLines(run.result);
@@ -117,27 +143,39 @@ std::vector<std::string> RunLines(const PhoneRun& run) {
   return lines;
 }
 
-// The result screen's last lines; true when the user asked to go on.
-bool PressEnterOrGoOn(const std::optional<std::string>& offer) {
-  if (offer) platform::WriteLine(*offer);
+// The result screen's last lines; what the user asked for.
+NextAction PressEnterOrChoose(const std::pair<NextAction, std::optional<std::string>>& offer) {
+  if (offer.second) platform::WriteLine(*offer.second);
   platform::WriteLine(kPressEnter);
   const std::optional<std::string> line = platform::ReadLine();
   if (!line) platform::EndProgram();  // nobody is left to answer
   platform::ClearScreen();
   const std::string_view answer = TrimBlanks(*line);
-  return offer && (answer == "R" || answer == "r");
+  const bool go_on = offer.first == NextAction::kGoOn && (answer == "R" || answer == "r");
+  const bool undo = offer.first == NextAction::kUndo && (answer == "U" || answer == "u");
+  return go_on || undo ? offer.first : NextAction::kNone;
 }
 
 // The result of the phones' runs: the completion screen when all succeeded,
 // else the failure lines below the phones' output. `rows`: the phones of
 // "all phones", in list order; empty for one phone. True when the user
 // asked to go on.
-bool ShowResult(const CompileRequest& request, const std::vector<DeviceRow>& rows, const std::vector<PhoneRun>& runs,
-                const std::vector<DeviceRow>& unusable) {
+NextAction ShowResult(const CompileRequest& request, const std::vector<DeviceRow>& rows,
+                      const std::vector<PhoneRun>& runs, const std::vector<DeviceRow>& unusable) {
   const PhoneColumns columns = ColumnsFor(rows, unusable);
   std::vector<std::string> results;
   for (std::size_t i = 0; i < runs.size(); ++i) {
-    const std::vector<std::string> lines = RunLines(runs[i]);
+    std::vector<std::string> lines = RunLines(runs[i]);
+    if (const auto took = runs[i].SpaceTook(); took && !rows.empty()) {
+      // All phones: each row names the space its compile took.
+      if (lines.empty()) lines.emplace_back(kPhoneDone);
+      lines.front() += ", " + SpaceTaken(*took);
+    }
+    // Below the verdict: a phone left short of space, how much the compile
+    // took and what is left.
+    if (runs[i].LeftShortOfSpace()) {
+      lines.push_back(SpaceAfterCompile(*runs[i].SpaceTook(), runs[i].space_after->available_kib));
+    }
     if (rows.empty()) {
       results.insert(results.end(), lines.begin(), lines.end());
       continue;
@@ -152,7 +190,7 @@ bool ShowResult(const CompileRequest& request, const std::vector<DeviceRow>& row
   } else {
     ShowCompileFailed(results, LeftOut(unusable, columns));
   }
-  return PressEnterOrGoOn(OfferFor(runs));
+  return PressEnterOrChoose(OfferFor(runs));
 }
 
 // The apps still to compile on a phone that answered again: after a cut,
@@ -198,7 +236,7 @@ void GoOn(const CompileRequest& request, std::vector<PhoneRun>& runs) {
     }
     const std::vector<std::string> apps = AppsNow(request.profile, run, listings[k], records[k]);
     const ContinueScript script = ContinueScriptFor(request.profile, apps);
-    run = {run.going_on, apps, false, NothingLeft(), {}, script.left_out};
+    run = {run.going_on, apps, false, NothingLeft(), {}, script.left_out, {}, {}};
     if (script.apps == 0) continue;
     const std::string file = ScriptFileOf(request.profile, commands.size());
     if (const auto reason = WriteCommandScript(file, {script.text})) {
@@ -222,17 +260,63 @@ void GoOn(const CompileRequest& request, std::vector<PhoneRun>& runs) {
   for (std::size_t k = 0; k < going.size(); ++k) runs[going[k]].result = std::move(results[k]);
 }
 
-// Shows the result of `runs` and goes on while the user asks and apps are left.
+// Every app of the phone back to its state from before: a compile of its
+// own, shown as one, with its own verdict line.
+void Undo(const CompileRequest& request, const PhoneRun& run) {
+  platform::WriteLine(kUndoing);
+  if (const auto reason = WriteCommandScript(kResetProfile.script_file, ScriptCommands(kResetProfile))) {
+    WriteLines({ScriptNotWritten(kResetProfile.script_file, *reason), kNeedsWritableFolder, kPressEnter});
+    PauseThenClear();
+    return;
+  }
+  const CompileResult result =
+      std::move(CompileOnPhones(kResetProfile.command_line, {run.going_on}, request.program_title, {}).front());
+  platform::RemoveFile(std::string(kResetProfile.script_file));
+  if (Succeeded(result)) {
+    platform::ClearScreen();
+    WriteLines({"", kUndone});
+  } else {
+    ShowCompileFailed(EndingLines(result), {});
+  }
+  WriteLines({kPressEnter});
+  PauseThenClear();
+}
+
+// Shows the result of `runs` and goes on while the user asks and apps are
+// left, or undoes the compile when the user asks.
 void ShowAndGoOn(const CompileRequest& request, const std::vector<DeviceRow>& rows, std::vector<PhoneRun> runs,
                  const std::vector<DeviceRow>& unusable) {
-  while (ShowResult(request, rows, runs, unusable)) GoOn(request, runs);
+  for (;;) {
+    const NextAction next = ShowResult(request, rows, runs, unusable);
+    if (next == NextAction::kNone) return;
+    if (next == NextAction::kUndo) return Undo(request, runs.front());
+    GoOn(request, runs);
+  }
+}
+
+// The free space of each phone of `runs` after their compile, where the
+// phone told it before; `environments`: how the compile named each to adb.
+void ReadSpaceAfter(std::vector<PhoneRun>& runs, const std::vector<Environment>& environments) {
+  std::vector<Environment> phones;
+  std::vector<std::size_t> asked;
+  for (std::size_t i = 0; i < runs.size(); ++i) {
+    if (!runs[i].space_before) continue;
+    phones.push_back(environments[i]);
+    asked.push_back(i);
+  }
+  if (phones.empty()) return;
+  const std::vector<std::optional<DiskSpace>> space = AskFreeSpace(phones);
+  for (std::size_t k = 0; k < asked.size(); ++k) runs[asked[k]].space_after = space[k];
 }
 
 // `going_on`: how going on names the phone (by serial, when it is known).
 void CompileOne(const CompileRequest& request, const Environment& environment, const Environment& going_on,
                 const std::vector<DeviceRow>& unusable, const std::vector<PhoneHealth>& health = {}) {
   std::vector<CompileResult> results = Compile(request, {environment}, health);
-  ShowAndGoOn(request, {}, {PhoneRun{going_on, {}, true, std::move(results.front()), {}, 0}}, unusable);
+  std::vector<PhoneRun> runs{PhoneRun{going_on, {}, true, std::move(results.front()), {}, 0, {}, {}}};
+  if (!health.empty()) runs.front().space_before = health.front().space;
+  ReadSpaceAfter(runs, {environment});
+  ShowAndGoOn(request, {}, std::move(runs), unusable);
 }
 
 void CompileAll(const CompileRequest& request, const std::vector<DeviceRow>& phones,
@@ -242,8 +326,10 @@ void CompileAll(const CompileRequest& request, const std::vector<DeviceRow>& pho
   std::vector<CompileResult> outcomes = Compile(request, environments, health);
   std::vector<PhoneRun> runs;
   for (std::size_t i = 0; i < phones.size(); ++i) {
-    runs.push_back({environments[i], {}, true, std::move(outcomes[i]), {}, 0});
+    runs.push_back({environments[i], {}, true, std::move(outcomes[i]), {}, 0, {}, {}});
+    runs.back().space_before = health[i].space;
   }
+  ReadSpaceAfter(runs, environments);
   ShowAndGoOn(request, phones, std::move(runs), unusable);
 }
 

@@ -27,12 +27,14 @@ bool CompileAnyway(const std::vector<PhoneAtRisk>& at_risk) {
   return answer == "Y" || answer == "y";
 }
 
-}  // namespace
-
-std::vector<PhoneHealth> AskPhoneHealth(const std::vector<Environment>& phones) {
+// What each phone answered to `command`, all at once and captured. A phone
+// that lacks one of the commands still answers the others, so the status
+// says little; one cut off in time may have stopped inside a figure and
+// gives nothing, as one adb could not reach.
+std::vector<std::optional<std::string>> AskCaptured(const char* command, const std::vector<Environment>& phones) {
   std::vector<platform::CommandLine> commands;
   commands.reserve(phones.size());
-  for (const Environment& phone : phones) commands.push_back({kReadPhoneHealth, phone, kHealthTimeLimit});
+  for (const Environment& phone : phones) commands.push_back({command, phone, kHealthTimeLimit});
   std::vector<std::string> answers(phones.size());
   const auto statuses =
       platform::RunCommandLines(commands, [&](std::size_t index, platform::Stream stream, std::string_view bytes) {
@@ -41,15 +43,31 @@ std::vector<PhoneHealth> AskPhoneHealth(const std::vector<Environment>& phones) 
           answer.append(bytes.substr(0, kMaxHealthBytes - answer.size()));
         }
       });
-  std::vector<PhoneHealth> health(phones.size());
+  std::vector<std::optional<std::string>> answered(phones.size());
   for (std::size_t i = 0; i < phones.size(); ++i) {
-    // A phone that lacks one of the commands still answers the others, so
-    // the status says little; one cut off in time may have stopped inside a
-    // figure, and is not read at all.
-    if (statuses[i].not_started || statuses[i].timed_out) continue;
-    health[i] = ReadPhoneHealth(answers[i]);
+    if (!statuses[i].not_started && !statuses[i].timed_out) answered[i] = std::move(answers[i]);
+  }
+  return answered;
+}
+
+}  // namespace
+
+std::vector<PhoneHealth> AskPhoneHealth(const std::vector<Environment>& phones) {
+  std::vector<PhoneHealth> health(phones.size());
+  const std::vector<std::optional<std::string>> answers = AskCaptured(kReadPhoneHealth, phones);
+  for (std::size_t i = 0; i < phones.size(); ++i) {
+    if (answers[i]) health[i] = ReadPhoneHealth(*answers[i]);
   }
   return health;
+}
+
+std::vector<std::optional<DiskSpace>> AskFreeSpace(const std::vector<Environment>& phones) {
+  std::vector<std::optional<DiskSpace>> space(phones.size());
+  const std::vector<std::optional<std::string>> answers = AskCaptured(kReadFreeSpace, phones);
+  for (std::size_t i = 0; i < phones.size(); ++i) {
+    if (answers[i]) space[i] = ReadDiskSpace(*answers[i]);
+  }
+  return space;
 }
 
 std::optional<std::vector<PhoneHealth>> CheckBeforeCompile(const std::vector<PhoneToCheck>& phones) {

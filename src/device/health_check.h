@@ -15,6 +15,9 @@
 // Each phone's answer, all at once; nothing known of one that did not answer.
 std::vector<PhoneHealth> AskPhoneHealth(const std::vector<Environment>& phones);
 
+// Each phone's free space on /data, all at once: after a compile.
+std::vector<std::optional<DiskSpace>> AskFreeSpace(const std::vector<Environment>& phones);
+
 // A phone about to compile: its number in the list of phones, its row, and
 // how it is named to adb.
 struct PhoneToCheck {

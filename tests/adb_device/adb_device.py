@@ -35,10 +35,19 @@ on the same port, with what it compiled kept and --uninstall-on-replug apps
 gone; it prints "replugged" once it listens, and is unplugged again only
 after --vanish-after more apps when --vanish-again is given.
 
+`cmd package compile --reset -a` returns every app to its state from
+install, printed as a compile is; what the apps' compiles took on /data
+(--app-mib each) is free again.
+
 `cmd package compile -m MODE -f PKG` compiles one app, as each form
 answers it (Android 7-13: "Success", or "Failure: package PKG could not be
 compiled" and exit 1; 14 and later: a bare "Success" or "Failure", exit 0;
 an app it does not have: "Error: Package not found: PKG", exit 1).
+
+`df -k /data`, `dumpsys battery` and `dumpsys thermalservice` answer as
+--health-form says (Android 10 and later, 9, 6, or a shell without them),
+with the space, battery and thermal status given; each app compiled takes
+--app-mib of the free space.
 
 Under DIR it keeps services.txt (each service opened, one a line),
 session-N.stdin (the stdin bytes of the N-th shell that reads its commands from
@@ -152,6 +161,8 @@ class PhoneShell:
         if mode is not None and mode not in COMPILER_FILTERS:
             self.say_out('Error: "%s" is not a valid compilation filter.\n' % mode)
             return 1
+        if "--reset" in options and "-a" in options:
+            return self.compiler.reset_all(self.say_out)
         if "-a" in options:
             return self.compiler.compile_all(self.say_out, mode or "speed-profile")
         if not options or options[-1].startswith("-") or options[-1] == mode:
@@ -276,6 +287,21 @@ class Compiler:
         else:
             self.line(say_out, "Failure: the following packages could not be compiled: " + ", ".join(failing))
         return 1
+
+    def reset_all(self, say_out):
+        """`cmd package compile --reset -a`: every app back to the state
+        chosen at install, printed as each form prints a compile."""
+        self.lines_said = 0
+        for index, package in enumerate(self.packages, 1):
+            if self.form != "art":
+                self.line(say_out, "%d/%d: %s" % (index, len(self.packages), package))
+            with self.lock:
+                self.states[package] = ("speed-profile", "install")
+            if self.form == "art":
+                self.line(say_out, "[%s] Success" % package)
+        if self.form != "art":
+            self.line(say_out, "Success")
+        return 0
 
     def compile_one(self, say_out, mode, package):
         """`cmd package compile -m MODE -f PKG`: one app, its verdict alone.

@@ -15,7 +15,7 @@ from texts import (
     compile_failed, compile_failed_with_hint, compiled_calls, cut_short_lines, device_list_screen, failed_apps_lines,
     fake_device_rows, fake_phones, go_on_offer, health_warning, lines, low_battery, low_space, menu, no_usable_phone,
     not_compiled_lines, progress_count, progress_counts, script_not_written, settings_not_saved, space_too_low,
-    thermal_status, too_hot, HEALTH_QUERY,
+    thermal_status, too_hot, done_short_of_space, HEALTH_QUERY, RESET_SCRIPT, SPACE_QUERY, UNDONE,
 )
 from workspace import Passed
 
@@ -704,10 +704,11 @@ def go_on_scenario(name, env, first_lines, first_result, steps):
             if result.startswith(lines("", "编译完成!!")):
                 check(ws.played_tone(), "the tone is played when going on succeeds")
         back_to_menu(term)
-        calls = ws.adb_calls()
+        # The record is read after a compile the phone reported as successful.
+        calls = [call for call in ws.adb_calls() if RECORD_QUERY not in call]
         first = ["devices -l"] + compile_calls()
         check_equal(calls[:len(first)], first, "the first compile's adb calls")
-        going = [call for call in calls[len(first):] if RECORD_QUERY not in call]
+        going = calls[len(first):]
         check_equal(going, [call for call in GOING_ON_CALLS if RECORD_QUERY not in call] * len(steps),
                     "each R: the phone by its serial, its packages asked again, one shell")
 
@@ -1076,6 +1077,53 @@ def all_phones_name_each_phone_at_risk(ws):
     end_run(term)
 
 
+# The phone has 3 GiB free before the compile and 1 GiB after it.
+SHORT_AFTER = {"FAKE_ADB_FREE_KIB": str(3 * GIB), "FAKE_ADB_FREE_AFTER_KIB": str(GIB)}
+
+
+@scenario
+def compile_that_left_the_phone_short_of_space_can_be_undone(ws):
+    term = ws.start(**SHORT_AFTER)
+    term.expect_screen(TITLE + menu("ON"))
+    term.send_line("2")
+    term.expect_screen(done_short_of_space("2.0 GB", "1.0 GB"), "the space taken and left, and the undo offer")
+    term.send_line("u")
+    term.expect_screen(UNDONE, "the undo's own verdict")
+    if term.shows_control_sequences:
+        check_equal(term.screens()[-2], COMPILING.replace("编译中".encode(), "正在撤销编译".encode())
+                    + FAKE_COMPILE_OUTPUT, "the undo shown as a compile")
+    check_equal(ws.adb_stdin(), RESET_SCRIPT, "the script the phone's shell got")
+    check(not os.path.exists(os.path.join(ws.work, "Reset.txt")), "the undo's script is left behind")
+    back_to_menu(term)
+    check_equal(ws.adb_calls()[-2:], ["ANDROID_SERIAL=FAKE0001 shell -n cmd package list packages",
+                                      "ANDROID_SERIAL=FAKE0001 shell"], "the undo's adb calls")
+
+
+@scenario
+def enter_at_the_undo_offer_undoes_nothing(ws):
+    term = ws.start(**SHORT_AFTER)
+    term.expect_screen(TITLE + menu("ON"))
+    term.send_line("2")
+    term.expect_screen(done_short_of_space("2.0 GB", "1.0 GB"), "the undo offer")
+    term.send_line("R")
+    term.expect_screen(menu("ON"), "the menu: R is no answer to this offer")
+    check_equal(ws.adb_calls(), ["devices -l"] + compiled_calls(), "adb calls: nothing undone")
+
+
+@scenario
+def all_phones_name_the_space_each_compile_took(ws):
+    term = ws.start(FAKE_ADB_PHONES=fake_phones(TWO_PHONES), FAKE_ADB_HEALTH_SERIAL="FAKE0002", **SHORT_AFTER)
+    term.expect_screen(TITLE + menu("ON"))
+    term.send_line("2")
+    term.expect_screen(TWO_PHONES_LIST, "the list of ready phones")
+    term.send_line("a")
+    term.expect_screen(all_phones_done([("FAKE0001", "Pixel_7"), ("FAKE0002", None)],
+                                       endings=[[], ["编译完成, 占用 2.0 GB 存储空间",
+                                                         "本次编译占用了 2.0 GB 存储空间, 手机仅剩 1.0 GB."]]),
+                       "each phone's row")
+    back_to_menu(term)
+
+
 # Answers that match no choice on the list of two phones.
 WRONG_ANSWERS = ["3", "x", "0", "1 2"]
 
@@ -1165,7 +1213,8 @@ def all_phones_with_mixed_results_name_every_phone(ws):
     calls = ws.adb_calls()
     check_equal((calls[:1], sorted(calls[1:])),
                 (["devices -l"], sorted([*compiled_calls("FAKE0001"), *compile_calls("R5CT20ABCDE"),
-                                         *compile_calls("GONE0003")])),
+                                         # offline before its compile: no space told before, none read after
+                                         *compile_calls("GONE0003")[:-1]])),
                 "adb calls: one shell per ready phone")
 
 

@@ -188,19 +188,21 @@ FAKE_PACKAGES = ["com.android.settings", "com.android.phone", "com.example.notes
 
 
 HEALTH_QUERY = "shell -n df -k /data; echo ==battery==; dumpsys battery; echo ==thermal==; dumpsys thermalservice"
+SPACE_QUERY = "shell -n df -k /data"
 
 
-def compile_calls(serial=None, checked=True):
+def compile_calls(serial=None, checked=True, record=False):
     """The adb calls of a compile; `checked`: a phone from adb's list is
-    first asked for its space, battery and heat."""
+    asked for its space, battery and heat before, and its space after;
+    `record`: the phone reported success, and its record is read."""
     named = f"ANDROID_SERIAL={serial} " if serial is not None else ""
-    return [named + HEALTH_QUERY] * checked + [named + "shell -n cmd package list packages", named + "shell"]
+    return ([named + HEALTH_QUERY] * checked + [named + "shell -n cmd package list packages", named + "shell"]
+            + [named + RECORD_QUERY] * record + [named + SPACE_QUERY] * checked)
 
 
 def compiled_calls(serial=None, checked=True):
     """The adb calls of a compile the phone reported as successful: then its record is read."""
-    named = f"ANDROID_SERIAL={serial} " if serial is not None else ""
-    return compile_calls(serial, checked) + [named + RECORD_QUERY]
+    return compile_calls(serial, checked, record=True)
 
 FAKE_COMPILE_OUTPUT = lines(
     "1/3: com.android.settings", "2/3: com.android.phone", "3/3: com.example.notes", "Success"
@@ -286,8 +288,9 @@ def phone_results(phones, endings, unusable=()):
     return rows
 
 
-def all_phones_done(phones, unusable=()):
-    return lines("", "编译完成!!", "", *phone_results(phones, [[]] * len(phones), unusable),
+def all_phones_done(phones, unusable=(), endings=None):
+    """`endings`: what each phone's row says besides "编译完成" (default: nothing)."""
+    return lines("", "编译完成!!", "", *phone_results(phones, endings or [[]] * len(phones), unusable),
                  *left_out_below(unusable, phones), PRESS_ENTER)
 
 
@@ -355,3 +358,19 @@ def health_warning(phones):
         out.append(f"{n:>{number + 1}}. " + (serial.ljust(serial_width) + "  " + model if model else serial))
         out += [" " * (number + 3) + risk for risk in risks]
     return lines(*out, "", COMPILE_ANYWAY)
+
+
+UNDO_OFFER = "输入 U 并按 Enter 撤销本次编译, 释放空间."
+RESET_SCRIPT = b"cmd package compile --reset -a; echo kestrova-end:$?"
+
+
+def space_after_compile(took, left):
+    return f"本次编译占用了 {took} 存储空间, 手机仅剩 {left}."
+
+
+def done_short_of_space(took, left):
+    """The completion screen of a compile on one phone that left it short of space."""
+    return lines("", "编译完成!!", "", space_after_compile(took, left), UNDO_OFFER, PRESS_ENTER)
+
+
+UNDONE = lines("", "已撤销编译", PRESS_ENTER)

@@ -76,3 +76,15 @@ inline std::vector<std::string> HealthWarningScreen(const std::vector<PhoneAtRis
   lines.insert(lines.end(), {"", std::string(kCompileAnyway)});
   return lines;
 }
+
+// --- After a compile that left the phone short of space ---------------------
+
+// Below the verdict line of one phone's result.
+inline std::string SpaceAfterCompile(std::uint64_t took_kib, std::uint64_t left_kib) {
+  return "本次编译占用了 " + SpaceText(took_kib) + " 存储空间, 手机仅剩 " + SpaceText(left_kib) + ".";
+}
+// In a phone's row of the result of all phones.
+inline std::string SpaceTaken(std::uint64_t took_kib) { return "占用 " + SpaceText(took_kib) + " 存储空间"; }
+inline constexpr std::string_view kUndoOffer = "输入 U 并按 Enter 撤销本次编译, 释放空间.";
+inline constexpr std::string_view kUndoing = "正在撤销编译, 请耐心等待....";
+inline constexpr std::string_view kUndone = "已撤销编译";
