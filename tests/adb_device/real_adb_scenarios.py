@@ -23,6 +23,7 @@ from texts import (  # noqa: E402
     compile_cut_short, compile_failed, compile_failed_with_hint, cut_short_lines, device_list_screen,
     failed_apps_lines, go_on_offer, health_warning, lines, low_battery, low_space, menu, no_usable_phone,
     not_compiled_lines, progress_count, progress_counts, space_too_low, thermal_status, too_hot, HEALTH_QUERY,
+    RESET_SCRIPT, UNDONE, done_short_of_space,
 )
 from workspace import Workspace  # noqa: E402
 
@@ -277,6 +278,34 @@ def slow_phone_shows_the_time_to_go_and_its_battery(ws, lab):
     ws.let_through(6)
     term.expect_screen(COMPILE_DONE, "the completion screen")
     back_to_menu(term)
+
+
+UNDO_FORMS = {"android7_13": ([], [*PROGRESS, "Success"]), "android14": (ART, art_lines([]))}
+
+
+def undo_scenario(name, phone_options, phone_lines):
+    def run(ws, lab):
+        # 2500 MiB free; each of the 5 apps' compiles takes 200 MiB.
+        phone, = add_phones(lab, [phone_options + ["--free-mib", "2500", "--app-mib", "200"]])
+        term = start_kestrova(ws, lab)
+        term.send_line("2")
+        term.expect_screen(done_short_of_space("1000 MB", "1.4 GB"), "the space taken and left, and the offer")
+        term.send_line("U")
+        term.expect_screen(UNDONE, "the undo's own verdict")
+        check_equal(term.screens()[-2], lines("正在撤销编译, 请耐心等待....", *phone_lines), "the undo shown as a compile")
+        check_equal(phone.session_stdin(2), RESET_SCRIPT, "what the phone's shell got")
+        back_to_menu(term)
+        # The space is free again: no warning before the next compile, which
+        # takes it again.
+        term.send_line("3")
+        term.expect_screen(done_short_of_space("1000 MB", "1.4 GB"), "the next compile, with no warning before")
+
+    run.__name__ = f"{name}_compile_that_filled_the_phone_undone"
+    return run
+
+
+for name, case in UNDO_FORMS.items():
+    scenario(undo_scenario(name, *case))
 
 
 # --- a compile cut short: the phone unplugged, or the adb server killed --------------
