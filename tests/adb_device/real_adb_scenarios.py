@@ -96,10 +96,11 @@ def one_phone_is_listed_and_compiled_both_ways(ws, lab):
     # Space, battery and heat, then the package count are asked with the
     # command in the service; the compile takes the raw shell protocol v2
     # service, as adb does when stdin is a file; after each success, the
-    # phone's record, read by a command that takes no input.
+    # phone's record, read by a command that takes no input; then its space.
     check_equal(phone.services(), ["shell,v2,TERM=xterm,raw:" + HEALTH_COMMAND,
                                    "shell,v2,TERM=xterm,raw:cmd package list packages", "shell,v2,TERM=xterm,raw:",
-                                   "shell,v2,TERM=xterm,raw:dumpsys -t 60 package dexopt"] * 2,
+                                   "shell,v2,TERM=xterm,raw:dumpsys -t 60 package dexopt",
+                                   "shell,v2,TERM=xterm,raw:df -k /data"] * 2,
                 "services opened on the phone")
 
 
