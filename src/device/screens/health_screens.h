@@ -63,6 +63,7 @@ struct PhoneAtRisk {
 // Each phone at risk as the device list names it, its risks below it.
 inline std::vector<std::string> HealthWarningScreen(const std::vector<PhoneAtRisk>& phones) {
   std::vector<DeviceRow> rows;
+  rows.reserve(phones.size());
   for (const PhoneAtRisk& at_risk : phones) rows.push_back(at_risk.phone);
   PhoneColumns columns = ColumnsFor(rows, {});
   for (const PhoneAtRisk& at_risk : phones) {
