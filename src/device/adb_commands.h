@@ -25,3 +25,13 @@ inline constexpr const char* kListPackages = "adb shell -n cmd package list pack
 using Environment = std::vector<std::pair<std::string, std::string>>;
 
 inline Environment NamePhone(const DeviceRow& phone) { return {{kSerialVariable, phone.serial}}; }
+
+// Free space, battery and heat, before a compile, in one call per phone:
+// fixed text, each answer after its marker line (device/phone/phone_health.h).
+// Quoted, so both interpreters hand it to adb as one word.
+inline constexpr const char* kReadPhoneHealth =
+    "adb shell -n \"df -k /data; echo ==battery==; dumpsys battery; echo ==thermal==; dumpsys thermalservice\"";
+// The free space again, after a compile.
+inline constexpr const char* kReadFreeSpace = "adb shell -n df -k /data";
+// The battery again while a compile runs, asked in the background.
+inline constexpr const char* kReadBattery = "adb shell -n dumpsys battery";

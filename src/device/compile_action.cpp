@@ -2,6 +2,7 @@
 // phones to compile on, the compile, the record check and how it all ended.
 
 #include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <iterator>
 #include <optional>
@@ -16,7 +17,9 @@
 #include "device/phone/apps_left.h"
 #include "device/screens/device_screens.h"
 #include "device/screens/wireless_screens.h"
+#include "device/screens/health_screens.h"
 #include "device_actions.h"
+#include "health_check.h"
 #include "notification.h"
 #include "record_check.h"
 
@@ -60,10 +63,20 @@ std::vector<std::string> LeftOut(const std::vector<DeviceRow>& unusable, const P
   return UnusablePhoneLines(kUnusableNotCompiled, unusable, columns);
 }
 
-// The compile and its record check on the phones of `environments`.
-std::vector<CompileResult> Compile(const CompileRequest& request, const std::vector<Environment>& environments) {
+// Each phone's battery, as its check before the compile read it.
+std::vector<Battery> BatteriesOf(const std::vector<PhoneHealth>& health) {
+  std::vector<Battery> batteries;
+  batteries.reserve(health.size());
+  for (const PhoneHealth& phone : health) batteries.push_back(phone.battery);
+  return batteries;
+}
+
+// The compile and its record check on the phones of `environments`;
+// `health`: each one's, as read before (empty: none read).
+std::vector<CompileResult> Compile(const CompileRequest& request, const std::vector<Environment>& environments,
+                                   const std::vector<PhoneHealth>& health) {
   std::vector<CompileResult> results =
-      CompileOnPhones(request.profile.command_line, environments, request.program_title);
+      CompileOnPhones(request.profile.command_line, environments, request.program_title, BatteriesOf(health));
   CheckRecords(request.profile.filter, environments, results);
   return results;
 }
@@ -78,14 +91,28 @@ struct PhoneRun {
   CompileResult result;
   std::vector<std::string> hints;  // why going on could not start on it
   std::size_t names_left_out = 0;
+  // Free space before and after its full compile, when the phone told both.
+  std::optional<DiskSpace> space_before;
+  std::optional<DiskSpace> space_after;
+
+  // The space its compile took; nothing when that is not known or none.
+  std::optional<std::uint64_t> SpaceTook() const {
+    if (!space_before || !space_after || space_after->available_kib >= space_before->available_kib) {
+      return std::nullopt;
+    }
+    return space_before->available_kib - space_after->available_kib;
+  }
+  // The compile took space and left less than a compile needs.
+  bool LeftShortOfSpace() const { return SpaceTook() && space_after->available_kib < kLowSpaceKib; }
 
   // The apps it left, as known on its result screen.
   std::vector<std::string> Left() const { return AppsToGoOnWith(result, full ? result.packages : base); }
 };
 
-// The offer above "按 Enter 键以继续.": going on when apps are known left;
-// else wireless debugging where adb had no phone it could use; else none.
-std::optional<Offer> OfferFor(const std::vector<PhoneRun>& runs) {
+// The offer above "按 Enter 键以继续." besides undoing: going on when apps
+// are known left; else wireless debugging where adb had no phone it could
+// use; else none.
+std::optional<Offer> GoOnOrPairOffer(const std::vector<PhoneRun>& runs) {
   std::size_t apps = 0;
   std::size_t phones = 0;
   for (const PhoneRun& run : runs) {
@@ -99,6 +126,15 @@ std::optional<Offer> OfferFor(const std::vector<PhoneRun>& runs) {
   if (apps == 0) return std::nullopt;
   if (runs.size() > 1) return Offer{GoOnOfferAllPhones(phones, apps), 'R'};
   return Offer{GoOnOfferFor(VerdictOf(runs.front().result), apps), 'R'};
+}
+
+// One offer at most: going on when apps are left, or pairing where no phone
+// was usable; else undoing a compile on one phone that left it short of
+// space (undoing would defeat going on).
+std::optional<Offer> OfferFor(const std::vector<PhoneRun>& runs) {
+  if (std::optional<Offer> offer = GoOnOrPairOffer(runs)) return offer;
+  if (runs.size() == 1 && runs.front().LeftShortOfSpace()) return Offer{std::string(kUndoOffer), 'U'};
+  return std::nullopt;
 }
 
 // How one phone's run ended, a line each, what going on met included.
@@ -120,7 +156,17 @@ std::optional<char> ShowResult(const CompileRequest& request, const std::vector<
   const PhoneColumns columns = ColumnsFor(rows, unusable);
   std::vector<std::string> results;
   for (std::size_t i = 0; i < runs.size(); ++i) {
-    const std::vector<std::string> lines = RunLines(runs[i]);
+    std::vector<std::string> lines = RunLines(runs[i]);
+    if (const auto took = runs[i].SpaceTook(); took && !rows.empty()) {
+      // All phones: each row names the space its compile took.
+      if (lines.empty()) lines.emplace_back(kPhoneDone);
+      lines.front() += ", " + SpaceTaken(*took);
+    }
+    // Below the verdict: a phone left short of space, how much the compile
+    // took and what is left.
+    if (runs[i].LeftShortOfSpace()) {
+      lines.push_back(SpaceAfterCompile(*runs[i].SpaceTook(), runs[i].space_after->available_kib));
+    }
     if (rows.empty()) {
       results.insert(results.end(), lines.begin(), lines.end());
       continue;
@@ -183,7 +229,7 @@ void GoOn(const CompileRequest& request, std::vector<PhoneRun>& runs) {
     }
     const std::vector<std::string> apps = AppsNow(request.profile, run, listings[k], records[k]);
     const ContinueScript script = ContinueScriptFor(request.profile, apps);
-    run = {run.going_on, apps, false, NothingLeft(), {}, script.left_out};
+    run = {run.going_on, apps, false, NothingLeft(), {}, script.left_out, {}, {}};
     if (script.apps == 0) continue;
     const std::string file = ScriptFileOf(request.profile, commands.size());
     if (const auto reason = WriteCommandScript(file, {script.text})) {
@@ -207,8 +253,31 @@ void GoOn(const CompileRequest& request, std::vector<PhoneRun>& runs) {
   for (std::size_t k = 0; k < going.size(); ++k) runs[going[k]].result = std::move(results[k]);
 }
 
+// Every app of the phone back to its state from before: a compile of its
+// own, shown as one, with its own verdict line.
+void Undo(const CompileRequest& request, const PhoneRun& run) {
+  platform::WriteLine(kUndoing);
+  if (const auto reason = WriteCommandScript(kResetProfile.script_file, ScriptCommands(kResetProfile))) {
+    WriteLines({ScriptNotWritten(kResetProfile.script_file, *reason), kNeedsWritableFolder, kPressEnter});
+    PauseThenClear();
+    return;
+  }
+  const CompileResult result =
+      std::move(CompileOnPhones(kResetProfile.command_line, {run.going_on}, request.program_title, {}).front());
+  platform::RemoveFile(std::string(kResetProfile.script_file));
+  if (Succeeded(result)) {
+    platform::ClearScreen();
+    WriteLines({"", kUndone});
+  } else {
+    ShowCompileFailed(EndingLines(result), {});
+  }
+  WriteLines({kPressEnter});
+  PauseThenClear();
+}
+
 // Shows the result of `runs` and goes on while the user asks and apps are
-// left; pairing a phone instead, when the user asks where none was usable.
+// left; pairing a phone instead, when the user asks where none was usable,
+// or undoing the compile, when the user asks after one that filled the phone.
 void ShowAndGoOn(const CompileRequest& request, const std::vector<DeviceRow>& rows, std::vector<PhoneRun> runs,
                  const std::vector<DeviceRow>& unusable) {
   for (;;) {
@@ -218,26 +287,47 @@ void ShowAndGoOn(const CompileRequest& request, const std::vector<DeviceRow>& ro
       continue;
     }
     if (taken == 'W') PairPhone(request.ShowInvalidChoice);
+    if (taken == 'U') Undo(request, runs.front());
     return;
   }
 }
 
+// The free space of each phone of `runs` after their compile, where the
+// phone told it before; `environments`: how the compile named each to adb.
+void ReadSpaceAfter(std::vector<PhoneRun>& runs, const std::vector<Environment>& environments) {
+  std::vector<Environment> phones;
+  std::vector<std::size_t> asked;
+  for (std::size_t i = 0; i < runs.size(); ++i) {
+    if (!runs[i].space_before) continue;
+    phones.push_back(environments[i]);
+    asked.push_back(i);
+  }
+  if (phones.empty()) return;
+  const std::vector<std::optional<DiskSpace>> space = AskFreeSpace(phones);
+  for (std::size_t k = 0; k < asked.size(); ++k) runs[asked[k]].space_after = space[k];
+}
+
 // `going_on`: how going on names the phone (by serial, when it is known).
 void CompileOne(const CompileRequest& request, const Environment& environment, const Environment& going_on,
-                const std::vector<DeviceRow>& unusable) {
-  std::vector<CompileResult> results = Compile(request, {environment});
-  ShowAndGoOn(request, {}, {PhoneRun{going_on, {}, true, std::move(results.front()), {}, 0}}, unusable);
+                const std::vector<DeviceRow>& unusable, const std::vector<PhoneHealth>& health = {}) {
+  std::vector<CompileResult> results = Compile(request, {environment}, health);
+  std::vector<PhoneRun> runs{PhoneRun{going_on, {}, true, std::move(results.front()), {}, 0, {}, {}}};
+  if (!health.empty()) runs.front().space_before = health.front().space;
+  ReadSpaceAfter(runs, {environment});
+  ShowAndGoOn(request, {}, std::move(runs), unusable);
 }
 
 void CompileAll(const CompileRequest& request, const std::vector<DeviceRow>& phones,
-                const std::vector<DeviceRow>& unusable) {
+                const std::vector<DeviceRow>& unusable, const std::vector<PhoneHealth>& health) {
   std::vector<Environment> environments;
   std::transform(phones.begin(), phones.end(), std::back_inserter(environments), NamePhone);
-  std::vector<CompileResult> outcomes = Compile(request, environments);
+  std::vector<CompileResult> outcomes = Compile(request, environments, health);
   std::vector<PhoneRun> runs;
   for (std::size_t i = 0; i < phones.size(); ++i) {
-    runs.push_back({environments[i], {}, true, std::move(outcomes[i]), {}, 0});
+    runs.push_back({environments[i], {}, true, std::move(outcomes[i]), {}, 0, {}, {}});
+    runs.back().space_before = health[i].space;
   }
+  ReadSpaceAfter(runs, environments);
   ShowAndGoOn(request, phones, std::move(runs), unusable);
 }
 
@@ -272,7 +362,10 @@ void RunCompile(const CompileProfile& profile, const std::string& NotificationSo
   if (phones.size() == 1) {
     // A lone ready phone beside others adb cannot use (unauthorized,
     // offline) is named, or adb would refuse with "more than one device".
-    CompileOne(request, list.rows.size() > 1 ? NamePhone(phones[0]) : Environment{}, NamePhone(phones[0]), unusable);
+    const Environment environment = list.rows.size() > 1 ? NamePhone(phones[0]) : Environment{};
+    const auto health = CheckBeforeCompile({{1, phones[0], environment}});
+    if (!health) return;
+    CompileOne(request, environment, NamePhone(phones[0]), unusable, *health);
     return;
   }
   const DeviceAnswer answer = AskForPhones(phones, unusable, ShowInvalidChoice);
@@ -281,7 +374,15 @@ void RunCompile(const CompileProfile& profile, const std::string& NotificationSo
   platform::WriteLine(kCompiling);
   if (answer.kind == DeviceAnswer::kPhone) {
     const Environment phone = NamePhone(phones[answer.phone]);
-    CompileOne(request, phone, phone, unusable);
+    const auto health = CheckBeforeCompile({{answer.phone + 1, phones[answer.phone], phone}});
+    if (!health) return;
+    CompileOne(request, phone, phone, unusable, *health);
   }
-  if (answer.kind == DeviceAnswer::kAll) CompileAll(request, phones, unusable);
+  if (answer.kind == DeviceAnswer::kAll) {
+    std::vector<PhoneToCheck> checked;
+    for (std::size_t i = 0; i < phones.size(); ++i) checked.push_back({i + 1, phones[i], NamePhone(phones[i])});
+    const auto health = CheckBeforeCompile(checked);
+    if (!health) return;
+    CompileAll(request, phones, unusable, *health);
+  }
 }

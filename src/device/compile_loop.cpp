@@ -90,10 +90,16 @@ std::vector<CompileResult> RunWith(const std::vector<platform::CommandLine>& com
   return RunCompiles(commands, readers, presenter);
 }
 
+// `batteries`: each phone's, as read before the compile (empty: none known).
 std::vector<CompileResult> Present(const std::vector<platform::CommandLine>& commands,
-                                   std::vector<PhoneReader>& readers, std::string_view program_title) {
-  if (commands.size() == 1) return RunWith<PassThroughPresenter>(commands, readers, program_title);
-  return RunWith<PrefixedPresenter>(commands, readers, program_title, commands.size());
+                                   std::vector<PhoneReader>& readers, std::string_view program_title,
+                                   std::vector<Battery> batteries) {
+  std::vector<Environment> phones;
+  phones.reserve(commands.size());
+  for (const platform::CommandLine& command : commands) phones.push_back(command.environment);
+  const BatteryWatch watch(std::move(phones), std::move(batteries));
+  if (commands.size() == 1) return RunWith<PassThroughPresenter>(commands, readers, program_title, &watch);
+  return RunWith<PrefixedPresenter>(commands, readers, program_title, &watch, commands.size());
 }
 
 }  // namespace
@@ -126,7 +132,7 @@ std::vector<PackageListing> AskPackageLists(const std::vector<Environment>& phon
 }
 
 std::vector<CompileResult> CompileOnPhones(std::string_view command_line, const std::vector<Environment>& phones,
-                                           std::string_view program_title) {
+                                           std::string_view program_title, std::vector<Battery> batteries) {
   std::vector<platform::CommandLine> commands;
   commands.reserve(phones.size());
   for (const Environment& phone : phones) commands.push_back({std::string(command_line), phone});
@@ -134,7 +140,7 @@ std::vector<CompileResult> CompileOnPhones(std::string_view command_line, const 
   readers.reserve(phones.size());
   std::vector<PackageListing> listings = AskPackageLists(phones);
   for (const PackageListing& listing : listings) readers.emplace_back(listing.count);
-  std::vector<CompileResult> results = Present(commands, readers, program_title);
+  std::vector<CompileResult> results = Present(commands, readers, program_title, std::move(batteries));
   for (std::size_t i = 0; i < results.size(); ++i) results[i].packages = std::move(listings[i].names);
   return results;
 }
@@ -144,5 +150,5 @@ std::vector<CompileResult> GoOnOnPhones(const std::vector<platform::CommandLine>
   std::vector<PhoneReader> readers;
   readers.reserve(commands.size());
   for (std::size_t i = 0; i < commands.size(); ++i) readers.emplace_back(apps[i], true);
-  return Present(commands, readers, program_title);
+  return Present(commands, readers, program_title, {});
 }

@@ -13,6 +13,7 @@
 
 #include "adb_commands.h"
 #include "device/phone/adb_trouble.h"
+#include "device/phone/phone_health.h"
 #include "device/screens/compile_result.h"
 
 // What a phone answered to `cmd package list packages`, asked captured.
@@ -27,10 +28,12 @@ std::vector<PackageListing> AskPackageLists(const std::vector<Environment>& phon
 
 // `phones`: how each phone is named to adb (an empty environment: the one
 // adb picks itself). Asks each phone for its packages first, without
-// showing a thing (kept in each result), then has them all compile; while they do, the window
-// title is `program_title` followed by how far they have got.
+// showing a thing (kept in each result), then has them all compile; while
+// they do, the window title is `program_title` followed by how far they
+// have got and the lowest battery: `batteries` as read before the compile
+// (empty: none known), read again now and then.
 std::vector<CompileResult> CompileOnPhones(std::string_view command_line, const std::vector<Environment>& phones,
-                                           std::string_view program_title);
+                                           std::string_view program_title, std::vector<Battery> batteries);
 
 // Going on with the apps a compile left: each command feeds one phone a
 // script of apps compiled one by one (compile_profiles.h), whose verdicts

@@ -13,7 +13,8 @@ void ProgressShown::ShowIfDue(const std::vector<PhoneProgress>& phones) {
   const Clock::time_point now = Clock::now();
   if (!pacer_.Due(now)) return;
   const auto elapsed = std::chrono::duration_cast<std::chrono::seconds>(now - started_);
-  std::string title = ProgressTitle(program_title_, phones, elapsed);
+  const auto battery = battery_ != nullptr ? battery_->Lowest() : std::nullopt;
+  std::string title = ProgressTitle(program_title_, phones, elapsed, kTitleColumns, battery);
   if (title == shown_) return;
   platform::ShowTitle(title);
   platform::ShowTaskbarProgress(ProgressPercent(phones));
@@ -30,7 +31,8 @@ void PassThroughPresenter::Progress(const std::vector<PhoneProgress>& phones) {
   if (screen_.AtLineStart()) title_.ShowIfDue(phones);
 }
 
-PrefixedPresenter::PrefixedPresenter(std::string_view program_title, std::size_t phones) : title_(program_title) {
+PrefixedPresenter::PrefixedPresenter(std::string_view program_title, const BatteryWatch* battery, std::size_t phones)
+    : title_(program_title, battery) {
   for (std::size_t i = 0; i < phones; ++i) {
     prefixers_.emplace_back(PhonePrefix(i + 1));
     prefixers_.emplace_back(PhonePrefix(i + 1));

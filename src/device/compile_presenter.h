@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "battery_watch.h"
 #include "console.h"
 #include "device/screens/line_prefixer.h"
 #include "device/screens/progress_title.h"
@@ -36,7 +37,9 @@ class ProgressShown {
  public:
   using Clock = TitlePacer::Clock;
 
-  explicit ProgressShown(std::string_view program_title) : program_title_(program_title), started_(Clock::now()) {}
+  // `battery`: the phones' batteries, when they are watched.
+  ProgressShown(std::string_view program_title, const BatteryWatch* battery)
+      : program_title_(program_title), battery_(battery), started_(Clock::now()) {}
   ProgressShown(const ProgressShown&) = delete;
   ProgressShown& operator=(const ProgressShown&) = delete;
   ~ProgressShown();
@@ -45,6 +48,7 @@ class ProgressShown {
 
  private:
   std::string_view program_title_;
+  const BatteryWatch* battery_;
   Clock::time_point started_;
   TitlePacer pacer_;
   std::string shown_;
@@ -54,7 +58,7 @@ class ProgressShown {
 // between whole lines of its output.
 class PassThroughPresenter : public CompilePresenter {
  public:
-  explicit PassThroughPresenter(std::string_view program_title) : title_(program_title) {}
+  PassThroughPresenter(std::string_view program_title, const BatteryWatch* battery) : title_(program_title, battery) {}
 
   void Output(std::size_t phone, platform::Stream stream, std::string_view bytes) override;
   void Ended(std::size_t phone) override;
@@ -69,7 +73,7 @@ class PassThroughPresenter : public CompilePresenter {
 // so the phones' lines never mix within a line.
 class PrefixedPresenter : public CompilePresenter {
  public:
-  PrefixedPresenter(std::string_view program_title, std::size_t phones);
+  PrefixedPresenter(std::string_view program_title, const BatteryWatch* battery, std::size_t phones);
 
   void Output(std::size_t phone, platform::Stream stream, std::string_view bytes) override;
   void Ended(std::size_t phone) override;

@@ -51,3 +51,9 @@ ContinueScript ContinueScriptFor(const CompileProfile& profile, const std::vecto
 // the others, as each phone gets its own apps. Those others are removed
 // once the run has ended.
 std::string ScriptFileOf(const CompileProfile& profile, std::size_t index);
+
+// Undoing a compile: every app back to the state the phone chose at install
+// (Android 7 to 13 and 14 and later alike), printed as a compile prints.
+// Its script file is removed once it has run.
+inline constexpr CompileProfile kResetProfile{
+    "cmd package compile --reset -a", "Reset.txt", "adb shell < Reset.txt", ""};

@@ -2,6 +2,7 @@
 // then `adb connect` with the address of the phone's wireless debugging
 // screen, and the list of devices as menu choice 1 shows it.
 
+#include <chrono>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -21,6 +22,10 @@ namespace {
 
 // adb says a line or two; more is nothing worth reading.
 constexpr std::size_t kMaxAnswerBytes = std::size_t{64} * 1024;
+// A phone pairs or connects in a few seconds over Wi-Fi. adb pair itself
+// waits for ever on an address that takes the connection and never
+// answers; the user would be left with a screen that never moves.
+constexpr std::chrono::seconds kAdbTimeLimit{20};
 
 // What the user typed at a question: nothing (back to the menu), a checked
 // answer, or something else.
@@ -82,10 +87,11 @@ struct Captured {
 
 Captured RunCaptured(const std::string& line) {
   std::string output;
-  const auto statuses =
-      platform::RunCommandLines({{line, {}}}, [&](std::size_t, platform::Stream, std::string_view bytes) {
-        if (output.size() < kMaxAnswerBytes) output.append(bytes.substr(0, kMaxAnswerBytes - output.size()));
-      });
+  const auto statuses = platform::RunCommandLines({{line, {}, kAdbTimeLimit}},
+                                                  [&](std::size_t, platform::Stream, std::string_view bytes) {
+                                                    if (output.size() < kMaxAnswerBytes)
+                                                      output.append(bytes.substr(0, kMaxAnswerBytes - output.size()));
+                                                  });
   return {statuses.front(), std::move(output)};
 }
 
@@ -161,6 +167,8 @@ bool Connect(std::string_view address) {
   const Captured connect = RunCaptured(ConnectCommand(address));
   ShowAdbWords(connect.output, {});
   if (const auto not_run = NotRun(connect.status)) return FailedThenOffer(*not_run, false);
+  if (connect.status.timed_out)
+    return FailedThenOffer(UnreachableLines(Unreachable::kTimedOut, kConnectAddressGone), true);
   const ConnectAnswer answer = ReadConnectAnswer(connect.output);
   if (answer.kind != ConnectAnswer::kConnected && answer.kind != ConnectAnswer::kAlreadyConnected) {
     return FailedThenOffer(ConnectFailureLines(answer), true);
@@ -180,6 +188,9 @@ bool PairOnce(const std::function<void()>& ShowInvalidChoice) {
   const Captured pair = RunCaptured(PairCommand(*answers));
   ShowAdbWords(pair.output, answers->code);
   if (const auto not_run = NotRun(pair.status)) return FailedThenOffer(*not_run, false);
+  // Cut off in time: nothing answered at the address, or not as a phone's
+  // pairing dialog does.
+  if (pair.status.timed_out) return FailedThenOffer(UnreachableLines(Unreachable::kUnknown, kPairingAddressGone), true);
   const PairAnswer answer = ReadPairAnswer(pair.output);
   if (answer.kind != PairAnswer::kPaired) {
     return FailedThenOffer(PairFailureLines(answer), answer.kind != PairAnswer::kNoPairCommand);

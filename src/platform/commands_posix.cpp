@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <utility>
@@ -121,12 +122,18 @@ struct RunningCommand {
   ChildProcess child;
   int ended_fd = -1;
   std::optional<Clock::time_point> drain_until;  // set once it has ended
+  std::optional<Clock::time_point> deadline;     // its time limit, if it has one
+  bool timed_out = false;
 };
 
 // Starts one command with its stdout and stderr on new pipes, whose reading
 // ends are added to `pipes`. Standard input stays the program's own.
 RunningCommand StartWithPipes(const CommandLine& command, std::size_t index, std::vector<OpenPipe>& pipes) {
-  const auto not_started = [](int error) { return RunningCommand{{-1, std::strerror(error)}, -1, std::nullopt}; };
+  const auto not_started = [](int error) {
+    RunningCommand running;
+    running.child = {-1, std::strerror(error)};
+    return running;
+  };
   int output[2];
   int errors[2];
   // Close-on-exec: no other child inherits these, or a pipe would stay open
@@ -142,8 +149,8 @@ RunningCommand StartWithPipes(const CommandLine& command, std::size_t index, std
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO);
   posix_spawn_file_actions_adddup2(&actions, errors[1], STDERR_FILENO);
-  RunningCommand running{
-      StartInterpreter(command.line, ChildEnvironment(command.environment), &actions), -1, std::nullopt};
+  RunningCommand running;
+  running.child = StartInterpreter(command.line, ChildEnvironment(command.environment), &actions);
   posix_spawn_file_actions_destroy(&actions);
   close(output[1]);
   close(errors[1]);
@@ -157,6 +164,7 @@ RunningCommand StartWithPipes(const CommandLine& command, std::size_t index, std
   // Without one (a kernel before Linux 5.3), the command ends with its pipes.
   // (glibc's pidfd_open is declared without C linkage in C++.)
   running.ended_fd = static_cast<int>(syscall(SYS_pidfd_open, running.child.pid, 0));
+  if (command.time_limit.count() > 0) running.deadline = Clock::now() + command.time_limit;
   return running;
 }
 
@@ -183,6 +191,26 @@ int CloseDrainedPipes(const std::vector<RunningCommand>& commands, std::vector<O
   return wait;
 }
 
+// Ends the commands whose time is up, as if they had ended kDrainTime ago;
+// how long poll may wait for the next one's time to be up (-1: none).
+int EndOverdueCommands(std::vector<RunningCommand>& commands) {
+  const Clock::time_point now = Clock::now();
+  int wait = -1;
+  for (RunningCommand& command : commands) {
+    if (!command.deadline || command.drain_until) continue;
+    if (*command.deadline <= now) {
+      kill(command.child.pid, SIGKILL);
+      command.timed_out = true;
+      if (command.ended_fd >= 0) close(std::exchange(command.ended_fd, -1));
+      command.drain_until = now;
+      continue;
+    }
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(*command.deadline - now).count();
+    wait = wait < 0 ? static_cast<int>(left) : std::min(wait, static_cast<int>(left));
+  }
+  return wait;
+}
+
 // Hands each chunk to `sink` as it arrives, until every pipe has ended: its
 // writers have all exited, or its command ended kDrainTime ago.
 void ReadUntilEnded(std::vector<RunningCommand>& commands, std::vector<OpenPipe>& pipes, const OutputSink& sink) {
@@ -190,7 +218,10 @@ void ReadUntilEnded(std::vector<RunningCommand>& commands, std::vector<OpenPipe>
   std::vector<pollfd> waiting;
   std::vector<std::size_t> watched;  // the commands whose ends are polled, after the pipes
   while (!pipes.empty()) {
-    const int wait = CloseDrainedPipes(commands, pipes);
+    const int overdue_wait = EndOverdueCommands(commands);
+    const int drain_wait = CloseDrainedPipes(commands, pipes);
+    const int wait =
+        overdue_wait < 0 || drain_wait < 0 ? std::max(overdue_wait, drain_wait) : std::min(overdue_wait, drain_wait);
     if (pipes.empty()) break;
     waiting.clear();
     watched.clear();
@@ -243,19 +274,25 @@ CommandStatus RunCommandLine(const std::string& line) {
 }
 
 std::vector<CommandStatus> RunCommandLines(const std::vector<CommandLine>& commands, const OutputSink& sink) {
+  std::vector<CommandStatus> statuses = RunCapturedCommands(commands, sink);
+  posix::DropTypedInput();
+  return statuses;
+}
+
+std::vector<CommandStatus> RunCapturedCommands(const std::vector<CommandLine>& commands, const OutputSink& sink) {
   std::vector<RunningCommand> running;
   std::vector<OpenPipe> pipes;
   for (std::size_t index = 0; index < commands.size(); ++index) {
     running.push_back(StartWithPipes(commands[index], index, pipes));
   }
   ReadUntilEnded(running, pipes, sink);
-  posix::DropTypedInput();
   std::vector<CommandStatus> statuses;
   statuses.reserve(running.size());
   for (std::size_t index = 0; index < running.size(); ++index) {
     const ChildProcess& child = running[index].child;
     statuses.push_back(child.not_started ? CommandStatus{kShellCommandNotFound, false, child.not_started}
                                          : WaitForExit(child.pid, commands[index].line));
+    statuses.back().timed_out = running[index].timed_out;
   }
   return statuses;
 }

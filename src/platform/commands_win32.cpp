@@ -322,6 +322,11 @@ struct RunningCommand {
   HANDLE wait = nullptr;
   std::optional<std::string> not_started;
   ULONGLONG drain_until = 0;  // while 0, the process runs
+  // A command with a time limit runs in a job of its own, so that adb goes
+  // with the interpreter that started it when the time is up.
+  HANDLE job = nullptr;
+  ULONGLONG deadline = 0;  // 0: no time limit
+  bool timed_out = false;
 };
 
 void CALLBACK PostCommandEnded(void* context, BOOLEAN /*timed_out*/) {
@@ -371,6 +376,13 @@ void StartWithPipes(const CommandLine& command, std::size_t index, RunningComman
     ChildProcess child = StartInterpreter(command.line, handles, command.environment.empty() ? nullptr : &environment);
     running.process = child.process;
     running.not_started = std::move(child.not_started);
+  }
+  if (!running.not_started && command.time_limit.count() > 0) {
+    running.deadline = GetTickCount64() + static_cast<ULONGLONG>(command.time_limit.count());
+    running.job = CreateJobObjectW(nullptr, nullptr);
+    if (running.job != nullptr && !AssignProcessToJobObject(running.job, running.process)) {
+      CloseHandle(std::exchange(running.job, nullptr));
+    }
   }
   // Only the child holds the writing ends now.
   handles.Close();
@@ -423,6 +435,28 @@ DWORD CancelDrainedReads(const std::vector<RunningCommand>& commands,
   return wait;
 }
 
+// Ends the commands whose time is up: their reads are cancelled next, as
+// after a drain time. How long until the next one's time is up.
+DWORD EndOverdueCommands(std::vector<RunningCommand>& commands) {
+  const ULONGLONG now = GetTickCount64();
+  DWORD wait = INFINITE;
+  for (RunningCommand& command : commands) {
+    if (command.deadline == 0 || command.drain_until != 0) continue;
+    if (command.deadline <= now) {
+      if (command.job != nullptr) {
+        TerminateJobObject(command.job, 1);
+      } else {
+        TerminateProcess(command.process, 1);
+      }
+      command.drain_until = now;
+      command.timed_out = true;
+      continue;
+    }
+    wait = std::min(wait, static_cast<DWORD>(command.deadline - now));
+  }
+  return wait;
+}
+
 // Hands each chunk to `sink` as its completion arrives, until every pipe has
 // ended: its writers have all exited, or its command ended kDrainMs ago.
 void ReadUntilEnded(HANDLE port, std::vector<RunningCommand>& commands,
@@ -436,7 +470,8 @@ void ReadUntilEnded(HANDLE port, std::vector<RunningCommand>& commands,
     }
   }
   while (open > 0) {
-    const DWORD wait = CancelDrainedReads(commands, readers);
+    const DWORD overdue_wait = EndOverdueCommands(commands);
+    const DWORD wait = std::min(overdue_wait, CancelDrainedReads(commands, readers));
     DWORD got = 0;
     ULONG_PTR key = 0;
     OVERLAPPED* done = nullptr;
@@ -489,6 +524,13 @@ CommandStatus RunCommandLine(const std::string& line) {
 
 std::vector<CommandStatus> RunCommandLines(const std::vector<CommandLine>& commands, const OutputSink& sink) {
   const QuickEditOff quick_edit_off;
+  std::vector<CommandStatus> statuses = RunCapturedCommands(commands, sink);
+  win32::DropTypedInput();
+  win32::WriteHeldOutput();
+  return statuses;
+}
+
+std::vector<CommandStatus> RunCapturedCommands(const std::vector<CommandLine>& commands, const OutputSink& sink) {
   const HANDLE port = CreateIoCompletionPort(INVALID_HANDLE_VALUE, nullptr, 0, 1);
   std::vector<std::unique_ptr<PipeReader>> readers;
   std::vector<RunningCommand> running(commands.size());  // never moved: the port holds their addresses
@@ -501,18 +543,18 @@ std::vector<CommandStatus> RunCommandLines(const std::vector<CommandLine>& comma
     }
   }
   if (port != nullptr) ReadUntilEnded(port, running, readers, sink);
-  win32::DropTypedInput();
   std::vector<CommandStatus> statuses;
   statuses.reserve(running.size());
   for (std::size_t index = 0; index < running.size(); ++index) {
     const RunningCommand& command = running[index];
     // Waits for a callback still posting to the port, which closes next.
     if (command.wait != nullptr) UnregisterWaitEx(command.wait, INVALID_HANDLE_VALUE);
+    if (command.job != nullptr) CloseHandle(command.job);
     statuses.push_back(command.not_started ? CommandStatus{kCmdCommandNotFound, false, command.not_started}
                                            : WaitForExit(command.process, commands[index].line));
+    statuses.back().timed_out = command.timed_out;
   }
   if (port != nullptr) CloseHandle(port);
-  win32::WriteHeldOutput();
   return statuses;
 }
 

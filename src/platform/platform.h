@@ -5,6 +5,7 @@
 // or _win32.cpp); CMake picks the system's.
 // Nothing outside this folder knows which system it is on.
 
+#include <chrono>
 #include <cstddef>
 #include <functional>
 #include <optional>
@@ -74,6 +75,9 @@ struct CommandStatus {
   // Set when the interpreter itself could not be started: the system's
   // reason. exit_code and command_missing then mean nothing.
   std::optional<std::string> not_started;
+  // Its time limit (CommandLine) was up before it ended: it was ended, and
+  // what it wrote may stop anywhere, inside a line too.
+  bool timed_out = false;
 };
 
 // Runs a whole command line through the system's command interpreter in the
@@ -104,6 +108,10 @@ struct CommandLine {
   std::string line;
   // Added to (or replacing in) this command's environment only.
   std::vector<std::pair<std::string, std::string>> environment;
+  // A question that must not hold anything up: once this long has passed,
+  // the command's process is ended and what it wrote so far is all there
+  // is (its status is then not 0). Zero: no limit.
+  std::chrono::milliseconds time_limit{0};
 };
 
 // Receives what the command at `index` wrote to `stream`, chunk by chunk, as
@@ -117,6 +125,11 @@ using OutputSink = std::function<void(std::size_t index, Stream stream, std::str
 // left behind holding the pipes is not waited for): the statuses in order.
 // Nothing of the program's but those three streams reaches a command.
 std::vector<CommandStatus> RunCommandLines(const std::vector<CommandLine>& commands, const OutputSink& sink);
+
+// As RunCommandLines, for questions asked in the background while other
+// commands run: safe on any thread, and leaves the console alone (its
+// input, mode and held output belong to the thread that runs the others).
+std::vector<CommandStatus> RunCapturedCommands(const std::vector<CommandLine>& commands, const OutputSink& sink);
 
 // Writes bytes a command printed to the program's own output or error
 // stream, unchanged (on a Windows console: as text, UTF-8 or else in the

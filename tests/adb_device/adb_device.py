@@ -35,10 +35,19 @@ on the same port, with what it compiled kept and --uninstall-on-replug apps
 gone; it prints "replugged" once it listens, and is unplugged again only
 after --vanish-after more apps when --vanish-again is given.
 
+`cmd package compile --reset -a` returns every app to its state from
+install, printed as a compile is; what the apps' compiles took on /data
+(--app-mib each) is free again.
+
 `cmd package compile -m MODE -f PKG` compiles one app, as each form
 answers it (Android 7-13: "Success", or "Failure: package PKG could not be
 compiled" and exit 1; 14 and later: a bare "Success" or "Failure", exit 0;
 an app it does not have: "Error: Package not found: PKG", exit 1).
+
+`df -k /data`, `dumpsys battery` and `dumpsys thermalservice` answer as
+--health-form says (Android 10 and later, 9, 6, or a shell without them),
+with the space, battery and thermal status given; each app compiled takes
+--app-mib of the free space.
 
 Under DIR it keeps services.txt (each service opened, one a line),
 session-N.stdin (the stdin bytes of the N-th shell that reads its commands from
@@ -141,6 +150,8 @@ class PhoneShell:
         if words[0] == "dumpsys" and words[-2:] == ["package", "dexopt"]:
             self.compiler.dump_record(self.say_out)
             return 0
+        if words == ["df", "-k", "/data"] or words[:2] == ["dumpsys", "battery"] or words == ["dumpsys", "thermalservice"]:
+            return self.compiler.health.answer(words, self.compiler.used_kib(), self.say_out, self.say_err)
         self.say_err("/system/bin/sh: %s: inaccessible or not found\n" % words[0])
         return 127
 
@@ -150,12 +161,62 @@ class PhoneShell:
         if mode is not None and mode not in COMPILER_FILTERS:
             self.say_out('Error: "%s" is not a valid compilation filter.\n' % mode)
             return 1
+        if "--reset" in options and "-a" in options:
+            return self.compiler.reset_all(self.say_out)
         if "-a" in options:
             return self.compiler.compile_all(self.say_out, mode or "speed-profile")
         if not options or options[-1].startswith("-") or options[-1] == mode:
             self.say_out("Error: package name not specified\n")
             return 1
         return self.compiler.compile_one(self.say_out, mode or "speed-profile", options[-1])
+
+
+class Health:
+    """What the phone tells of its free space, battery and heat, in the form
+    of its Android: "android10" (toybox df, thermal service), "android9" (no
+    thermal service yet), "android6" (toolbox df, no thermal service),
+    "none" (a shell without df and dumpsys). `hang`: seconds before each answer."""
+
+    def __init__(self, form="android10", free_kib=50 << 20, total_kib=100 << 20, battery=(80, 2, 300), thermal=0,
+                 hang=0.0):
+        self.form = form
+        self.free_kib = free_kib
+        self.total_kib = total_kib
+        self.battery = battery
+        self.thermal = thermal
+        self.hang = hang
+
+    def answer(self, words, used_kib, say_out, say_err):
+        time.sleep(self.hang)
+        if self.form == "none":
+            say_err("/system/bin/sh: %s: inaccessible or not found\n" % words[0])
+            return 127
+        if words[0] == "df":
+            say_out(self.df(max(self.free_kib - used_kib, 0)))
+        elif words[1] == "battery":
+            level, status, temperature = self.battery
+            plugged = "true" if status in (2, 5) else "false"
+            say_out("Current Battery Service state:\n  AC powered: false\n  USB powered: %s\n"
+                    "  Wireless powered: false\n  Max charging current: 500000\n  Charge counter: 2894000\n"
+                    "  status: %d\n  health: 2\n  present: true\n  level: %d\n  scale: 100\n  voltage: 4123\n"
+                    "  temperature: %d\n  technology: Li-ion\n" % (plugged, status, level, temperature))
+        elif self.form == "android10":
+            say_out("IsStatusOverride: false\nThermalEventListeners:\n\tcallbacks: 1\n\tkilled: false\n"
+                    "Thermal Status: %d\nCached temperatures:\n"
+                    "\tTemperature{mValue=33.3, mType=0, mName=CPU0, mStatus=0}\nHAL Ready: true\n" % self.thermal)
+        else:
+            say_err("Can't find service: thermalservice\n")
+        return 0
+
+    def df(self, free_kib):
+        if self.form == "android6":
+            return ("Filesystem               Size     Used     Free   Blksize\n"
+                    "/data                   %.1fG     %.1fG     %.1fG   4096\n"
+                    % (self.total_kib / (1 << 20), (self.total_kib - free_kib) / (1 << 20), free_kib / (1 << 20)))
+        used = self.total_kib - free_kib
+        return ("Filesystem      1K-blocks     Used Available Use%% Mounted on\n"
+                "/dev/block/dm-45 %d %d %d %d%% /data\n"
+                % (self.total_kib, used, free_kib, used * 100 // max(self.total_kib, 1)))
 
 
 class Compiler:
@@ -178,6 +239,14 @@ class Compiler:
         # Each app's (filter, reason) on the primary ABI.
         self.states = {package: ("speed-profile", "bg-dexopt") for package in PACKAGES}
         self.lock = threading.Lock()
+        self.health = Health()
+        self.app_kib = 0  # what each app's compile writes to /data
+
+    def used_kib(self):
+        """The space the apps compiled by hand take: those not back in the
+        state an idle-time compile left them."""
+        with self.lock:
+            return self.app_kib * sum(1 for _, reason in self.states.values() if reason == "cmdline")
 
     def compiled(self, package, mode):
         """One app compiled (unless it fails or the phone skips compiles), and logged."""
@@ -218,6 +287,21 @@ class Compiler:
         else:
             self.line(say_out, "Failure: the following packages could not be compiled: " + ", ".join(failing))
         return 1
+
+    def reset_all(self, say_out):
+        """`cmd package compile --reset -a`: every app back to the state
+        chosen at install, printed as each form prints a compile."""
+        self.lines_said = 0
+        for index, package in enumerate(self.packages, 1):
+            if self.form != "art":
+                self.line(say_out, "%d/%d: %s" % (index, len(self.packages), package))
+            with self.lock:
+                self.states[package] = ("speed-profile", "install")
+            if self.form == "art":
+                self.line(say_out, "[%s] Success" % package)
+        if self.form != "art":
+            self.line(say_out, "Success")
+        return 0
 
     def compile_one(self, say_out, mode, package):
         """`cmd package compile -m MODE -f PKG`: one app, its verdict alone.
@@ -572,11 +656,25 @@ def main():
                         help="this app is gone once the phone is plugged in again (may be given again)")
     parser.add_argument("--vanish-again", action="store_true",
                         help="once plugged in again, unplugged again after --vanish-after apps")
+    parser.add_argument("--health-form", choices=["android10", "android9", "android6", "none"], default="android10",
+                        help="how the phone answers df and dumpsys battery and thermalservice")
+    parser.add_argument("--free-mib", type=int, default=50 << 10, help="space available on /data")
+    parser.add_argument("--total-mib", type=int, default=100 << 10, help="size of /data")
+    parser.add_argument("--app-mib", type=int, default=0, help="space each app's compile takes on /data")
+    parser.add_argument("--battery", default="80,2,300",
+                        help="LEVEL,STATUS,TEMPERATURE as dumpsys battery gives them (status 2: charging)")
+    parser.add_argument("--thermal-status", type=int, default=0)
+    parser.add_argument("--health-hang", type=float, default=0.0,
+                        help="seconds the phone takes before it answers df or dumpsys battery or thermalservice")
     args = parser.parse_args()
 
     os.makedirs(args.record, exist_ok=True)
     compiler = Compiler(args.form, args.fail_package, args.line_delay, args.step_dir, args.vanish_after,
                         args.skip_compile, args.debuggable, args.record)
+    compiler.health = Health(args.health_form, args.free_mib << 10, args.total_mib << 10,
+                             tuple(int(value) for value in args.battery.split(",")), args.thermal_status,
+                             args.health_hang)
+    compiler.app_kib = args.app_mib << 10
     phone = Phone(args.record, args.unauthorized, compiler, args.model)
     listener = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
     # Its connections' ports stay taken a while after they close: plugged in

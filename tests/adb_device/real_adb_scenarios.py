@@ -8,8 +8,10 @@ Platform-Tools 33.0.3 (KESTROVA_TEST_ADB picks the client), {error} standing
 for the prefix that each puts before its own errors."""
 
 import os
-import time
+import re
+import socket
 import sys
+import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path[:0] = [HERE, os.path.join(HERE, "..", "e2e")]
@@ -18,12 +20,13 @@ from adb_lab import AdbLab, find_adb, free_loopback_port  # noqa: E402
 from checks import TITLE_PACE, Scenarios, check, check_equal, report, runner_arguments, wait_for_title  # noqa: E402
 from texts import (  # noqa: E402
     ADB_MISSING, ASK_CONNECT_ADDRESS, ASK_PAIRING_CODE, COMPILE_DONE, COMPILING, CONNECTED, CONNECT_STEPS,
-    EVERYTHING_SCRIPT, HINT_NO_DEVICE, HINT_OFFLINE, HINT_UNAUTHORIZED, NO_ANSWER, NO_PAIR_ON_PATH,
-    PAIRING_ADDRESS_GONE, PAIR_AGAIN_OFFER, PRESS_ENTER, SPEED_SCRIPT, TITLE, WINDOW_TITLE, WIRELESS_OFFER,
-    WRONG_CODE, all_phones_done, all_phones_failed, apps_failed, apps_not_compiled, compile_cut_short,
-    compile_failed, compile_failed_with_hint, connecting, cut_short_lines, device_list_screen, failed_apps_lines,
-    go_on_offer, lines, menu, no_usable_phone, not_compiled_lines, pairing, pairing_screen, progress_count,
-    progress_counts,
+    EVERYTHING_SCRIPT, HEALTH_QUERY, HINT_NO_DEVICE, HINT_OFFLINE, HINT_UNAUTHORIZED, NO_ANSWER, NO_PAIR_ON_PATH,
+    PAIRING_ADDRESS_GONE, PAIR_AGAIN_OFFER, PRESS_ENTER, RESET_SCRIPT, SPEED_SCRIPT, TITLE, UNDONE, WINDOW_TITLE,
+    WIRELESS_OFFER, WRONG_CODE, all_phones_done, all_phones_failed, apps_failed, apps_not_compiled,
+    compile_cut_short, compile_failed, compile_failed_with_hint, connecting, cut_short_lines, device_list_screen,
+    done_short_of_space, failed_apps_lines, go_on_offer, health_warning, lines, low_battery, low_space, menu,
+    no_usable_phone, not_compiled_lines, pairing, pairing_screen, progress_count, progress_counts, space_too_low,
+    thermal_status, too_hot,
 )
 from workspace import Workspace  # noqa: E402
 
@@ -32,6 +35,8 @@ PACKAGES = ["com.android.settings", "com.android.contacts", "com.android.camera2
 PROGRESS = [f"{index}/{len(PACKAGES)}: {package}" for index, package in enumerate(PACKAGES, 1)]
 FAILING_PACKAGE = "com.android.chrome"
 PHONE = "product:kestrova_test_phone model:Kestrova_Test_Phone device:kestrova_test_phone"
+MODEL = "Kestrova_Test_Phone"
+HEALTH_COMMAND = HEALTH_QUERY.removeprefix("shell -n ")
 
 SCENARIOS = Scenarios()
 scenario = SCENARIOS
@@ -93,12 +98,72 @@ def one_phone_is_listed_and_compiled_both_ways(ws, lab):
         check_equal(phone.session_stdin(session), command, "the bytes the phone's shell received")
         back_to_menu(term)
     check_equal([len(phone.session_stdin(n)) for n in (1, 2)], [61, 56], "bytes delivered")
-    # The package count is asked with the command in the service; the compile
-    # takes the raw shell protocol v2 service, as adb does when stdin is a file;
-    # after each success, the phone's record, read by a command that takes no input.
-    check_equal(phone.services(), ["shell,v2,TERM=xterm,raw:cmd package list packages", "shell,v2,TERM=xterm,raw:",
-                                   "shell,v2,TERM=xterm,raw:dumpsys -t 60 package dexopt"] * 2,
+    # Space, battery and heat, then the package count are asked with the
+    # command in the service; the compile takes the raw shell protocol v2
+    # service, as adb does when stdin is a file; after each success, the
+    # phone's record, read by a command that takes no input; then its space.
+    check_equal(phone.services(), ["shell,v2,TERM=xterm,raw:" + HEALTH_COMMAND,
+                                   "shell,v2,TERM=xterm,raw:cmd package list packages", "shell,v2,TERM=xterm,raw:",
+                                   "shell,v2,TERM=xterm,raw:dumpsys -t 60 package dexopt",
+                                   "shell,v2,TERM=xterm,raw:df -k /data"] * 2,
                 "services opened on the phone")
+
+
+# --- space, battery and heat before the compile ------------------------------------
+
+
+@scenario
+def low_space_is_warned_enter_goes_back_y_compiles(ws, lab):
+    phone, = add_phones(lab, [["--free-mib", "1024"]])
+    term = start_kestrova(ws, lab)
+    warning = health_warning([(1, phone.serial, MODEL, [low_space("1.0 GB")])])
+    term.send_line("2")
+    term.expect_screen(warning, "the warning")
+    term.send_line("")
+    term.expect_screen(menu("ON"), "the menu after Enter")
+    check_equal(phone.session_count(), 0, "shells that read a compile from their input")
+    term.send_line("2")
+    term.expect_screen(warning, "the warning again")
+    term.send_line("Y")
+    term.expect_screen(COMPILE_DONE, "the completion screen after Y")
+    check_equal(term.screens()[-2], COMPILING + lines(*PROGRESS, "Success"), "the compile, on a cleared screen")
+    back_to_menu(term)
+    check_equal(phone.session_stdin(1), EVERYTHING_SCRIPT, "the bytes the phone's shell received")
+
+
+# name: (the phone's options, the risks the warning names; none: it compiles as today)
+HEALTH = {
+    "low_battery_discharging": (["--battery", "15,3,300"], [low_battery(15)]),
+    "low_battery_charging": (["--battery", "15,2,300"], []),
+    "hot_phone": (["--battery", "80,2,460"], [too_hot("46.0")]),
+    "thermal_status_severe": (["--thermal-status", "3"], [thermal_status(3)]),
+    "android9_low_battery": (["--health-form", "android9", "--battery", "20,4,300"], [low_battery(20)]),
+    "full_phone": (["--free-mib", "300", "--total-mib", "32768"], [space_too_low("300 MB")]),
+    "android6_full_phone_cannot_tell": (["--health-form", "android6", "--free-mib", "300"], []),
+    "phone_without_df_and_dumpsys": (["--health-form", "none", "--free-mib", "300"], []),
+    "phone_that_answers_too_late": (["--health-hang", "30", "--free-mib", "300"], []),
+}
+
+
+def health_scenario(name, phone_options, risks):
+    def run(ws, lab):
+        phone, = add_phones(lab, [phone_options])
+        term = start_kestrova(ws, lab)
+        term.send_line("3")
+        if risks:
+            term.expect_screen(health_warning([(1, phone.serial, MODEL, risks)]), "the warning")
+            term.send_line("y")
+        term.expect_screen(COMPILE_DONE, "the completion screen")
+        check_equal(term.screens()[-2], COMPILING + lines(*PROGRESS, "Success"), "what the compile showed")
+        back_to_menu(term)
+        check_equal(phone.session_stdin(1), SPEED_SCRIPT, "the bytes the phone's shell received")
+
+    run.__name__ = f"before_the_compile_{name}"
+    return run
+
+
+for name, case in HEALTH.items():
+    scenario(health_scenario(name, *case))
 
 
 # --- the phone's verdict on each app ---------------------------------------------
@@ -189,6 +254,64 @@ def slow_phone_scenario(name, phone_options, phone_lines, failed_apps):
 
 for name, case in SLOW_PHONES.items():
     scenario(slow_phone_scenario(name, *case))
+
+
+TIME_TO_GO = re.compile(r"  已用 (\d+) 分 (\d+) 秒  预计还需 (\d+) 分  电量 (\d+)% 充电中$")
+
+
+@scenario
+def slow_phone_shows_the_time_to_go_and_its_battery(ws, lab):
+    # The phone holds back its 4th line until 30 s have passed: by then it
+    # has reported 3 apps of 5, and the pace is known.
+    add_phones(lab, [["--step-dir", ws.steps, "--battery", "64,2,300"]])
+    term = start_kestrova(ws, lab)
+    term.send_line("2")
+    for line in (2, 3):
+        ws.let_through(line)
+    term.expect_screen(COMPILING + lines(*PROGRESS[:3]), "three apps reported")
+    started = time.monotonic()
+    wait_for_title(term, lambda title: "  电量 64% 充电中" in title, "the battery read before the compile")
+    check("预计还需" not in term.title(), "a time to go before 30 s have passed")
+    time.sleep(max(0.0, 31 - (time.monotonic() - started)))
+    ws.let_through(4)
+
+    def time_to_go(title):
+        shown = TIME_TO_GO.search(title or "")
+        return shown is not None and progress_counts(title) == progress_count(4, len(PACKAGES)) and shown[3] == "1"
+
+    wait_for_title(term, time_to_go, "4 of 5 apps in 30 s and more: 1 minute to go, and the battery")
+    ws.let_through(5)
+    ws.let_through(6)
+    term.expect_screen(COMPILE_DONE, "the completion screen")
+    back_to_menu(term)
+
+
+UNDO_FORMS = {"android7_13": ([], [*PROGRESS, "Success"]), "android14": (ART, art_lines([]))}
+
+
+def undo_scenario(name, phone_options, phone_lines):
+    def run(ws, lab):
+        # 2500 MiB free; each of the 5 apps' compiles takes 200 MiB.
+        phone, = add_phones(lab, [phone_options + ["--free-mib", "2500", "--app-mib", "200"]])
+        term = start_kestrova(ws, lab)
+        term.send_line("2")
+        term.expect_screen(done_short_of_space("1000 MB", "1.4 GB"), "the space taken and left, and the offer")
+        term.send_line("U")
+        term.expect_screen(UNDONE, "the undo's own verdict")
+        check_equal(term.screens()[-2], lines("正在撤销编译, 请耐心等待....", *phone_lines), "the undo shown as a compile")
+        check_equal(phone.session_stdin(2), RESET_SCRIPT, "what the phone's shell got")
+        back_to_menu(term)
+        # The space is free again: no warning before the next compile, which
+        # takes it again.
+        term.send_line("3")
+        term.expect_screen(done_short_of_space("1000 MB", "1.4 GB"), "the next compile, with no warning before")
+
+    run.__name__ = f"{name}_compile_that_filled_the_phone_undone"
+    return run
+
+
+for name, case in UNDO_FORMS.items():
+    scenario(undo_scenario(name, *case))
 
 
 # --- a compile cut short: the phone unplugged, or the adb server killed --------------
@@ -542,6 +665,20 @@ def two_phones_all_at_once(ws, lab):
 
 
 @scenario
+def all_phones_name_the_one_at_risk(ws, lab):
+    term, phones, listed = pick_from_device_list(ws, lab, extra_options=([], ["--battery", "12,3,300"]))
+    at_risk = phones[1]
+    number = listed.index(at_risk) + 1
+    term.send_line("a")
+    term.expect_screen(health_warning([(number, at_risk.serial, TWO_MODELS[1], [low_battery(12)])]),
+                       "the warning naming the phone at risk")
+    term.send_line("Y")
+    term.expect_screen(all_phones_done(list_rows(phones, listed)), "the completion screen naming each phone")
+    back_to_menu(term)
+    check_equal([phone.session_stdin(1) for phone in listed], [EVERYTHING_SCRIPT] * 2, "what each phone's shell got")
+
+
+@scenario
 def all_phones_with_a_failing_app_on_android14(ws, lab):
     ws.add_sound_file()
     android14 = ["--form", "art", "--fail-package", FAILING_PACKAGE]
@@ -691,6 +828,27 @@ def wireless_pairing_with_nothing_listening_gets_its_next_step(ws, lab):
                        "adb's answer and the next step")
     back_to_menu(term)
 
+
+
+@scenario
+def wireless_pairing_with_an_address_that_never_answers_is_cut_off(ws, lab):
+    """A port that takes the connection and never answers (adb pair would
+    wait for ever): Kestrova gives up on it and says what to check."""
+    with socket.create_server(("127.0.0.1", 0)) as silent:
+        address = "127.0.0.1:%d" % silent.getsockname()[1]
+        term = start_kestrova(ws, lab)
+        term.send_line("1")
+        term.expect_screen(lines("List of devices attached", "", HINT_NO_DEVICE, "", WIRELESS_OFFER, PRESS_ENTER))
+        term.send_line("W")
+        term.expect_screen(pairing_screen(), "the pairing screen")
+        pair_with(term, address, "482915")
+        if lab.client_version == "29.0.6":
+            next_steps = lines(pairing(address), "adb: unknown command pair", "", NO_PAIR_ON_PATH, PRESS_ENTER)
+        else:
+            next_steps = lines(pairing(address), "", PAIRING_ADDRESS_GONE, NO_ANSWER, PAIR_AGAIN_OFFER, PRESS_ENTER)
+        term.timeout += 20  # Kestrova gives adb pair 20 s
+        term.expect_screen(next_steps, "the next steps once adb pair is cut off")
+        back_to_menu(term)
 
 def pair_with(term, address, code):
     """Answers the pairing screen's two questions (a pseudo-terminal echoes

@@ -41,7 +41,12 @@ class ConnectedPhone(unittest.TestCase):
         cls.art = cls.lab.add_phone("--form", "art")
         cls.art_failing = cls.lab.add_phone("--form", "art", "--fail-package", "com.example.notes",
                                             "--fail-package", "com.android.contacts")
-        for phone in (cls.plain, cls.failing, cls.failing_several, cls.art, cls.art_failing):
+        cls.android9 = cls.lab.add_phone("--health-form", "android9", "--battery", "15,3,463")
+        cls.android6 = cls.lab.add_phone("--health-form", "android6")
+        # 2500 MiB free, each app's compile takes 200 MiB of it.
+        cls.filling = cls.lab.add_phone("--free-mib", "2500", "--app-mib", "200")
+        for phone in (cls.plain, cls.failing, cls.failing_several, cls.art, cls.art_failing, cls.android9,
+                      cls.android6, cls.filling):
             assert cls.lab.connect(phone) == "connected to " + phone.serial
 
     @classmethod
@@ -122,6 +127,36 @@ class ConnectedPhone(unittest.TestCase):
                 term = self.lab.env.get("TERM")
                 self.assertEqual(self.plain.services()[-1], f"shell,v2,{f'TERM={term},' if term else ''}raw:{command}")
                 self.assertEqual(self.plain.session_count(), sessions, "a session for a named command")
+
+    def available_kib(self, phone):
+        df = self.lab.adb("-s", phone.serial, "shell", "-n", "df", "-k", "/data").stdout.decode().splitlines()
+        self.assertEqual(df[0].split()[:4], ["Filesystem", "1K-blocks", "Used", "Available"])
+        return int(df[-1].split()[3])
+
+    def test_space_battery_and_heat_in_each_form(self):
+        cases = [
+            # (phone, command, what its output holds, what its errors hold)
+            (self.plain, "dumpsys battery", "  status: 2\n  health: 2\n  present: true\n  level: 80\n", ""),
+            (self.plain, "dumpsys thermalservice", "\nThermal Status: 0\n", ""),
+            (self.android9, "dumpsys battery", "  level: 15\n  scale: 100\n  voltage: 4123\n  temperature: 463\n",
+             ""),
+            (self.android9, "dumpsys thermalservice", "", "Can't find service: thermalservice\n"),
+            (self.android6, "df -k /data", "Filesystem               Size     Used     Free   Blksize\n", ""),
+        ]
+        for phone, command, out, err in cases:
+            with self.subTest(phone=phone.serial, command=command):
+                result = self.lab.adb("-s", phone.serial, "shell", "-n", command)
+                self.assertIn(out, result.stdout.decode())
+                self.assertIn(err, result.stderr.decode())
+        self.assertEqual(self.available_kib(self.plain), 50 << 20)
+
+    def test_space_shrinks_as_apps_compile_and_comes_back_on_reset(self):
+        self.assertEqual(self.available_kib(self.filling), 2500 << 10)
+        self.lab.adb("-s", self.filling.serial, "shell", stdin=EVERYTHING)
+        self.assertEqual(self.available_kib(self.filling), (2500 - 5 * 200) << 10)
+        result = self.lab.adb("-s", self.filling.serial, "shell", stdin=b"cmd package compile --reset -a")
+        self.assertEqual((result.stdout, result.returncode), (PROGRESS + b"Success\n", 0))
+        self.assertEqual(self.available_kib(self.filling), 2500 << 10)
 
 
 class VanishingPhone(unittest.TestCase):

@@ -8,16 +8,17 @@ import time
 
 from checks import TITLE_PACE, NotOnThisSystem, Scenarios, check, check_equal, check_same_bytes, wait_for_title
 from texts import (
-    CLEAR, COMPILE_DONE, COMPILING, EVERYTHING_SCRIPT, FAKE_COMPILE_OUTPUT, FAKE_DEVICES, FAKE_PACKAGES,
-    HELP_PAGE, HINT_MORE_THAN_ONE, HINT_NO_DEVICE, HINT_OFFLINE, HINT_OTHER_ADB, HINT_UNAUTHORIZED, INVALID_CHOICE,
-    PRESS_ENTER, RECORD_QUERY, SETTINGS_OFF, SETTINGS_ON, SPEED_SCRIPT, TITLE, WINDOW_TITLE, all_phones_done,
-    all_phones_failed, apps_failed, apps_not_compiled, compile_calls, compile_cut_short, compile_done_beside,
-    compile_failed, compile_failed_with_hint, compiled_calls, cut_short_lines, device_list_screen, failed_apps_lines,
-    fake_device_rows, fake_phones, go_on_offer, lines, menu, no_usable_phone, not_compiled_lines, progress_count,
-    progress_counts, script_not_written, settings_not_saved,
-    ASK_CONNECT_ADDRESS, ASK_PAIRING_CODE, CONNECT_ADDRESS_GONE, CONNECT_STEPS, CONNECTED, NO_ANSWER, NO_PAIR_IN_ZIP, NO_PAIR_ON_PATH,
-    NOT_TRUSTED, PAIR_AGAIN_OFFER, PAIRING_ADDRESS_GONE, WIRELESS_OFFER, WRONG_CODE, connecting, pairing,
-    pairing_screen,
+    ASK_CONNECT_ADDRESS, ASK_PAIRING_CODE, CLEAR, COMPILE_DONE, COMPILING, CONNECTED, CONNECT_ADDRESS_GONE,
+    CONNECT_STEPS, EVERYTHING_SCRIPT, FAKE_COMPILE_OUTPUT, FAKE_DEVICES, FAKE_PACKAGES, HEALTH_QUERY, HELP_PAGE,
+    HINT_MORE_THAN_ONE, HINT_NO_DEVICE, HINT_OFFLINE, HINT_OTHER_ADB, HINT_UNAUTHORIZED, INVALID_CHOICE,
+    NOT_TRUSTED, NO_ANSWER, NO_PAIR_IN_ZIP, NO_PAIR_ON_PATH, PAIRING_ADDRESS_GONE, PAIR_AGAIN_OFFER, PRESS_ENTER,
+    RECORD_QUERY, RESET_SCRIPT, SETTINGS_OFF, SETTINGS_ON, SPACE_QUERY, SPEED_SCRIPT, TITLE, UNDONE, WINDOW_TITLE,
+    WIRELESS_OFFER, WRONG_CODE, all_phones_done, all_phones_failed, apps_failed, apps_not_compiled, compile_calls,
+    compile_cut_short, compile_done_beside, compile_failed, compile_failed_with_hint, compiled_calls, connecting,
+    cut_short_lines, device_list_screen, done_short_of_space, failed_apps_lines, fake_device_rows, fake_phones,
+    go_on_offer, health_warning, lines, low_battery, low_space, menu, no_usable_phone, not_compiled_lines, pairing,
+    pairing_screen, progress_count, progress_counts, script_not_written, settings_not_saved, space_too_low,
+    thermal_status, too_hot,
 )
 from workspace import Passed
 
@@ -707,10 +708,11 @@ def go_on_scenario(name, env, first_lines, first_result, steps):
             if result.startswith(lines("", "编译完成!!")):
                 check(ws.played_tone(), "the tone is played when going on succeeds")
         back_to_menu(term)
-        calls = ws.adb_calls()
+        # The record is read after a compile the phone reported as successful.
+        calls = [call for call in ws.adb_calls() if RECORD_QUERY not in call]
         first = ["devices -l"] + compile_calls()
         check_equal(calls[:len(first)], first, "the first compile's adb calls")
-        going = [call for call in calls[len(first):] if RECORD_QUERY not in call]
+        going = calls[len(first):]
         check_equal(going, [call for call in GOING_ON_CALLS if RECORD_QUERY not in call] * len(steps),
                     "each R: the phone by its serial, its packages asked again, one shell")
 
@@ -990,6 +992,142 @@ def device_list_answers_do_what_they_say(ws):
         check_equal((calls[:1], sorted(calls[1:])), (["devices -l"], sorted(shells)), f"adb calls after {answer!r}")
 
 
+# --- a phone at risk before its compile ---------------------------------------
+
+GIB = 1 << 20  # in KiB
+
+# The stand-in's settings for a phone at risk, and the risks the warning names.
+PHONES_AT_RISK = [
+    ({"FAKE_ADB_FREE_KIB": str(GIB)}, [low_space("1.0 GB")]),
+    # 5 % of 100 GiB is more than 500 MiB: Android's low line is 500 MiB.
+    ({"FAKE_ADB_FREE_KIB": str(499 << 10)}, [space_too_low("499 MB")]),
+    ({"FAKE_ADB_BATTERY": "15,3,300"}, [low_battery(15)]),
+    ({"FAKE_ADB_BATTERY": "29,4,300"}, [low_battery(29)]),
+    ({"FAKE_ADB_BATTERY": "80,2,463"}, [too_hot("46.3")]),
+    ({"FAKE_ADB_THERMAL": "2"}, [thermal_status(2)]),
+    ({"FAKE_ADB_FREE_KIB": str(GIB), "FAKE_ADB_BATTERY": "10,3,450"},
+     [low_space("1.0 GB"), low_battery(10), too_hot("45.0")]),
+]
+
+
+@scenario
+def phone_at_risk_is_warned_and_enter_goes_back(ws):
+    for env, risks in PHONES_AT_RISK:
+        term = ws.start(**env)
+        term.expect_screen(TITLE + menu("ON"))
+        open(os.path.join(ws.record, "calls.txt"), "w").close()
+        term.send_line("2")
+        term.expect_screen(health_warning([(1, "FAKE0001", "Pixel_7", risks)]), f"the warning with {env}")
+        term.send_line("")
+        term.expect_screen(menu("ON"), f"the menu after Enter with {env}")
+        check_equal(ws.adb_calls(), ["devices -l", HEALTH_QUERY], f"adb calls with {env}: nothing compiled")
+        end_run(term)
+
+
+@scenario
+def phone_at_risk_compiles_after_y(ws):
+    for answer in ["Y", " y "]:
+        term = ws.start(FAKE_ADB_FREE_KIB=str(GIB))
+        term.expect_screen(TITLE + menu("ON"))
+        open(os.path.join(ws.record, "calls.txt"), "w").close()
+        term.send_line("3")
+        term.expect_screen(health_warning([(1, "FAKE0001", "Pixel_7", [low_space("1.0 GB")])]), "the warning")
+        term.send_line(answer)
+        term.expect_screen(COMPILE_DONE, f"the completion screen after {answer!r}")
+        if term.shows_control_sequences:
+            check_equal(term.screens()[-2], COMPILING + FAKE_COMPILE_OUTPUT, "the compile starts on a cleared screen")
+        back_to_menu(term)
+        check_equal(ws.adb_calls(), ["devices -l"] + compiled_calls(), f"adb calls after {answer!r}")
+        end_run(term)
+
+
+# A phone that cannot tell (older Android, or no answer in time) compiles as today.
+SILENT_PHONES = [{"FAKE_ADB_NO_HEALTH": "1"}, {"FAKE_ADB_HEALTH_HANG_MS": "60000", "FAKE_ADB_FREE_KIB": "1"}]
+
+
+@scenario
+def phone_that_cannot_answer_compiles_as_today(ws):
+    for env in SILENT_PHONES:
+        term = ws.start(**env)
+        term.expect_screen(TITLE + menu("ON"))
+        term.send_line("2")
+        term.expect_screen(COMPILE_DONE, f"the completion screen with {env}")
+        if term.shows_control_sequences:
+            check_equal(term.screens()[-2], COMPILING + FAKE_COMPILE_OUTPUT, f"what the compile showed with {env}")
+        back_to_menu(term)
+        end_run(term)
+
+
+@scenario
+def all_phones_name_each_phone_at_risk(ws):
+    term = ws.start(FAKE_ADB_PHONES=fake_phones(TWO_PHONES), FAKE_ADB_HEALTH_SERIAL="FAKE0002",
+                    FAKE_ADB_BATTERY="12,3,300")
+    term.expect_screen(TITLE + menu("ON"))
+    for answer, screen in [("", menu("ON")), ("Y", TWO_PHONES_ALL_DONE)]:
+        open(os.path.join(ws.record, "calls.txt"), "w").close()
+        term.send_line("2")
+        term.expect_screen(TWO_PHONES_LIST, "the list of ready phones")
+        term.send_line("A")
+        term.expect_screen(health_warning([(2, "FAKE0002", None, [low_battery(12)])]), "the warning naming phone 2")
+        term.send_line(answer)
+        term.expect_screen(screen, f"the screen after {answer!r}")
+        compiled = compiled_on("FAKE0001", "FAKE0002") if answer else []
+        asked = [f"ANDROID_SERIAL={serial} {HEALTH_QUERY}" for serial in ("FAKE0001", "FAKE0002")]
+        calls = ws.adb_calls()
+        check_equal((calls[:1], sorted(calls[1:])), (["devices -l"], sorted(set(asked + compiled))),
+                    f"adb calls after {answer!r}")
+        if answer:
+            back_to_menu(term)
+    end_run(term)
+
+
+# The phone has 3 GiB free before the compile and 1 GiB after it.
+SHORT_AFTER = {"FAKE_ADB_FREE_KIB": str(3 * GIB), "FAKE_ADB_FREE_AFTER_KIB": str(GIB)}
+
+
+@scenario
+def compile_that_left_the_phone_short_of_space_can_be_undone(ws):
+    term = ws.start(**SHORT_AFTER)
+    term.expect_screen(TITLE + menu("ON"))
+    term.send_line("2")
+    term.expect_screen(done_short_of_space("2.0 GB", "1.0 GB"), "the space taken and left, and the undo offer")
+    term.send_line("u")
+    term.expect_screen(UNDONE, "the undo's own verdict")
+    if term.shows_control_sequences:
+        check_equal(term.screens()[-2], COMPILING.replace("编译中".encode(), "正在撤销编译".encode())
+                    + FAKE_COMPILE_OUTPUT, "the undo shown as a compile")
+    check_equal(ws.adb_stdin(), RESET_SCRIPT, "the script the phone's shell got")
+    check(not os.path.exists(os.path.join(ws.work, "Reset.txt")), "the undo's script is left behind")
+    back_to_menu(term)
+    check_equal(ws.adb_calls()[-2:], ["ANDROID_SERIAL=FAKE0001 shell -n cmd package list packages",
+                                      "ANDROID_SERIAL=FAKE0001 shell"], "the undo's adb calls")
+
+
+@scenario
+def enter_at_the_undo_offer_undoes_nothing(ws):
+    term = ws.start(**SHORT_AFTER)
+    term.expect_screen(TITLE + menu("ON"))
+    term.send_line("2")
+    term.expect_screen(done_short_of_space("2.0 GB", "1.0 GB"), "the undo offer")
+    term.send_line("R")
+    term.expect_screen(menu("ON"), "the menu: R is no answer to this offer")
+    check_equal(ws.adb_calls(), ["devices -l"] + compiled_calls(), "adb calls: nothing undone")
+
+
+@scenario
+def all_phones_name_the_space_each_compile_took(ws):
+    term = ws.start(FAKE_ADB_PHONES=fake_phones(TWO_PHONES), FAKE_ADB_HEALTH_SERIAL="FAKE0002", **SHORT_AFTER)
+    term.expect_screen(TITLE + menu("ON"))
+    term.send_line("2")
+    term.expect_screen(TWO_PHONES_LIST, "the list of ready phones")
+    term.send_line("a")
+    term.expect_screen(all_phones_done([("FAKE0001", "Pixel_7"), ("FAKE0002", None)],
+                                       endings=[[], ["编译完成, 占用 2.0 GB 存储空间",
+                                                         "本次编译占用了 2.0 GB 存储空间, 手机仅剩 1.0 GB."]]),
+                       "each phone's row")
+    back_to_menu(term)
+
+
 # Answers that match no choice on the list of two phones.
 WRONG_ANSWERS = ["3", "x", "0", "1 2"]
 
@@ -1079,7 +1217,8 @@ def all_phones_with_mixed_results_name_every_phone(ws):
     calls = ws.adb_calls()
     check_equal((calls[:1], sorted(calls[1:])),
                 (["devices -l"], sorted([*compiled_calls("FAKE0001"), *compile_calls("R5CT20ABCDE"),
-                                         *compile_calls("GONE0003")])),
+                                         # offline before its compile: no space told before, none read after
+                                         *compile_calls("GONE0003")[:-1]])),
                 "adb calls: one shell per ready phone")
 
 
@@ -1104,7 +1243,8 @@ def serial_set_by_the_user_skips_the_list(ws):
     term.send_line("2")
     term.expect_screen(COMPILE_DONE)
     back_to_menu(term)
-    check_equal(ws.adb_calls(), compiled_calls("FAKE0002"), "adb calls")
+    # A phone named by the user is not in adb's list: not asked for its health.
+    check_equal(ws.adb_calls(), compiled_calls("FAKE0002", checked=False), "adb calls")
 
 
 # One ready phone beside phones adb cannot use: no list, the ready one
@@ -1604,7 +1744,9 @@ def wireless_phone_beside_usb_phones_is_named_by_its_address(ws):
     term.send_line("2")
     term.expect_screen(COMPILE_DONE, "the compile on the phone by its address")
     back_to_menu(term)
-    check_equal(ws.adb_calls()[-3:], compiled_calls(CONNECT_ADDRESS), "the compile named the phone by its address")
+    compile_by_address = compiled_calls(CONNECT_ADDRESS)
+    check_equal(ws.adb_calls()[-len(compile_by_address):], compile_by_address,
+                "the compile named the phone by its address")
     end_run(term)
 
 

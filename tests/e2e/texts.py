@@ -12,7 +12,8 @@ TASKBAR_START = b"\x1b]9;4;"
 # While a compile runs: "TITLE  -  编译中 37/212 (17%)  已用 6 分 12 秒", the
 # count alone when the total is not known; several phones each as "[1] 37/212 (17%)".
 PROGRESS_TITLE_START = WINDOW_TITLE + "  -  编译中 "
-PROGRESS_TITLE_ELAPSED = re.compile(r"  已用 (\d+) 分 ([0-5]?\d) 秒$")
+# The time taken, then the time to go and the battery once they are known.
+PROGRESS_TITLE_ELAPSED = re.compile(r"  已用 (\d+) 分 ([0-5]?\d) 秒(?:  预计还需 (\d+) 分)?(?:  电量 (\d+)%( 充电中)?)?$")
 
 
 def progress_count(reported, total):
@@ -186,15 +187,22 @@ FAKE_PACKAGES = ["com.android.settings", "com.android.phone", "com.example.notes
 # asked first, then the compile, each with the phone named, if it is.
 
 
-def compile_calls(serial=None):
+HEALTH_QUERY = "shell -n df -k /data; echo ==battery==; dumpsys battery; echo ==thermal==; dumpsys thermalservice"
+SPACE_QUERY = "shell -n df -k /data"
+
+
+def compile_calls(serial=None, checked=True, record=False):
+    """The adb calls of a compile; `checked`: a phone from adb's list is
+    asked for its space, battery and heat before, and its space after;
+    `record`: the phone reported success, and its record is read."""
     named = f"ANDROID_SERIAL={serial} " if serial is not None else ""
-    return [named + "shell -n cmd package list packages", named + "shell"]
+    return ([named + HEALTH_QUERY] * checked + [named + "shell -n cmd package list packages", named + "shell"]
+            + [named + RECORD_QUERY] * record + [named + SPACE_QUERY] * checked)
 
 
-def compiled_calls(serial=None):
+def compiled_calls(serial=None, checked=True):
     """The adb calls of a compile the phone reported as successful: then its record is read."""
-    named = f"ANDROID_SERIAL={serial} " if serial is not None else ""
-    return compile_calls(serial) + [named + RECORD_QUERY]
+    return compile_calls(serial, checked, record=True)
 
 FAKE_COMPILE_OUTPUT = lines(
     "1/3: com.android.settings", "2/3: com.android.phone", "3/3: com.example.notes", "Success"
@@ -331,8 +339,9 @@ def phone_results(phones, endings, unusable=()):
     return rows
 
 
-def all_phones_done(phones, unusable=()):
-    return lines("", "编译完成!!", "", *phone_results(phones, [[]] * len(phones), unusable),
+def all_phones_done(phones, unusable=(), endings=None):
+    """`endings`: what each phone's row says besides "编译完成" (default: nothing)."""
+    return lines("", "编译完成!!", "", *phone_results(phones, endings or [[]] * len(phones), unusable),
                  *left_out_below(unusable, phones), PRESS_ENTER)
 
 
@@ -361,3 +370,58 @@ def fake_phones(phones):
 # Wine's cmd.exe under LANG=zh_CN.UTF-8, when it finds no adb (it writes this
 # in the console's code page, GBK).
 WINE_CMD_NOT_FOUND_ZH = "无法将 \"adb devices -l\" 识别为内部或外部命令，或者批处理脚本。"
+
+
+# --- a phone at risk before its compile ------------------------------------------
+
+FREE_SPACE_STEP = "请先删除不用的应用或文件, 释放空间."
+COOL_DOWN_STEP = "请让手机冷却, 并取下手机壳."
+COMPILE_ANYWAY = "输入 Y 并按 Enter 仍然编译; 直接按 Enter 返回主菜单."
+
+
+def low_space(size):
+    return f"存储空间仅剩 {size}, 编译全部应用要写入数 GB 数据: {FREE_SPACE_STEP}"
+
+
+def space_too_low(size):
+    return f"存储空间仅剩 {size}, 已低于 Android 的存储空间不足线, 编译很可能会失败: {FREE_SPACE_STEP}"
+
+
+def low_battery(percent):
+    return f"电量仅剩 {percent}%, 且未在充电: 请先连接充电器."
+
+
+def too_hot(degrees):
+    return f"手机温度 {degrees}°C, 过热: {COOL_DOWN_STEP}"
+
+
+def thermal_status(status):
+    return f"手机已过热 (温度状态 {status}): {COOL_DOWN_STEP}"
+
+
+def health_warning(phones):
+    """The warning before a compile: each phone at risk, (number in the list,
+    serial, model or None, its risk lines)."""
+    number = max(len(str(n)) for n, *_ in phones)
+    serial_width = max(len(serial) for _, serial, _, _ in phones)
+    out = ["编译前检查发现以下风险:", ""]
+    for n, serial, model, risks in phones:
+        out.append(f"{n:>{number + 1}}. " + (serial.ljust(serial_width) + "  " + model if model else serial))
+        out += [" " * (number + 3) + risk for risk in risks]
+    return lines(*out, "", COMPILE_ANYWAY)
+
+
+UNDO_OFFER = "输入 U 并按 Enter 撤销本次编译, 释放空间."
+RESET_SCRIPT = b"cmd package compile --reset -a; echo kestrova-end:$?"
+
+
+def space_after_compile(took, left):
+    return f"本次编译占用了 {took} 存储空间, 手机仅剩 {left}."
+
+
+def done_short_of_space(took, left):
+    """The completion screen of a compile on one phone that left it short of space."""
+    return lines("", "编译完成!!", "", space_after_compile(took, left), UNDO_OFFER, PRESS_ENTER)
+
+
+UNDONE = lines("", "已撤销编译", PRESS_ENTER)

@@ -11,7 +11,7 @@ from checks import Scenarios, check, check_equal
 from piped import PipedRun
 from texts import (
     CLEAR, COMPILE_DONE, COMPILING, EVERYTHING_SCRIPT, FAKE_COMPILE_OUTPUT, FAKE_DEVICES, HELP_PAGE,
-    INVALID_CHOICE, PRESS_ENTER, RECORD_QUERY, SETTINGS_ON, SPEED_SCRIPT, compile_calls, compile_failed, lines, menu,
+    INVALID_CHOICE, PRESS_ENTER, SETTINGS_ON, SPEED_SCRIPT, compile_failed, compiled_calls, lines, menu,
     script_not_written, settings_not_saved,
 )
 
@@ -296,7 +296,7 @@ def script_file_as_a_folder_is_reported_and_adb_not_run(ws):
         check_equal(run.output.split(CLEAR)[-2], script_not_written(blocked, "Is a directory"), f"the error for {blocked}")
         check_equal(ws.adb_calls(), [], f"adb calls with {blocked} blocked")
         passes(run, 3, other_choice.encode() + b"\n\n")
-        check_equal(ws.adb_calls(), ["devices -l"] + compile_calls() + [RECORD_QUERY],
+        check_equal(ws.adb_calls(), ["devices -l"] + compiled_calls(),
                     f"adb calls after choosing {other_choice}")
         run.end_input()
         check_equal(run.wait_exit(), 0, "exit status")

@@ -165,4 +165,23 @@ TEST(RunCommandLinesTest, CommandGetsNoDescriptorButItsStandardStreams) {
 }
 #endif
 
+#ifndef _WIN32
+// A question that must not hold anything up: once its time is up, the
+// command is ended and what it said so far is kept.
+TEST(RunCommandLinesTimeLimitTest, EndsACommandWhoseTimeIsUp) {
+  std::string said;
+  const auto statuses =
+      platform::RunCommandLines({{"echo early; sleep 60; echo late", {}, std::chrono::milliseconds(300)},
+                                 {"echo quick", {}, std::chrono::milliseconds(30000)}},
+                                [&](std::size_t index, platform::Stream, std::string_view bytes) {
+                                  if (index == 0) said.append(bytes);
+                                });
+  EXPECT_TRUE(statuses[0].timed_out);
+  EXPECT_NE(statuses[0].exit_code, 0);
+  EXPECT_EQ(said, "early\n");
+  EXPECT_FALSE(statuses[1].timed_out);
+  EXPECT_EQ(statuses[1].exit_code, 0);
+}
+#endif
+
 }  // namespace

@@ -7,6 +7,10 @@ namespace {
 
 constexpr std::string_view kSeparator = "  -  编译中 ";
 constexpr int kBelowTheEnd = 99;
+// Before this the pace says little: the first apps are often the system's
+// small ones, and the phone warms up.
+constexpr std::chrono::seconds kPaceKnownAfter{30};
+constexpr std::size_t kPaceKnownAfterApps = 3;
 
 // A total of no apps is no total the share could be taken of.
 std::optional<std::size_t> KnownTotal(const PhoneProgress& phone) {
@@ -68,14 +72,34 @@ std::size_t Columns(std::string_view text) {
 }  // namespace
 
 std::string ProgressTitle(std::string_view program_title, const std::vector<PhoneProgress>& phones,
-                          std::chrono::seconds elapsed, std::size_t columns) {
+                          std::chrono::seconds elapsed, std::size_t columns, std::optional<BatteryShown> battery) {
+  // The time to go and the battery come last, where a window that shows
+  // less of the title cuts it: they never cost a phone its own count.
+  std::string after;
+  if (const auto minutes = MinutesToGo(phones, elapsed)) after += "  预计还需 " + std::to_string(*minutes) + " 分";
+  if (battery) after += "  电量 " + std::to_string(battery->percent) + "%" + (battery->charging ? " 充电中" : "");
   const std::string start = std::string(program_title).append(kSeparator);
   const std::string end = Elapsed(elapsed);
   if (phones.size() > 1) {
     std::string each = start + EachPhone(phones) + end;
-    if (Columns(each) <= columns) return each;
+    if (Columns(each) <= columns) return each + after;
   }
-  return start + Count(Sum(phones)) + end;
+  return start + Count(Sum(phones)) + end + after;
+}
+
+std::optional<long long> MinutesToGo(const std::vector<PhoneProgress>& phones, std::chrono::seconds elapsed) {
+  if (phones.empty() || elapsed < kPaceKnownAfter) return std::nullopt;
+  long long slowest = 0;
+  for (const PhoneProgress& phone : phones) {
+    const auto total = KnownTotal(phone);
+    if (!total || phone.reported < kPaceKnownAfterApps) return std::nullopt;
+    const std::size_t left = *total - std::min(phone.reported, *total);
+    const long long seconds = elapsed.count() * static_cast<long long>(left) / static_cast<long long>(phone.reported);
+    slowest = std::max(slowest, (seconds + 59) / 60);
+  }
+  // Every app reported: what is left is the phone's last words.
+  if (slowest == 0) return std::nullopt;
+  return slowest;
 }
 
 std::optional<int> ProgressPercent(const std::vector<PhoneProgress>& phones) {

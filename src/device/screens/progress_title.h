@@ -16,17 +16,32 @@ struct PhoneProgress {
   std::optional<std::size_t> total;
 };
 
+// A phone's battery, as last read while it compiles.
+struct BatteryShown {
+  int percent = 0;
+  bool charging = false;
+};
+
 // Room for the title: past it, several phones are summed instead of shown
 // one by one. A console window shows about this much of its title.
 inline constexpr std::size_t kTitleColumns = 100;
 
 // The program's title followed by the count, e.g.
-// "TITLE  -  编译中 37/212 (17%)  已用 6 分 12 秒", or "编译中 37" when the
-// total is not known. Several phones are shown as "[1] 12/200 (6%) [2] 3/90
-// (3%)" when that fits in `columns`, else summed. A count never shows above
-// its total and the share stays below 100 % until the compile has ended.
+// "TITLE  -  编译中 37/212 (17%)  已用 6 分 12 秒  预计还需 21 分  电量 64% 充电中",
+// or "编译中 37" when the total is not known. Several phones are shown as
+// "[1] 12/200 (6%) [2] 3/90 (3%)" when that fits in `columns`, else summed.
+// A count never shows above its total and the share stays below 100 % until
+// the compile has ended. The time to go (MinutesToGo) and the battery follow
+// once they are known, outside the room that decides between each phone and
+// the sum.
 std::string ProgressTitle(std::string_view program_title, const std::vector<PhoneProgress>& phones,
-                          std::chrono::seconds elapsed, std::size_t columns = kTitleColumns);
+                          std::chrono::seconds elapsed, std::size_t columns = kTitleColumns,
+                          std::optional<BatteryShown> battery = std::nullopt);
+
+// The minutes still to go at the pace so far, rounded up: of the slowest
+// phone, once each has reported at least 3 apps of a known total and 30 s
+// have passed; nothing before.
+std::optional<long long> MinutesToGo(const std::vector<PhoneProgress>& phones, std::chrono::seconds elapsed);
 
 // The share of all phones together, below 100; nothing when a total is not
 // known.

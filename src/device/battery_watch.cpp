@@ -1,0 +1,78 @@
+#include "battery_watch.h"
+
+#include <string>
+#include <utility>
+
+#include "platform/platform.h"
+
+namespace {
+
+// As before the compile: a phone busy compiling may answer slowly; one that
+// does not answer in time keeps the level last read.
+constexpr std::chrono::milliseconds kReadTimeLimit{5000};
+constexpr std::size_t kMaxAnswerBytes = std::size_t{64} << 10;
+
+std::vector<std::optional<Battery>> ReadBatteries(const std::vector<Environment>& phones) {
+  std::vector<platform::CommandLine> commands;
+  commands.reserve(phones.size());
+  for (const Environment& phone : phones) commands.push_back({kReadBattery, phone, kReadTimeLimit});
+  std::vector<std::string> answers(phones.size());
+  const auto statuses =
+      platform::RunCapturedCommands(commands, [&](std::size_t index, platform::Stream stream, std::string_view bytes) {
+        std::string& answer = answers[index];
+        if (stream == platform::Stream::kOutput && answer.size() < kMaxAnswerBytes) {
+          answer.append(bytes.substr(0, kMaxAnswerBytes - answer.size()));
+        }
+      });
+  std::vector<std::optional<Battery>> batteries(phones.size());
+  for (std::size_t i = 0; i < phones.size(); ++i) {
+    if (statuses[i].not_started || statuses[i].timed_out || statuses[i].exit_code != 0) continue;
+    const Battery battery = ReadBattery(answers[i]);
+    if (battery.percent) batteries[i] = battery;
+  }
+  return batteries;
+}
+
+}  // namespace
+
+std::optional<BatteryShown> LowestBattery(const std::vector<Battery>& batteries) {
+  std::optional<BatteryShown> lowest;
+  for (const Battery& battery : batteries) {
+    if (!battery.percent || (lowest && lowest->percent <= *battery.percent)) continue;
+    lowest = BatteryShown{*battery.percent, battery.Charging()};
+  }
+  return lowest;
+}
+
+BatteryWatch::BatteryWatch(std::vector<Environment> phones, std::vector<Battery> known,
+                           std::chrono::milliseconds interval)
+    : phones_(std::move(phones)), interval_(interval), batteries_(std::move(known)) {
+  batteries_.resize(phones_.size());
+  thread_ = std::thread(&BatteryWatch::Watch, this);
+}
+
+BatteryWatch::~BatteryWatch() {
+  {
+    const std::lock_guard lock(mutex_);
+    stop_ = true;
+  }
+  stop_asked_.notify_all();
+  thread_.join();
+}
+
+std::optional<BatteryShown> BatteryWatch::Lowest() const {
+  const std::lock_guard lock(mutex_);
+  return LowestBattery(batteries_);
+}
+
+void BatteryWatch::Watch() {
+  std::unique_lock lock(mutex_);
+  while (!stop_asked_.wait_for(lock, interval_, [this] { return stop_; })) {
+    lock.unlock();
+    std::vector<std::optional<Battery>> read = ReadBatteries(phones_);
+    lock.lock();
+    for (std::size_t i = 0; i < read.size(); ++i) {
+      if (read[i]) batteries_[i] = *read[i];
+    }
+  }
+}

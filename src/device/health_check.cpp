@@ -1,0 +1,87 @@
+#include "health_check.h"
+
+#include <chrono>
+#include <string>
+
+#include "console.h"
+#include "device/screens/answer.h"
+#include "device/screens/health_screens.h"
+
+namespace {
+
+// A phone answers in well under a second; one that has not by then is
+// busy or stuck, and its compile starts without a word about it.
+constexpr std::chrono::milliseconds kHealthTimeLimit{5000};
+// dumpsys thermalservice lists every sensor: a few KiB. Past this the
+// answer is not one of these.
+constexpr std::size_t kMaxHealthBytes = std::size_t{1} << 20;
+
+// True when the user typed Y.
+bool CompileAnyway(const std::vector<PhoneAtRisk>& at_risk) {
+  platform::ClearScreen();
+  WriteAll(HealthWarningScreen(at_risk));
+  const std::optional<std::string> line = platform::ReadLine();
+  if (!line) platform::EndProgram();  // nobody is left to answer
+  platform::ClearScreen();
+  const std::string_view answer = TrimBlanks(*line);
+  return answer == "Y" || answer == "y";
+}
+
+// What each phone answered to `command`, all at once and captured. A phone
+// that lacks one of the commands still answers the others, so the status
+// says little; one cut off in time may have stopped inside a figure and
+// gives nothing, as one adb could not reach.
+std::vector<std::optional<std::string>> AskCaptured(const char* command, const std::vector<Environment>& phones) {
+  std::vector<platform::CommandLine> commands;
+  commands.reserve(phones.size());
+  for (const Environment& phone : phones) commands.push_back({command, phone, kHealthTimeLimit});
+  std::vector<std::string> answers(phones.size());
+  const auto statuses =
+      platform::RunCommandLines(commands, [&](std::size_t index, platform::Stream stream, std::string_view bytes) {
+        std::string& answer = answers[index];
+        if (stream == platform::Stream::kOutput && answer.size() < kMaxHealthBytes) {
+          answer.append(bytes.substr(0, kMaxHealthBytes - answer.size()));
+        }
+      });
+  std::vector<std::optional<std::string>> answered(phones.size());
+  for (std::size_t i = 0; i < phones.size(); ++i) {
+    if (!statuses[i].not_started && !statuses[i].timed_out) answered[i] = std::move(answers[i]);
+  }
+  return answered;
+}
+
+}  // namespace
+
+std::vector<PhoneHealth> AskPhoneHealth(const std::vector<Environment>& phones) {
+  std::vector<PhoneHealth> health(phones.size());
+  const std::vector<std::optional<std::string>> answers = AskCaptured(kReadPhoneHealth, phones);
+  for (std::size_t i = 0; i < phones.size(); ++i) {
+    if (answers[i]) health[i] = ReadPhoneHealth(*answers[i]);
+  }
+  return health;
+}
+
+std::vector<std::optional<DiskSpace>> AskFreeSpace(const std::vector<Environment>& phones) {
+  std::vector<std::optional<DiskSpace>> space(phones.size());
+  const std::vector<std::optional<std::string>> answers = AskCaptured(kReadFreeSpace, phones);
+  for (std::size_t i = 0; i < phones.size(); ++i) {
+    if (answers[i]) space[i] = ReadDiskSpace(*answers[i]);
+  }
+  return space;
+}
+
+std::optional<std::vector<PhoneHealth>> CheckBeforeCompile(const std::vector<PhoneToCheck>& phones) {
+  std::vector<Environment> environments;
+  environments.reserve(phones.size());
+  for (const PhoneToCheck& phone : phones) environments.push_back(phone.environment);
+  std::vector<PhoneHealth> health = AskPhoneHealth(environments);
+  std::vector<PhoneAtRisk> at_risk;
+  for (std::size_t i = 0; i < phones.size(); ++i) {
+    std::vector<HealthRisk> risks = JudgeHealth(health[i]);
+    if (!risks.empty()) at_risk.push_back({phones[i].number, phones[i].row, health[i], std::move(risks)});
+  }
+  if (at_risk.empty()) return health;
+  if (!CompileAnyway(at_risk)) return std::nullopt;
+  platform::WriteLine(kCompiling);
+  return health;
+}
