@@ -246,4 +246,53 @@ TEST(CompileScannerLimitsTest, FloodOfFailuresIsCountedNotKept) {
   EXPECT_EQ(reader.FailedApps()[0], "com.flood.app0");
 }
 
+// --- the app announced and not yet judged --------------------------------
+
+// The last "N/M: PKG" without its verdict, and the apps compiled alone whose
+// verdict never came, however the output is cut: a line may come in pieces
+// over several reads, the next read may overwrite where it lay.
+struct AnnouncedCase {
+  const char* name;
+  std::string output;
+  bool verdict_per_app;
+  std::string unfinished;
+  Apps failed;
+};
+
+class AnnouncedTest : public ::testing::TestWithParam<AnnouncedCase> {};
+
+TEST_P(AnnouncedTest, IsKeptHoweverTheOutputIsCut) {
+  const AnnouncedCase& c = GetParam();
+  for (std::size_t chunk_size = 1; chunk_size <= c.output.size() + 1; ++chunk_size) {
+    CompileOutputReader reader(std::nullopt, c.verdict_per_app);
+    std::string shown;
+    for (std::size_t at = 0; at < c.output.size(); at += chunk_size)
+      reader.Feed(std::string(c.output.substr(at, chunk_size)), shown);
+    EXPECT_EQ(reader.UnfinishedApp(), c.unfinished) << "chunks of " << chunk_size;
+    EXPECT_EQ(reader.FailedApps(), c.failed) << "chunks of " << chunk_size;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Phones, AnnouncedTest,
+    ::testing::Values(
+        AnnouncedCase{
+            "LastOfMany", "1/3: com.kakao.talk\n2/3: com.android.keychain\n", false, "com.android.keychain", {}},
+        AnnouncedCase{
+            "LastWithoutLineEnd", "1/3: com.kakao.talk\n2/3: com.android.keychain", false, "com.kakao.talk", {}},
+        AnnouncedCase{"JudgedBySuccess", "1/1: com.kakao.talk\nSuccess\n", false, "", {}},
+        AnnouncedCase{"FollowedByOtherLines", "1/2: com.kakao.talk\nWarning: slow\n\n", false, "com.kakao.talk", {}},
+        AnnouncedCase{"AloneWithoutVerdict",
+                      "1/2: com.kakao.talk\n2/2: com.android.keychain\nSuccess\n",
+                      true,
+                      "",
+                      {"com.kakao.talk"}},
+        AnnouncedCase{"AloneCutAfterOne",
+                      "1/2: com.kakao.talk\nSuccess\n2/2: com.android.keychain\n",
+                      true,
+                      "com.android.keychain",
+                      {}},
+        AnnouncedCase{"AloneEndedByMarker", "1/1: com.kakao.talk\nkestrova-end:1\n", true, "", {"com.kakao.talk"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace

@@ -1,7 +1,6 @@
 #include "compile_lines.h"
 
 #include <algorithm>
-#include <optional>
 
 #include "package_name.h"
 
@@ -22,33 +21,34 @@ constexpr std::size_t kMaxDigits = 9;
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-// Reads the digits at the start of `text` and takes them off; nothing when
-// there are none or too many.
-std::optional<std::size_t> TakeNumber(std::string_view& text) {
+// Reads the count at the start of `text` and takes its digits off; 0 when
+// there is none: no digits, too many, or a count of 0 (the phone counts from
+// 1, so a 0 is no count of its own).
+std::size_t TakeCount(std::string_view& text) {
   const std::size_t end = std::min(text.size(), kMaxDigits + 1);
   std::size_t digits = 0;
-  std::size_t number = 0;
+  std::size_t count = 0;
   for (; digits < end; ++digits) {
     // One test a digit: below '0' wraps round to a large value.
     const auto digit = static_cast<std::size_t>(static_cast<unsigned char>(text[digits]) - '0');
     if (digit > 9) break;
-    number = number * 10 + digit;
+    count = count * 10 + digit;
   }
-  if (digits == 0 || digits > kMaxDigits) return std::nullopt;
+  if (digits > kMaxDigits) return 0;
   text.remove_prefix(digits);
-  return number;
+  return count;
 }
 
-// "N/M: PKG". The phone counts from 1: "0/M" or "N/0" is some other line.
+// "N/M: PKG". "0/M" or "N/0" is some other line.
 CompileLine NumberedApp(std::string_view line) {
-  const std::optional<std::size_t> number = TakeNumber(line);
-  if (!number || !line.starts_with('/')) return {};
+  const std::size_t number = TakeCount(line);
+  if (number == 0 || !line.starts_with('/')) return {};
   line.remove_prefix(1);
-  const std::optional<std::size_t> total = TakeNumber(line);
-  if (!total || !line.starts_with(": ")) return {};
+  const std::size_t total = TakeCount(line);
+  if (total == 0 || !line.starts_with(": ")) return {};
   const std::string_view app = line.substr(2);
-  if (*number == 0 || *total == 0 || !IsPackageName(app)) return {};
-  return {Kind::kNumberedApp, app, *number, *total};
+  if (!IsPackageName(app)) return {};
+  return {Kind::kNumberedApp, app, number, total};
 }
 
 // "[PKG] Success" or "[PKG] Failure".

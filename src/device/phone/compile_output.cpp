@@ -1,6 +1,18 @@
 #include "compile_output.h"
 
+#include <functional>
+
 #include "compile_lines.h"
+
+namespace {
+
+// Whether `part` lies inside `whole`'s bytes.
+bool Within(std::string_view whole, std::string_view part) {
+  const std::less_equal<const char*> not_after;
+  return not_after(whole.data(), part.data()) && not_after(part.data() + part.size(), whole.data() + whole.size());
+}
+
+}  // namespace
 
 void CompileOutputReader::Feed(std::string_view bytes, std::string& shown) {
   marker_.Feed(
@@ -21,7 +33,10 @@ void CompileOutputReader::Finish(std::string& shown) {
 
 void CompileOutputReader::Read(std::string_view bytes, std::string& shown) {
   shown.append(bytes);
+  reading_ = bytes;
   lines_.Feed(bytes, [this](std::string_view line) { ReadLine(line); });
+  reading_ = {};
+  KeepAnnounced();
 }
 
 void CompileOutputReader::ReadLine(std::string_view text) {
@@ -43,13 +58,13 @@ void CompileOutputReader::ReadLine(std::string_view text) {
       break;
     case Kind::kAppsFailed:
       ForEachFailedApp(line.app, [this](std::string_view app) { AddFailedApp(app); });
-      announced_.clear();
+      ClearAnnounced();
       break;
     case Kind::kSucceeded: Judge(false); break;
     case Kind::kFailed: Judge(true); break;
     case Kind::kNotInstalled:
       ++not_installed_;
-      announced_.clear();
+      ClearAnnounced();
       break;
     case Kind::kOther: break;
   }
@@ -57,12 +72,26 @@ void CompileOutputReader::ReadLine(std::string_view text) {
 
 void CompileOutputReader::Announce(std::string_view app) {
   if (verdict_per_app_) Judge(true);
-  announced_.assign(app);
+  announced_ = app;
+  // A line that came in two chunks lies in the line reader's buffer, which
+  // the next chunk overwrites.
+  if (!Within(reading_, app)) KeepAnnounced();
+}
+
+void CompileOutputReader::KeepAnnounced() {
+  if (announced_.empty()) return;
+  announced_kept_.assign(announced_);
+  announced_ = {};
+}
+
+void CompileOutputReader::ClearAnnounced() {
+  announced_ = {};
+  announced_kept_.clear();
 }
 
 void CompileOutputReader::Judge(bool failed) {
-  if (failed && !announced_.empty()) AddFailedApp(announced_);
-  announced_.clear();
+  if (failed && !Announced().empty()) AddFailedApp(Announced());
+  ClearAnnounced();
 }
 
 void CompileOutputReader::AddFailedApp(std::string_view app) {

@@ -75,7 +75,7 @@ class CompileOutputReader {
   AppNames TakeDoneApps() { return std::exchange(done_, {}); }
   // The app of the last "N/M: PKG" while it has had no verdict: not done,
   // though DoneApps() names it. Empty when there is none.
-  const std::string& UnfinishedApp() const { return announced_; }
+  std::string_view UnfinishedApp() const { return Announced(); }
   // Apps the phone no longer has ("Error: Package not found: PKG").
   std::size_t NotInstalled() const { return not_installed_; }
 
@@ -85,6 +85,10 @@ class CompileOutputReader {
   void AddFailedApp(std::string_view app);
   void AddDoneApp(std::string_view app);
   void Announce(std::string_view app);
+  std::string_view Announced() const { return announced_.empty() ? std::string_view(announced_kept_) : announced_; }
+  // Copies the announced app out of the bytes it was read from, which go away.
+  void KeepAnnounced();
+  void ClearAnnounced();
   // The announced app has its verdict: failed (it is named) or not.
   void Judge(bool failed);
 
@@ -98,6 +102,12 @@ class CompileOutputReader {
   std::size_t verdicts_ = 0;
   AppNames done_;
   bool verdict_per_app_;
-  std::string announced_;  // the app of the last "N/M: PKG" while it has no verdict
+  // The app of the last "N/M: PKG" while it has no verdict: while the chunk
+  // it came in is read, a view into it (announced_); once the chunk is read,
+  // a copy (announced_kept_). Copying it on every line cost more than reading
+  // the line.
+  std::string_view announced_;
+  std::string announced_kept_;
+  std::string_view reading_;  // the bytes Read() is reading, empty outside it
   std::size_t not_installed_ = 0;
 };
