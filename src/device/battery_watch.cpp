@@ -3,6 +3,7 @@
 #include <string>
 #include <utility>
 
+#include "ask_phones.h"
 #include "platform/platform.h"
 
 namespace {
@@ -13,21 +14,12 @@ constexpr std::chrono::milliseconds kReadTimeLimit{5000};
 constexpr std::size_t kMaxAnswerBytes = std::size_t{64} << 10;
 
 std::vector<std::optional<Battery>> ReadBatteries(const std::vector<Environment>& phones) {
-  std::vector<platform::CommandLine> commands;
-  commands.reserve(phones.size());
-  for (const Environment& phone : phones) commands.push_back({kReadBattery, phone, kReadTimeLimit});
-  std::vector<std::string> answers(phones.size());
-  const auto statuses =
-      platform::RunCapturedCommands(commands, [&](std::size_t index, platform::Stream stream, std::string_view bytes) {
-        std::string& answer = answers[index];
-        if (stream == platform::Stream::kOutput && answer.size() < kMaxAnswerBytes) {
-          answer.append(bytes.substr(0, kMaxAnswerBytes - answer.size()));
-        }
-      });
+  const std::vector<PhoneAnswer> answers =
+      AskPhones(platform::RunCapturedCommands, kReadBattery, phones, kReadTimeLimit, kMaxAnswerBytes);
   std::vector<std::optional<Battery>> batteries(phones.size());
   for (std::size_t i = 0; i < phones.size(); ++i) {
-    if (statuses[i].not_started || statuses[i].timed_out || statuses[i].exit_code != 0) continue;
-    const Battery battery = ReadBattery(answers[i]);
+    if (!answers[i].InTime() || answers[i].status.exit_code != 0) continue;
+    const Battery battery = ReadBattery(answers[i].output);
     if (battery.percent) batteries[i] = battery;
   }
   return batteries;

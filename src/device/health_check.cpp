@@ -3,6 +3,7 @@
 #include <chrono>
 #include <string>
 
+#include "ask_phones.h"
 #include "console.h"
 #include "device/screens/answer.h"
 #include "device/screens/health_screens.h"
@@ -27,45 +28,30 @@ bool CompileAnyway(const std::vector<PhoneAtRisk>& at_risk) {
   return answer == "Y" || answer == "y";
 }
 
-// What each phone answered to `command`, all at once and captured. A phone
-// that lacks one of the commands still answers the others, so the status
-// says little; one cut off in time may have stopped inside a figure and
-// gives nothing, as one adb could not reach.
-std::vector<std::optional<std::string>> AskCaptured(const char* command, const std::vector<Environment>& phones) {
-  std::vector<platform::CommandLine> commands;
-  commands.reserve(phones.size());
-  for (const Environment& phone : phones) commands.push_back({command, phone, kHealthTimeLimit});
-  std::vector<std::string> answers(phones.size());
-  const auto statuses =
-      platform::RunCommandLines(commands, [&](std::size_t index, platform::Stream stream, std::string_view bytes) {
-        std::string& answer = answers[index];
-        if (stream == platform::Stream::kOutput && answer.size() < kMaxHealthBytes) {
-          answer.append(bytes.substr(0, kMaxHealthBytes - answer.size()));
-        }
-      });
-  std::vector<std::optional<std::string>> answered(phones.size());
-  for (std::size_t i = 0; i < phones.size(); ++i) {
-    if (!statuses[i].not_started && !statuses[i].timed_out) answered[i] = std::move(answers[i]);
-  }
-  return answered;
+// Asked while the user waits at the console: what they type meanwhile
+// answers nothing.
+std::vector<PhoneAnswer> Ask(const char* command, const std::vector<Environment>& phones) {
+  return AskPhones(platform::RunCommandLines, command, phones, kHealthTimeLimit, kMaxHealthBytes);
 }
 
 }  // namespace
 
 std::vector<PhoneHealth> AskPhoneHealth(const std::vector<Environment>& phones) {
   std::vector<PhoneHealth> health(phones.size());
-  const std::vector<std::optional<std::string>> answers = AskCaptured(kReadPhoneHealth, phones);
+  // A phone that lacks one of the commands still answers the others, so
+  // the status says little.
+  const std::vector<PhoneAnswer> answers = Ask(kReadPhoneHealth, phones);
   for (std::size_t i = 0; i < phones.size(); ++i) {
-    if (answers[i]) health[i] = ReadPhoneHealth(*answers[i]);
+    if (answers[i].InTime()) health[i] = ReadPhoneHealth(answers[i].output);
   }
   return health;
 }
 
 std::vector<std::optional<DiskSpace>> AskFreeSpace(const std::vector<Environment>& phones) {
   std::vector<std::optional<DiskSpace>> space(phones.size());
-  const std::vector<std::optional<std::string>> answers = AskCaptured(kReadFreeSpace, phones);
+  const std::vector<PhoneAnswer> answers = Ask(kReadFreeSpace, phones);
   for (std::size_t i = 0; i < phones.size(); ++i) {
-    if (answers[i]) space[i] = ReadDiskSpace(*answers[i]);
+    if (answers[i].InTime()) space[i] = ReadDiskSpace(answers[i].output);
   }
   return space;
 }
