@@ -311,7 +311,9 @@ void ReadSpaceAfter(std::vector<PhoneRun>& runs, const std::vector<Environment>&
 void CompileOne(const CompileRequest& request, const Environment& environment, const Environment& going_on,
                 const std::vector<DeviceRow>& unusable, const std::vector<PhoneHealth>& health = {}) {
   std::vector<CompileResult> results = Compile(request, {environment}, health);
-  std::vector<PhoneRun> runs{PhoneRun{going_on, {}, true, std::move(results.front()), {}, 0, {}, {}}};
+  // Built in place: a list initialiser would copy the result, done apps and all.
+  std::vector<PhoneRun> runs;
+  runs.push_back({going_on, {}, true, std::move(results.front()), {}, 0, {}, {}});
   if (!health.empty()) runs.front().space_before = health.front().space;
   ReadSpaceAfter(runs, {environment});
   ShowAndGoOn(request, {}, std::move(runs), unusable);

@@ -22,12 +22,12 @@ class PhoneReader {
   explicit PhoneReader(std::optional<std::size_t> package_count, bool verdict_per_app = false)
       : output_(package_count, verdict_per_app) {}
 
-  // Adds to `shown` what of `bytes` goes on the screen now: the output less
+  // Hands to `show` what of `bytes` goes on the screen now: the output less
   // the end marker and what may still turn out to be it.
-  void Output(std::string_view bytes, std::string& shown) { output_.Feed(bytes, shown); }
+  void Output(std::string_view bytes, const CompileOutputReader::ShowBytes& show) { output_.Feed(bytes, show); }
   void Errors(std::string_view bytes) { trouble_.Feed(bytes); }
   // The output has ended: what was held back and turned out not to be the marker.
-  void FinishOutput(std::string& shown) { output_.Finish(shown); }
+  void FinishOutput(const CompileOutputReader::ShowBytes& show) { output_.Finish(show); }
 
   PhoneProgress Progress() const { return {output_.Reported(), output_.Total()}; }
   // What the compile came to; the reader's lists move into it.
@@ -56,7 +56,6 @@ std::vector<CompileResult> RunCompiles(const std::vector<platform::CommandLine>&
   progress.reserve(readers.size());
   for (const PhoneReader& reader : readers) progress.push_back(reader.Progress());
   presenter.Progress(progress);
-  std::string shown;  // reused from chunk to chunk
   const auto statuses =
       platform::RunCommandLines(commands, [&](std::size_t index, platform::Stream stream, std::string_view bytes) {
         PhoneReader& reader = readers[index];
@@ -64,9 +63,7 @@ std::vector<CompileResult> RunCompiles(const std::vector<platform::CommandLine>&
           reader.Errors(bytes);
           presenter.Output(index, stream, bytes);
         } else {
-          shown.clear();
-          reader.Output(bytes, shown);
-          presenter.Output(index, stream, shown);
+          reader.Output(bytes, [&](std::string_view shown) { presenter.Output(index, stream, shown); });
         }
         progress[index] = reader.Progress();
         presenter.Progress(progress);
@@ -74,9 +71,7 @@ std::vector<CompileResult> RunCompiles(const std::vector<platform::CommandLine>&
   std::vector<CompileResult> results;
   results.reserve(readers.size());
   for (std::size_t i = 0; i < readers.size(); ++i) {
-    shown.clear();
-    readers[i].FinishOutput(shown);
-    presenter.Output(i, platform::Stream::kOutput, shown);
+    readers[i].FinishOutput([&](std::string_view shown) { presenter.Output(i, platform::Stream::kOutput, shown); });
     presenter.Ended(i);
     results.push_back(std::move(readers[i]).Result(statuses[i]));
   }

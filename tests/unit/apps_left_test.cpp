@@ -9,6 +9,7 @@
 #include "device/compile_profiles.h"
 #include "device/phone/apps_left.h"
 #include "device/phone/compile_output.h"
+#include "shown_bytes.h"
 
 namespace {
 
@@ -20,8 +21,8 @@ const Apps kPhone = {"a.one", "b.two", "c.three", "d.four"};
 Apps LeftOf(const Apps& base, const std::string& output, bool verdict_per_app) {
   CompileOutputReader reader(std::nullopt, verdict_per_app);
   std::string shown;
-  reader.Feed(output, shown);
-  reader.Finish(shown);
+  reader.Feed(output, AppendTo(shown));
+  reader.Finish(AppendTo(shown));
   return AppsLeftAfterCut(base, {reader.DoneApps(), reader.UnfinishedApp(), reader.FailedApps()});
 }
 
@@ -105,8 +106,8 @@ TEST(OneByOneVerdictsTest, EachAppJudgedByTheLinesAfterIt) {
       "1/5: a.one\nSuccess\n2/5: b.two\nFailure\n3/5: c.three\nError: Package not found: c.three\n"
       "4/5: d.four\n/system/bin/sh: cmd: inaccessible or not found\n5/5: e.five\n"
       "Failure: package e.five could not be compiled\nkestrova-end:0\n",
-      shown);
-  reader.Finish(shown);
+      AppendTo(shown));
+  reader.Finish(AppendTo(shown));
   EXPECT_EQ(reader.FailedApps(), (AppNames{"b.two", "d.four", "e.five"}));
   EXPECT_EQ(reader.NotInstalled(), 1U);
   EXPECT_EQ(reader.UnfinishedApp(), "");
@@ -117,7 +118,7 @@ TEST(OneByOneVerdictsTest, EachAppJudgedByTheLinesAfterIt) {
 TEST(OneByOneVerdictsTest, LastAppWithoutVerdictBeforeTheMarkerFailed) {
   CompileOutputReader reader(std::nullopt, true);
   std::string shown;
-  reader.Feed("1/1: a.one\nkestrova-end:0\n", shown);
+  reader.Feed("1/1: a.one\nkestrova-end:0\n", AppendTo(shown));
   EXPECT_EQ(reader.FailedApps(), (AppNames{"a.one"}));
 }
 

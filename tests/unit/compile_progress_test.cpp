@@ -8,6 +8,7 @@
 
 #include "device/phone/compile_output.h"
 #include "device/phone/package_list.h"
+#include "shown_bytes.h"
 
 namespace {
 
@@ -22,8 +23,9 @@ struct ProgressCase {
 CompileOutputReader Read(std::optional<std::size_t> package_count, std::string_view output, std::size_t chunk_size) {
   CompileOutputReader progress(package_count);
   std::string shown;
-  for (std::size_t at = 0; at < output.size(); at += chunk_size) progress.Feed(output.substr(at, chunk_size), shown);
-  progress.Finish(shown);
+  for (std::size_t at = 0; at < output.size(); at += chunk_size)
+    progress.Feed(output.substr(at, chunk_size), AppendTo(shown));
+  progress.Finish(AppendTo(shown));
   return progress;
 }
 

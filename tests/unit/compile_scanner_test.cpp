@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "device/phone/compile_output.h"
+#include "shown_bytes.h"
 
 namespace {
 
@@ -23,8 +24,9 @@ struct OutputCase {
 Apps Scan(std::string_view output, std::size_t chunk_size) {
   CompileOutputReader reader;
   std::string shown;
-  for (std::size_t at = 0; at < output.size(); at += chunk_size) reader.Feed(output.substr(at, chunk_size), shown);
-  reader.Finish(shown);
+  for (std::size_t at = 0; at < output.size(); at += chunk_size)
+    reader.Feed(output.substr(at, chunk_size), AppendTo(shown));
+  reader.Finish(AppendTo(shown));
   return reader.FailedApps();
 }
 
@@ -108,8 +110,8 @@ Scanned ScanAll(std::string_view output, std::size_t chunk_size) {
   CompileOutputReader reader;
   Scanned scanned;
   for (std::size_t at = 0; at < output.size(); at += chunk_size)
-    reader.Feed(output.substr(at, chunk_size), scanned.shown);
-  reader.Finish(scanned.shown);
+    reader.Feed(output.substr(at, chunk_size), AppendTo(scanned.shown));
+  reader.Finish(AppendTo(scanned.shown));
   scanned.end_status = reader.EndStatus();
   scanned.failed = reader.FailedApps();
   scanned.how_far = reader.PhoneSaid();
@@ -172,7 +174,7 @@ TEST(EndMarkerHoldTest, HoldsBackOnlyWhatMayStillBeTheMarker) {
   CompileOutputReader reader;
   const auto feed = [&reader](std::string_view bytes) {
     std::string shown;
-    reader.Feed(bytes, shown);
+    reader.Feed(bytes, AppendTo(shown));
     return shown;
   };
   EXPECT_EQ(feed("2/3: com.android.phone"), "2/3: com.android.phone");
@@ -184,7 +186,7 @@ TEST(EndMarkerHoldTest, HoldsBackOnlyWhatMayStillBeTheMarker) {
   EXPECT_EQ(feed("\n"), "");
   EXPECT_EQ(reader.EndStatus(), 12);
   std::string rest;
-  reader.Finish(rest);
+  reader.Finish(AppendTo(rest));
   EXPECT_EQ(rest, "");
 }
 
@@ -237,8 +239,9 @@ TEST(CompileScannerLimitsTest, FloodOfFailuresIsCountedNotKept) {
   CompileOutputReader reader;
   std::string shown;
   const std::size_t apps = 200'000;
-  for (std::size_t i = 0; i < apps; ++i) reader.Feed("[com.flood.app" + std::to_string(i) + "] Failure\n", shown);
-  reader.Finish(shown);
+  for (std::size_t i = 0; i < apps; ++i)
+    reader.Feed("[com.flood.app" + std::to_string(i) + "] Failure\n", AppendTo(shown));
+  reader.Finish(AppendTo(shown));
   std::size_t kept = 0;
   for (const std::string_view app : reader.FailedApps()) kept += app.size();
   EXPECT_LE(2 * kept, CompileOutputReader::kMaxListedBytes);
@@ -267,7 +270,7 @@ TEST_P(AnnouncedTest, IsKeptHoweverTheOutputIsCut) {
     CompileOutputReader reader(std::nullopt, c.verdict_per_app);
     std::string shown;
     for (std::size_t at = 0; at < c.output.size(); at += chunk_size)
-      reader.Feed(std::string(c.output.substr(at, chunk_size)), shown);
+      reader.Feed(std::string(c.output.substr(at, chunk_size)), AppendTo(shown));
     EXPECT_EQ(reader.UnfinishedApp(), c.unfinished) << "chunks of " << chunk_size;
     EXPECT_EQ(reader.FailedApps(), c.failed) << "chunks of " << chunk_size;
   }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "device/phone/compile_output.h"
+#include "shown_bytes.h"
 
 namespace {
 
@@ -21,8 +22,9 @@ struct OutputCase {
 Apps Read(std::string_view output, std::size_t chunk_size) {
   CompileOutputReader reader;
   std::string shown;
-  for (std::size_t at = 0; at < output.size(); at += chunk_size) reader.Feed(output.substr(at, chunk_size), shown);
-  reader.Finish(shown);
+  for (std::size_t at = 0; at < output.size(); at += chunk_size)
+    reader.Feed(output.substr(at, chunk_size), AppendTo(shown));
+  reader.Finish(AppendTo(shown));
   return reader.DoneApps();
 }
 
@@ -68,9 +70,9 @@ TEST(CompiledAppsReaderTest, KeepsAtMostItsRoom) {
   for (; count * 40 < 3 * CompileOutputReader::kMaxDoneBytes; ++count) {
     std::string name = "com.example." + std::to_string(count);
     name.resize(40, 'x');
-    reader.Feed("[" + name + "] Success\n", shown);
+    reader.Feed("[" + name + "] Success\n", AppendTo(shown));
   }
-  reader.Finish(shown);
+  reader.Finish(AppendTo(shown));
   EXPECT_EQ(reader.DoneApps().size(), CompileOutputReader::kMaxDoneBytes / 40);
 }
 

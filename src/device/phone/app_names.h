@@ -45,8 +45,13 @@ class AppNames {
   }
 
   // Room for names of `bytes` bytes in all, taken at once: a list that
-  // grows by copying itself touches fresh memory at every step.
-  void Reserve(std::size_t bytes) { bytes_.reserve(bytes); }
+  // grows by copying itself touches fresh memory at every step, and a first
+  // touch of memory costs more than the name written there. Room never
+  // written costs nothing. Package names run from a dozen bytes up.
+  void Reserve(std::size_t bytes) {
+    bytes_.reserve(bytes);
+    ends_.reserve(bytes / 8);
+  }
 
   void Add(std::string_view name) {
     bytes_.append(name);

@@ -14,10 +14,10 @@ bool Within(std::string_view whole, std::string_view part) {
 
 }  // namespace
 
-void CompileOutputReader::Feed(std::string_view bytes, std::string& shown) {
+void CompileOutputReader::Feed(std::string_view bytes, const ShowBytes& show) {
   marker_.Feed(
       bytes,
-      [&](std::string_view piece) { Read(piece, shown); },
+      [&](std::string_view piece) { Read(piece, show); },
       [&](int status) {
         end_status_ = status;
         // A phone line the marker followed without a line end ends here.
@@ -26,13 +26,13 @@ void CompileOutputReader::Feed(std::string_view bytes, std::string& shown) {
       });
 }
 
-void CompileOutputReader::Finish(std::string& shown) {
-  marker_.Finish([&](std::string_view piece) { Read(piece, shown); });
+void CompileOutputReader::Finish(const ShowBytes& show) {
+  marker_.Finish([&](std::string_view piece) { Read(piece, show); });
   lines_.Finish([this](std::string_view line) { ReadLine(line); });
 }
 
-void CompileOutputReader::Read(std::string_view bytes, std::string& shown) {
-  shown.append(bytes);
+void CompileOutputReader::Read(std::string_view bytes, const ShowBytes& show) {
+  if (!bytes.empty()) show(bytes);
   reading_ = bytes;
   lines_.Feed(bytes, [this](std::string_view line) { ReadLine(line); });
   reading_ = {};
@@ -99,5 +99,6 @@ void CompileOutputReader::AddFailedApp(std::string_view app) {
 }
 
 void CompileOutputReader::AddDoneApp(std::string_view app) {
+  if (done_.empty()) done_.Reserve(kMaxDoneBytes);
   if (done_.Bytes() + app.size() <= kMaxDoneBytes) done_.Add(app);
 }

@@ -7,6 +7,7 @@
 // output really ended. Memory stays bounded whatever arrives.
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -44,14 +45,18 @@ class CompileOutputReader {
   explicit CompileOutputReader(std::optional<std::size_t> package_count = std::nullopt, bool verdict_per_app = false)
       : package_count_(package_count), verdict_per_app_(verdict_per_app) {}
 
-  // Takes the next chunk of output; a chunk may end inside a line. Adds to
-  // `shown` the bytes to show now: all of them, less the end marker and the
+  // Where the bytes to show go, piece by piece, as they are read: straight
+  // from the chunk, never gathered.
+  using ShowBytes = std::function<void(std::string_view)>;
+
+  // Takes the next chunk of output; a chunk may end inside a line. Hands to
+  // `show` the bytes to show now: all of them, less the end marker and the
   // few bytes at the end that may still turn out to be it, plus bytes held
   // back before that turned out not to be.
-  void Feed(std::string_view bytes, std::string& shown);
-  // The output has ended: a last line without a line end counts too. Adds
-  // what was still held back to `shown` (an unfinished marker is no marker).
-  void Finish(std::string& shown);
+  void Feed(std::string_view bytes, const ShowBytes& show);
+  // The output has ended: a last line without a line end counts too. Hands
+  // what was still held back to `show` (an unfinished marker is no marker).
+  void Finish(const ShowBytes& show);
 
   // The failed apps in the phone's order, each once.
   const AppNames& FailedApps() const { return failed_.Names(); }
@@ -80,7 +85,7 @@ class CompileOutputReader {
   std::size_t NotInstalled() const { return not_installed_; }
 
  private:
-  void Read(std::string_view bytes, std::string& shown);
+  void Read(std::string_view bytes, const ShowBytes& show);
   void ReadLine(std::string_view text);
   void AddFailedApp(std::string_view app);
   void AddDoneApp(std::string_view app);

@@ -159,7 +159,7 @@ bool CompiledFromShell(const AppDexopt& app, std::string_view filter) {
 std::vector<std::string> AppsNotCompiled(const DexoptRecordReader& record, const AppNames& done_apps,
                                          std::string_view filter) {
   std::vector<std::string> not_compiled;
-  if (record.OatStatusForm()) return not_compiled;
+  if (record.OatStatusForm() || record.Apps().empty()) return not_compiled;
   // The compile may name an app more than once; few are ever not compiled.
   std::unordered_set<std::string_view> listed;
   for (const std::string_view app : done_apps) {
