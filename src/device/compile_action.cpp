@@ -2,7 +2,6 @@
 // phones to compile on, the compile, the record check and how it all ended.
 
 #include <algorithm>
-#include <cstdint>
 #include <functional>
 #include <iterator>
 #include <optional>
@@ -14,24 +13,16 @@
 #include "choose_phone.h"
 #include "compile_loop.h"
 #include "console.h"
-#include "device/phone/apps_left.h"
 #include "device/screens/device_screens.h"
 #include "device/screens/health_screens.h"
 #include "device/screens/wireless_screens.h"
 #include "device_actions.h"
+#include "go_on.h"
 #include "health_check.h"
 #include "notification.h"
 #include "record_check.h"
 
 namespace {
-
-// What a compile choice asks for, passed on to each phone's compile.
-struct CompileRequest {
-  const CompileProfile& profile;
-  const std::string& NotificationSound;
-  std::string_view program_title;
-  const std::function<void()>& ShowInvalidChoice;
-};
 
 // How a phone's compile ended, a line each; empty when it succeeded.
 std::vector<std::string> EndingLines(const CompileResult& result) {
@@ -80,34 +71,6 @@ std::vector<CompileResult> Compile(const CompileRequest& request, const std::vec
   CheckRecords(request.profile.filter, environments, results);
   return results;
 }
-
-// One phone's compile, kept in memory until the user leaves its result
-// screen: how going on names the phone, what the run went through and how
-// it ended.
-struct PhoneRun {
-  Environment going_on;           // by serial when it is known
-  std::vector<std::string> base;  // the apps a run of going on went through
-  bool full = true;               // a full compile: it went through the phone's list
-  CompileResult result;
-  std::vector<std::string> hints;  // why going on could not start on it
-  std::size_t names_left_out = 0;
-  // Free space before and after its full compile, when the phone told both.
-  std::optional<DiskSpace> space_before;
-  std::optional<DiskSpace> space_after;
-
-  // The space its compile took; nothing when that is not known or none.
-  std::optional<std::uint64_t> SpaceTook() const {
-    if (!space_before || !space_after || space_after->available_kib >= space_before->available_kib) {
-      return std::nullopt;
-    }
-    return space_before->available_kib - space_after->available_kib;
-  }
-  // The compile took space and left less than a compile needs.
-  bool LeftShortOfSpace() const { return SpaceTook() && space_after->available_kib < kLowSpaceKib; }
-
-  // The apps it left, as known on its result screen.
-  std::vector<std::string> Left() const { return AppsToGoOnWith(result, full ? result.packages : base); }
-};
 
 // The offer above "按 Enter 键以继续." besides undoing: going on when apps
 // are known left; else wireless debugging where adb had no phone it could
@@ -184,73 +147,6 @@ std::optional<char> ShowResult(const CompileRequest& request, const std::vector<
   const std::optional<Offer> offer = OfferFor(runs);
   if (!PressEnterOrTake(offer)) return std::nullopt;
   return offer->letter;
-}
-
-// The apps still to compile on a phone that answered again: after a cut,
-// those it left less those it finished on its own since; else those named.
-std::vector<std::string> AppsNow(const CompileProfile& profile, const PhoneRun& run, const PackageListing& listing,
-                                 const std::optional<DexoptRecordReader>& record) {
-  if (VerdictOf(run.result) != CompileVerdict::kCutShort) return run.Left();
-  const std::vector<std::string> left = AppsToGoOnWith(run.result, run.full ? listing.names : run.base);
-  return record ? NotCompiledSince(left, *record, profile.filter) : left;
-}
-
-// A phone that finished every app it was left on its own: nothing to run.
-CompileResult NothingLeft() {
-  CompileResult result;
-  result.end_status = 0;
-  return result;
-}
-
-// The phones of `runs` that have apps left, each asked again for its
-// packages and record; those back compile what is still left, all at once.
-// A phone not back keeps its run and offer, with adb's next step.
-void GoOn(const CompileRequest& request, std::vector<PhoneRun>& runs) {
-  platform::WriteLine(kCompiling);
-  std::vector<std::size_t> asked;
-  std::vector<Environment> phones;
-  for (std::size_t i = 0; i < runs.size(); ++i) {
-    runs[i].hints.clear();
-    if (runs[i].Left().empty()) continue;
-    asked.push_back(i);
-    phones.push_back(runs[i].going_on);
-  }
-  const std::vector<PackageListing> listings = AskPackageLists(phones);
-  const auto records = ReadRecords(phones);
-  std::vector<platform::CommandLine> commands;
-  std::vector<std::size_t> script_apps;  // of each command
-  std::vector<std::size_t> going;
-  for (std::size_t k = 0; k < asked.size(); ++k) {
-    PhoneRun& run = runs[asked[k]];
-    if (!listings[k].count) {
-      for (const AdbTrouble trouble : listings[k].troubles) run.hints.push_back(TroubleHint(trouble));
-      if (run.hints.empty()) run.hints.emplace_back(kReconnectAndRetry);
-      continue;
-    }
-    const std::vector<std::string> apps = AppsNow(request.profile, run, listings[k], records[k]);
-    const ContinueScript script = ContinueScriptFor(request.profile, apps);
-    run = {run.going_on, apps, false, NothingLeft(), {}, script.left_out, {}, {}};
-    if (script.apps == 0) continue;
-    const std::string file = ScriptFileOf(request.profile, commands.size());
-    if (const auto reason = WriteCommandScript(file, {script.text})) {
-      run.result.end_status.reset();
-      run.hints = {ScriptNotWritten(file, *reason), std::string(kNeedsWritableFolder)};
-      continue;
-    }
-    commands.push_back({"adb shell < " + file, run.going_on});
-    script_apps.push_back(script.apps);
-    going.push_back(asked[k]);
-  }
-  if (commands.empty()) return;
-  std::vector<CompileResult> results = GoOnOnPhones(commands, script_apps, request.program_title);
-  // The further phones' scripts served this run only: the folder keeps the
-  // profile's one script file, as after a full compile.
-  for (std::size_t k = 1; k < commands.size(); ++k) platform::RemoveFile(ScriptFileOf(request.profile, k));
-  std::vector<Environment> environments;
-  environments.reserve(commands.size());
-  for (const platform::CommandLine& command : commands) environments.push_back(command.environment);
-  CheckRecords(request.profile.filter, environments, results);
-  for (std::size_t k = 0; k < going.size(); ++k) runs[going[k]].result = std::move(results[k]);
 }
 
 // Every app of the phone back to its state from before: a compile of its
