@@ -63,7 +63,9 @@ LATENCY_TARGET_MS = 1.0
 
 def run_in_terminal(argv, env, cwd, stdin_path, on_output=lambda chunk, now: None):
     """Runs argv with its output on a pseudo-terminal, reading everything it
-    writes; the CPU seconds of the process and of all it waited for."""
+    writes; the CPU seconds of the process and of all it waited for, and
+    their page faults (a first touch of memory: on a virtual machine one can
+    cost as much as a hundred lines' reading)."""
     pid, fd = pty.fork()
     if pid == 0:
         try:
@@ -86,7 +88,7 @@ def run_in_terminal(argv, env, cwd, stdin_path, on_output=lambda chunk, now: Non
     _, status, usage = os.wait4(pid, 0)
     if os.waitstatus_to_exitcode(status) != 0:
         raise RuntimeError(f"{argv[-1]} ended with status {os.waitstatus_to_exitcode(status)}")
-    return usage.ru_utime + usage.ru_stime
+    return usage.ru_utime + usage.ru_stime, usage.ru_minflt
 
 
 class Bench:
@@ -114,14 +116,16 @@ class Bench:
         return run_in_terminal(WAYS[way](self.kestrova), env, self.work, self.input, on_output)
 
     def cpu(self, rounds):
-        """Median CPU seconds of each way: with the many lines, and with 3."""
+        """Median CPU seconds and page faults of each way: with the many
+        lines, and with 3."""
         many = {"FAKE_ADB_OUTPUT_FILE": self.lines_file}
         figures = {(way, size): [] for way in WAYS for size in ("many", "few")}
         for _ in range(rounds):
             for way in WAYS:
                 figures[way, "many"].append(self.run(way, **many))
                 figures[way, "few"].append(self.run(way))
-        return {key: statistics.median(values) for key, values in figures.items()}
+        return ({key: statistics.median(cpu for cpu, _ in values) for key, values in figures.items()},
+                {key: statistics.median(faults for _, faults in values) for key, values in figures.items()})
 
     def instructions(self, **stand_in):
         """Instructions Kestrova itself runs (not the stand-in), counted by
@@ -165,7 +169,7 @@ def main():
     rounds = int(sys.argv[3]) if len(sys.argv) > 3 else 11
     with tempfile.TemporaryDirectory() as scratch:
         bench = Bench(kestrova, stand_in_dir, scratch)
-        cpu = bench.cpu(rounds)
+        cpu, faults = bench.cpu(rounds)
         latency_straight = bench.latency("straight")
         latency_through = bench.latency("Kestrova")
         instructions_many = bench.instructions(FAKE_ADB_OUTPUT_FILE=bench.lines_file)
@@ -193,6 +197,9 @@ def main():
     if instructions_many is not None:
         row("  Kestrova's own instructions a line (valgrind; steady)",
             f"{(instructions_many - instructions_few) / LINES:.0f}")
+    lines_faults = {way: faults[way, "many"] - faults[way, "few"] for way in WAYS}
+    row("  page faults for the lines, through Kestrova / the pipe reader",
+        f"{lines_faults['Kestrova']:+.0f} / {lines_faults['pipe reader']:+.0f}")
     row("  Kestrova's start, menu, phone list, end", f"{own_cost * 1e3:+.2f} ms")
     row(f"latency of a line, straight ({LATENCY_LINES} lines)",
         f"{statistics.median(latency_straight):.3f} ms (p99 {percentile(latency_straight, 0.99):.3f})")
