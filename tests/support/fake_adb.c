@@ -84,9 +84,9 @@
 #include <stdlib.h>
 #include <string.h>
 #ifdef _WIN32
+#include <windows.h>
 #include <fcntl.h>
 #include <io.h>
-#include <windows.h>
 static void Pause(int ms) { Sleep((DWORD)ms); }
 static void BinaryStdout(void) { _setmode(_fileno(stdout), _O_BINARY); }
 /* Another run of this program, which inherits every inheritable handle. */
@@ -213,9 +213,10 @@ static int PhoneAt(int n, FakePhone* phone) {
   }
   if (!entry || !*entry) return 0;
   TakeField(entry, ';', text, sizeof text);
-  TakeField(TakeField(TakeField(text, ',', phone->state, sizeof phone->state), ',', phone->model,
-                      sizeof phone->model),
-            '\0', phone->serial, sizeof phone->serial);
+  TakeField(TakeField(TakeField(text, ',', phone->state, sizeof phone->state), ',', phone->model, sizeof phone->model),
+            '\0',
+            phone->serial,
+            sizeof phone->serial);
   return 1;
 }
 
@@ -528,7 +529,9 @@ static int SayArtServiceCompile(void) {
 
 /* The phone FAKE_ADB_FAIL_SERIAL names, among several. */
 static int SayPhoneFailure(void) {
-  static const char* const kLines[] = {"1/3: com.android.settings", "2/3: com.android.phone", "3/3: com.example.notes",
+  static const char* const kLines[] = {"1/3: com.android.settings",
+                                       "2/3: com.android.phone",
+                                       "3/3: com.example.notes",
                                        "Failure: package com.example.notes could not be compiled"};
   for (int i = 0; i < 4; ++i) {
     if (BreaksAfter(i)) return 0;
@@ -680,17 +683,24 @@ static void SayDiskSpace(void) {
   const char* after = HealthKnob("FAKE_ADB_FREE_AFTER_KIB", NULL);
   long long total = atoll(total_kib), available = atoll(after && CompileRuns() > 0 ? after : free_kib);
   printf("Filesystem       1K-blocks     Used Available Use%% Mounted on\n");
-  printf("/dev/block/dm-45 %lld %lld %lld %lld%% /data\n", total, total - available, available,
+  printf("/dev/block/dm-45 %lld %lld %lld %lld%% /data\n",
+         total,
+         total - available,
+         available,
          total > 0 ? (total - available) * 100 / total : 0);
 }
 
 static void SayBattery(void) {
   int level = 80, status = 2, temperature = 300;
   sscanf(HealthKnob("FAKE_ADB_BATTERY", "80,2,300"), "%d,%d,%d", &level, &status, &temperature);
-  printf("Current Battery Service state:\n  AC powered: false\n  USB powered: %s\n  Wireless powered: false\n"
-         "  status: %d\n  health: 2\n  present: true\n  level: %d\n  scale: 100\n  voltage: 4100\n"
-         "  temperature: %d\n  technology: Li-ion\n",
-         status == 2 || status == 5 ? "true" : "false", status, level, temperature);
+  printf(
+      "Current Battery Service state:\n  AC powered: false\n  USB powered: %s\n  Wireless powered: false\n"
+      "  status: %d\n  health: 2\n  present: true\n  level: %d\n  scale: 100\n  voltage: 4100\n"
+      "  temperature: %d\n  technology: Li-ion\n",
+      status == 2 || status == 5 ? "true" : "false",
+      status,
+      level,
+      temperature);
 }
 
 /* A statement without the blanks around it, in `text`. */
@@ -829,7 +839,8 @@ static int SayConnect(int argc, char** argv) {
   } else if (Setting("FAKE_ADB_CONNECT", "timeout")) {
     snprintf(line, sizeof line, "failed to connect to '%s': Connection timed out\n", address);
   } else if (Setting("FAKE_ADB_CONNECT", "windows-refused")) {
-    snprintf(line, sizeof line,
+    snprintf(line,
+             sizeof line,
              "cannot connect to %s: No connection could be made because the target machine actively refused it. "
              "(10061)\n",
              address);
@@ -839,8 +850,8 @@ static int SayConnect(int argc, char** argv) {
       fprintf(connected, "device,Pixel_7,%s\n", address);
       fclose(connected);
     }
-    snprintf(line, sizeof line, "%sconnected to %s\n", Setting("FAKE_ADB_CONNECT", "already") ? "already " : "",
-             address);
+    snprintf(
+        line, sizeof line, "%sconnected to %s\n", Setting("FAKE_ADB_CONNECT", "already") ? "already " : "", address);
   }
   Say(line);
   return 0;
