@@ -108,6 +108,7 @@ static long long MonotonicNs(void) {
   return (long long)((double)now.QuadPart * 1e9 / (double)frequency.QuadPart);
 }
 #else
+#include <fcntl.h>
 #include <time.h>
 #include <unistd.h>
 static void Pause(int ms) {
@@ -262,11 +263,6 @@ static const char* ShellRefusal(FakePhone* target) {
   return NULL;
 }
 
-static void RecordSerial(FILE* calls) {
-  const char* serial = getenv("ANDROID_SERIAL");
-  if (serial) fprintf(calls, "ANDROID_SERIAL=%s ", serial);
-}
-
 /* "shell -n dumpsys ... package dexopt": the record, not a compile. */
 static int AsksForRecord(int argc, char** argv) {
   return argc > 2 && strcmp(argv[1], "shell") == 0 && strcmp(argv[argc - 1], "dexopt") == 0;
@@ -306,13 +302,54 @@ static FILE* OpenRecord(const char* name, const char* mode) {
   return fopen(path, mode);
 }
 
+/* Adds `text` to the end of the file `name` in FAKE_ADB_RECORD in one
+ * write that lands at the end whatever other runs write meanwhile: calls
+ * made at once (a question to every phone) each keep their whole line.
+ * msvcrt's "a" mode seeks to the end and then writes, so two runs could
+ * write at the same place; a handle opened for appending only writes at the
+ * end each time (Wine opens the file O_APPEND for it), as O_APPEND does. */
+static void AppendToRecord(const char* name, const char* text) {
+  const char* folder = getenv("FAKE_ADB_RECORD");
+  char path[4096];
+  if (!folder) return;
+  snprintf(path, sizeof path, "%s/%s", folder, name);
+#ifdef _WIN32
+  HANDLE file = CreateFileA(path,
+                            FILE_APPEND_DATA,
+                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                            NULL,
+                            OPEN_ALWAYS,
+                            FILE_ATTRIBUTE_NORMAL,
+                            NULL);
+  DWORD written;
+  if (file == INVALID_HANDLE_VALUE) return;
+  WriteFile(file, text, (DWORD)strlen(text), &written, NULL);
+  CloseHandle(file);
+#else
+  int file = open(path, O_WRONLY | O_APPEND | O_CREAT, 0644);
+  if (file < 0) return;
+  if (write(file, text, strlen(text)) < 0) perror("fake adb: calls.txt");
+  close(file);
+#endif
+}
+
+/* The call as one line: "ANDROID_SERIAL=VALUE " when that is set, then the
+ * arguments joined by blanks. */
+static void CallLine(int argc, char** argv, char* line, size_t size) {
+  const char* serial = getenv("ANDROID_SERIAL");
+  size_t used = 0;
+  line[0] = '\0';
+  if (serial) used += (size_t)snprintf(line, size, "ANDROID_SERIAL=%s ", serial);
+  for (int i = 1; i < argc && used < size; ++i) {
+    used += (size_t)snprintf(line + used, size - used, i > 1 ? " %s" : "%s", argv[i]);
+  }
+  if (used < size) snprintf(line + used, size - used, "\n");
+}
+
 static void RecordCall(int argc, char** argv) {
-  FILE* calls = OpenRecord("calls.txt", "ab");
-  if (!calls) return;
-  RecordSerial(calls);
-  for (int i = 1; i < argc; ++i) fprintf(calls, i > 1 ? " %s" : "%s", argv[i]);
-  fputs("\n", calls);
-  fclose(calls);
+  static char line[65536];
+  CallLine(argc, argv, line, sizeof line);
+  AppendToRecord("calls.txt", line);
 }
 
 /* Saves all of stdin; keeps its start (a script's line) in `script`. */
@@ -831,7 +868,6 @@ static int SayPair(int argc, char** argv) {
 static int SayConnect(int argc, char** argv) {
   const char* address = argc > 2 ? argv[2] : "";
   char line[4096];
-  FILE* connected;
   if (Setting("FAKE_ADB_CONNECT", "auth")) {
     snprintf(line, sizeof line, "failed to authenticate to %s\n", address);
   } else if (Setting("FAKE_ADB_CONNECT", "refused")) {
@@ -845,11 +881,8 @@ static int SayConnect(int argc, char** argv) {
              "(10061)\n",
              address);
   } else {
-    connected = OpenRecord("connected.txt", "ab");
-    if (connected) {
-      fprintf(connected, "device,Pixel_7,%s\n", address);
-      fclose(connected);
-    }
+    snprintf(line, sizeof line, "device,Pixel_7,%s\n", address);
+    AppendToRecord("connected.txt", line);
     snprintf(
         line, sizeof line, "%sconnected to %s\n", Setting("FAKE_ADB_CONNECT", "already") ? "already " : "", address);
   }
