@@ -254,8 +254,12 @@ class InheritedHandles {
 
 // Starts cmd.exe with the line and the given standard handles. Same console
 // and process group: Ctrl+C reaches cmd, its command and this program alike,
-// and ends them all.
-ChildProcess StartInterpreter(const std::string& line, const StandardHandles& handles, std::wstring* environment) {
+// and ends them all. `job`, when there is one: cmd is put in it before it
+// runs at all, so that nothing it starts is outside the job when the job is
+// ended; where it cannot be put in (`job` is then closed and set to
+// nullptr), it runs all the same.
+ChildProcess StartInterpreter(const std::string& line, const StandardHandles& handles, std::wstring* environment,
+                              HANDLE* job = nullptr) {
   const std::wstring interpreter = CommandInterpreterPath();
   std::wstring command_line = win32::InterpreterCommandLine(line);
   const std::wstring folder = InterpreterFolder();
@@ -270,6 +274,7 @@ ChildProcess StartInterpreter(const std::string& line, const StandardHandles& ha
   PROCESS_INFORMATION child{};
   DWORD flags = environment != nullptr ? CREATE_UNICODE_ENVIRONMENT : 0;
   if (inherited.Any()) flags |= EXTENDED_STARTUPINFO_PRESENT;
+  if (job != nullptr && *job != nullptr) flags |= CREATE_SUSPENDED;
   if (!CreateProcessW(interpreter.c_str(),
                       command_line.data(),
                       nullptr,
@@ -281,6 +286,10 @@ ChildProcess StartInterpreter(const std::string& line, const StandardHandles& ha
                       &startup.StartupInfo,
                       &child))
     return {nullptr, LastErrorText()};
+  if ((flags & CREATE_SUSPENDED) != 0) {
+    if (!AssignProcessToJobObject(*job, child.hProcess)) CloseHandle(std::exchange(*job, nullptr));
+    ResumeThread(child.hThread);
+  }
   CloseHandle(child.hThread);
   return {child.hProcess, std::nullopt};
 }
@@ -373,16 +382,14 @@ void StartWithPipes(const CommandLine& command, std::size_t index, RunningComman
   if (handles.errors == nullptr) running.not_started = LastErrorText();
   if (!running.not_started) {
     std::wstring environment = EnvironmentBlock(command.environment);
-    ChildProcess child = StartInterpreter(command.line, handles, command.environment.empty() ? nullptr : &environment);
+    if (command.time_limit.count() > 0) running.job = CreateJobObjectW(nullptr, nullptr);
+    ChildProcess child =
+        StartInterpreter(command.line, handles, command.environment.empty() ? nullptr : &environment, &running.job);
     running.process = child.process;
     running.not_started = std::move(child.not_started);
   }
   if (!running.not_started && command.time_limit.count() > 0) {
     running.deadline = GetTickCount64() + static_cast<ULONGLONG>(command.time_limit.count());
-    running.job = CreateJobObjectW(nullptr, nullptr);
-    if (running.job != nullptr && !AssignProcessToJobObject(running.job, running.process)) {
-      CloseHandle(std::exchange(running.job, nullptr));
-    }
   }
   // Only the child holds the writing ends now.
   handles.Close();

@@ -22,6 +22,10 @@ TONE_BYTES = 44100 // 2 * 2 * 2  # the fixture tone: 0.5 s of 16-bit stereo
 SANITIZER_OPTIONS = ("ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS", "TSAN_OPTIONS")
 # How long a sound is given to be heard: to play, and to stay unheard.
 SOUND_TIMEOUT = 5.0
+# Wine's first sound in a prefix has GStreamer find its plugins and open
+# the device: on a loaded machine that has taken longer than the above.
+# Waiting ends as soon as the sound is heard.
+WINE_SOUND_TIMEOUT = 30.0
 
 ASOUNDRC = """pcm.!default {{
   type file
@@ -170,7 +174,7 @@ class Workspace:
         (on this device we only ever found silence there), so under Wine the
         device being opened and written to is what can be seen."""
         if self.wine:
-            return self.played_bytes(expect=1) > 0
+            return self.played_bytes(expect=1, timeout=WINE_SOUND_TIMEOUT) > 0
         return self.played_bytes(expect=TONE_BYTES) == TONE_BYTES
 
     # --- the working directory ------------------------------------------------
