@@ -17,7 +17,7 @@ Figures:
   - CPU time (user + system of the process and everything it waited for)
     over 100,000 "N/M: PKG" lines (about 3 MB) with real-looking package
     names, full of the "k" that starts the end marker, median of ROUNDS
-    (default 11), the ways alternating. The stand-in writes the lines in 64 KiB chunks each
+    (default 31), the ways alternating, every way on one processor. The stand-in writes the lines in 64 KiB chunks each
     way, so the terminal gets the same writes whichever way they come (a
     reader of a pipe gets what a writer wrote, up to the pipe's 64 KiB).
     What each way costs besides the lines (its start, Kestrova's menu, its
@@ -166,7 +166,12 @@ def main():
     if len(sys.argv) < 3:
         sys.exit(__doc__)
     kestrova, stand_in_dir = (os.path.realpath(path) for path in sys.argv[1:3])
-    rounds = int(sys.argv[3]) if len(sys.argv) > 3 else 11
+    rounds = int(sys.argv[3]) if len(sys.argv) > 3 else 31
+    # Every way on one processor, this script's reading of the terminal too:
+    # with two, where the writer and the reader of each pipe happen to run
+    # changed the cost of every handover between them by more than the
+    # reading costs, from round to round.
+    os.sched_setaffinity(0, {max(os.sched_getaffinity(0))})
     with tempfile.TemporaryDirectory() as scratch:
         bench = Bench(kestrova, stand_in_dir, scratch)
         cpu, faults = bench.cpu(rounds)
@@ -182,7 +187,7 @@ def main():
     hop = lines_cost["pipe reader"] - lines_cost["straight"]
     over_pipe = lines_cost["Kestrova"] / lines_cost["pipe reader"] - 1
     added_latency = statistics.median(latency_through) - statistics.median(latency_straight)
-    print(f"\nPass-through of the compile's output: {LINES} lines in 64 KiB writes, median of {rounds} rounds; "
+    print(f"\nPass-through of the compile's output: {LINES} lines in 64 KiB writes, median of {rounds} rounds on one processor; "
           f"load average {os.getloadavg()[0]:.2f}")
     row("what", "figure", "target", "met")
     for way in WAYS:
