@@ -67,11 +67,11 @@ void ClearTaskbarProgress();
 // --- Command interpreter -------------------------------------------------
 
 struct CommandStatus {
-  int exit_code;  // as the interpreter reports it
+  int exit_code = 0;  // as the interpreter reports it
   // The interpreter could not find the command: its not-found status, and
   // the line's first word cannot be found as the interpreter looks it up
   // (a command that ran may pass on that status as its own).
-  bool command_missing;
+  bool command_missing = false;
   // Set when the interpreter itself could not be started: the system's
   // reason. exit_code and command_missing then mean nothing.
   std::optional<std::string> not_started;
