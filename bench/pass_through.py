@@ -17,8 +17,9 @@ Figures:
   - CPU time (user + system of the process and everything it waited for)
     over 100,000 "N/M: PKG" lines (about 3 MB) with real-looking package
     names, full of the "k" that starts the end marker, median of ROUNDS
-    (default 31), the ways alternating, every way on one processor. The stand-in writes the lines in 64 KiB chunks each
-    way, so the terminal gets the same writes whichever way they come (a
+    (default 31), the ways alternating, every way on one processor. The
+    stand-in writes the lines in 64 KiB chunks each way, so the terminal
+    gets the same writes whichever way they come (a
     reader of a pipe gets what a writer wrote, up to the pipe's 64 KiB).
     What each way costs besides the lines (its start, Kestrova's menu, its
     phone list and end) is measured with a 3-line compile and taken off.
@@ -187,8 +188,8 @@ def main():
     hop = lines_cost["pipe reader"] - lines_cost["straight"]
     over_pipe = lines_cost["Kestrova"] / lines_cost["pipe reader"] - 1
     added_latency = statistics.median(latency_through) - statistics.median(latency_straight)
-    print(f"\nPass-through of the compile's output: {LINES} lines in 64 KiB writes, median of {rounds} rounds on one processor; "
-          f"load average {os.getloadavg()[0]:.2f}")
+    print(f"\nPass-through of the compile's output: {LINES} lines in 64 KiB writes, median of {rounds} rounds "
+          f"on one processor; load average {os.getloadavg()[0]:.2f}")
     row("what", "figure", "target", "met")
     for way in WAYS:
         row(f"CPU, {way}", f"{cpu[way, 'many'] * 1e3:.1f} ms (3 lines: {cpu[way, 'few'] * 1e3:.1f} ms)")

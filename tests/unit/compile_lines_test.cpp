@@ -142,9 +142,9 @@ INSTANTIATE_TEST_SUITE_P(
                   {{}, {1, std::nullopt}, {"a.b"}, 0}}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// The two counts of "N/M: PKG" are read several digits at a time: whatever
-// their length and whatever byte stands among or after their digits, they
-// read as the phone's decimal counts, from 1 with at most nine digits.
+// The two counts of "N/M: PKG": whatever their length and whatever byte
+// stands among or after their digits, they read as the phone's decimal
+// counts, from 1 with at most nine digits.
 std::optional<std::size_t> CountOf(const std::string& text) {
   std::size_t digits = 0;
   while (digits < text.size() && text[digits] >= '0' && text[digits] <= '9') ++digits;

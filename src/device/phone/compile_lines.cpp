@@ -1,9 +1,6 @@
 #include "compile_lines.h"
 
 #include <algorithm>
-#include <bit>
-#include <cstdint>
-#include <cstring>
 
 #include "package_name.h"
 
@@ -24,41 +21,20 @@ constexpr std::size_t kMaxDigits = 9;
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-// The count at the start of `text`, a byte at a time.
-std::size_t TakeCountByteByByte(std::string_view& text) {
+// Reads the count at the start of `text` and takes its digits off; 0 when
+// there is none: no digits, too many, or a count of 0 (the phone counts from
+// 1, so a 0 is no count of its own).
+std::size_t TakeCount(std::string_view& text) {
   const std::size_t end = std::min(text.size(), kMaxDigits + 1);
   std::size_t digits = 0;
   std::size_t count = 0;
-  for (; digits < end && IsDigit(text[digits]); ++digits)
-    count = count * 10 + static_cast<std::size_t>(text[digits] - '0');
+  for (; digits < end; ++digits) {
+    // One test a digit: below '0' wraps round to a large value.
+    const auto digit = static_cast<std::size_t>(static_cast<unsigned char>(text[digits]) - '0');
+    if (digit > 9) break;
+    count = count * 10 + digit;
+  }
   if (digits > kMaxDigits) return 0;
-  text.remove_prefix(digits);
-  return count;
-}
-
-// Reads the count at the start of `text` and takes its digits off; 0 when
-// there is none: no digits, too many, or a count of 0 (the phone counts from
-// 1, so a 0 is no count of its own). Every line of an old phone's compile
-// starts with two counts: their usual one to seven digits are read eight
-// bytes at once, the first byte lowest.
-std::size_t TakeCount(std::string_view& text) {
-  static_assert(std::endian::native == std::endian::little);
-  constexpr std::uint64_t kEach = 0x0101010101010101;
-  if (text.size() < 8) return TakeCountByteByByte(text);
-  std::uint64_t bytes;
-  std::memcpy(&bytes, text.data(), sizeof bytes);
-  const std::uint64_t values = bytes ^ (kEach * '0');  // "0".."9" become 0..9
-  // A byte's top bit set where its value is 10 or more: no digit.
-  const std::uint64_t not_digits = (((values & (kEach * 0x7F)) + kEach * (0x80 - 10)) | values) & (kEach * 0x80);
-  if (not_digits == 0) return TakeCountByteByByte(text);  // eight digits or more
-  const auto digits = static_cast<std::size_t>(std::countr_zero(not_digits) / 8);
-  if (digits == 0) return 0;
-  // The digits moved to the top bytes, zeros below them: then neighbours
-  // are joined into pairs, pairs into fours and fours into the count.
-  std::uint64_t count = values << (8 * (8 - digits));
-  count = ((count * 10) + (count >> 8)) & 0x00FF00FF00FF00FF;
-  count = ((count * 100) + (count >> 16)) & 0x0000FFFF0000FFFF;
-  count = ((count * 10000) + (count >> 32)) & 0xFFFFFFFF;
   text.remove_prefix(digits);
   return count;
 }
