@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "device/console.h"
+#include "device/adb/console.h"
 #include "device/device_actions.h"
 #include "device/screens/answer.h"
 #include "device/screens/device_screens.h"

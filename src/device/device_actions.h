@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "compile_profiles.h"
+#include "device/compile/compile_profiles.h"
 
 // Menu choice 1: lists the attached devices. With none listed, it offers
 // wireless debugging (PairPhone), whose invalid answers get the menu's own

@@ -136,8 +136,7 @@ INSTANTIATE_TEST_SUITE_P(
                       UsableCase{"Offline", {AdbTrouble::kOffline}, true},
                       UsableCase{"OtherAdbThenNoDevice", {AdbTrouble::kOtherAdb, AdbTrouble::kNoDevice}, true},
                       UsableCase{"OtherAdbAlone", {AdbTrouble::kOtherAdb}, false},
-                      UsableCase{"MoreThanOne", {AdbTrouble::kMoreThanOne}, false},
-                      UsableCase{"None", {}, false}),
+                      UsableCase{"MoreThanOne", {AdbTrouble::kMoreThanOne}, false}, UsableCase{"None", {}, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "device/compile_profiles.h"
+#include "device/compile/compile_profiles.h"
 #include "device/phone/apps_left.h"
 #include "device/phone/compile_output.h"
 #include "shown_bytes.h"

@@ -10,7 +10,7 @@
 #include <thread>
 #include <vector>
 
-#include "device/battery_watch.h"
+#include "device/compile/battery_watch.h"
 #include "platform/platform.h"
 #include "scratch_dir.h"
 

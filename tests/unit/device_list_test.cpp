@@ -52,11 +52,8 @@ INSTANTIATE_TEST_SUITE_P(
                 "192.168.1.5:41234",
                 "device",
                 "Pixel_7"},
-        RowCase{"WirelessIpv6",
-                "[fe80::1c2d:3e4f]:41234 offline transport_id:6",
-                "[fe80::1c2d:3e4f]:41234",
-                "offline",
-                ""},
+        RowCase{
+            "WirelessIpv6", "[fe80::1c2d:3e4f]:41234 offline transport_id:6", "[fe80::1c2d:3e4f]:41234", "offline", ""},
         // A host name whose letters look like a field's key.
         RowCase{"HostName", "localhost:5555         device model:M transport_id:2", "localhost:5555", "device", "M"},
         RowCase{"LongerThanThePadding",

@@ -134,7 +134,10 @@ INSTANTIATE_TEST_SUITE_P(
         // "N/M: PKG" and then "[PKG] Success" for the same app, or an app named again.
         RecordCase{"Android14NamedTwice",
                    kAndroid14,
-                   {"com.example.never", "com.android.settings", "com.example.never", "com.ss.android.ugc.aweme",
+                   {"com.example.never",
+                    "com.android.settings",
+                    "com.example.never",
+                    "com.ss.android.ugc.aweme",
                     "com.ss.android.ugc.aweme"},
                    "everything",
                    {"com.example.never", "com.ss.android.ugc.aweme"}},

@@ -131,11 +131,8 @@ INSTANTIATE_TEST_SUITE_P(
         DecodeCase{"GbkCutBetweenChunks", kGbk, {"\xCE", "\xDE\xB7", "\xA8\r\n"}, {L"", L"\u65E0", L"\u6CD5\r\n"}, L""},
         DecodeCase{"GbkAfterUtf8Chunks", kGbk, {"ok\n", "\xCE\xDE\n"}, {L"ok\n", L"\u65E0\n"}, L""},
         // 应 (D3 A6) is valid UTF-8 on its own: the GBK before it decides.
-        DecodeCase{"GbkThatLooksLikeUtf8AfterGbk",
-                   kGbk,
-                   {"\xCE\xDE", "\xD3", "\xA6"},
-                   {L"\u65E0", L"", L"\u5E94"},
-                   L""},
+        DecodeCase{
+            "GbkThatLooksLikeUtf8AfterGbk", kGbk, {"\xCE\xDE", "\xD3", "\xA6"}, {L"\u65E0", L"", L"\u5E94"}, L""},
         DecodeCase{"NotUtf8InASingleByteCodePage", kUsOem, {"\xC3\x28\x82"}, {L"\u251C(\u00E9"}, L""},
         DecodeCase{"NotUtf8InTheUtf8CodePage", kUtf8, {"\xFF!\xE6\x97"}, {L"\uFFFD!"}, L"\uFFFD"},
         // Output that ends inside a character still shows that it did.

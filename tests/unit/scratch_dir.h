@@ -31,9 +31,7 @@ class ScratchDirTest : public ::testing::Test {
     bytes << file.rdbuf();
     return bytes.str();
   }
-  static void Put(const std::string& name, const std::string& bytes) {
-    std::ofstream(name, std::ios::binary) << bytes;
-  }
+  static void Put(const std::string& name, const std::string& bytes) { std::ofstream(name, std::ios::binary) << bytes; }
 
  private:
   std::filesystem::path previous_;

@@ -40,7 +40,11 @@ const ReadCase kReadCases[] = {
     {"HandWrittenWithoutBlank", R"({"NotificationSound":"OFF"})", "OFF", kKeep},
     {"HandWrittenSpread", "\n{\n  \"NotificationSound\" :\t\"OFF\"\n}\n", "OFF", kKeep},
     {"LowerCaseValueKeptVerbatim", R"({"NotificationSound": "on"})", "on", kKeep},
-    {"ByteOrderMark", "\xEF\xBB\xBF" R"({"NotificationSound": "OFF"})", "OFF", kKeep},
+    {"ByteOrderMark",
+     "\xEF\xBB\xBF"
+     R"({"NotificationSound": "OFF"})",
+     "OFF",
+     kKeep},
     {"EmptyObject", "{}", "ON", kDefaultFile.c_str()},
     {"SecondEntry", R"({"NotificationSound": "OFF", "Volume": 3})", "ON", kDefaultFile.c_str()},
     {"EmptyFile", "", "ON", kDefaultFile.c_str()},

@@ -54,14 +54,11 @@ TEST_P(BadSoundFileTest, FailsWithoutPlayingAnything) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, BadSoundFileTest,
-                         ::testing::Values(BadFileCase{"Empty", ""},
-                                           BadFileCase{"Text", std::string(10000, 'k')},
+                         ::testing::Values(BadFileCase{"Empty", ""}, BadFileCase{"Text", std::string(10000, 'k')},
                                            BadFileCase{"Zeros", std::string(100000, '\0')}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(SoundTest, UnknownOutputDriverFails) {
-  EXPECT_FALSE(platform::PlaySoundFile(TONE_MP3, {"no-such-driver", ""}));
-}
+TEST_F(SoundTest, UnknownOutputDriverFails) { EXPECT_FALSE(platform::PlaySoundFile(TONE_MP3, {"no-such-driver", ""})); }
 
 // Each finished compile plays its chime on a thread that nothing joins, the
 // second perhaps long after the first has ended. Here the default drivers
@@ -126,10 +123,10 @@ TEST_P(NoSoundOutputTest, TwoChimesAtOnceBothEndWithoutSound) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Machines, NoSoundOutputTest,
-    ::testing::Values(NoOutputCase{"NoModules", true, {}},
-                      NoOutputCase{"ModulesWithoutTheDevice", false, {"pulse,oss", "no-such-device"}}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Machines, NoSoundOutputTest,
+                         ::testing::Values(NoOutputCase{"NoModules", true, {}},
+                                           NoOutputCase{
+                                               "ModulesWithoutTheDevice", false, {"pulse,oss", "no-such-device"}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

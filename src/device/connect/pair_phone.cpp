@@ -8,14 +8,14 @@
 #include <string_view>
 #include <vector>
 
-#include "console.h"
+#include "device/adb/console.h"
+#include "device/device_actions.h"
 #include "device/phone/device_list.h"
 #include "device/phone/wireless_answers.h"
 #include "device/screens/answer.h"
 #include "device/screens/device_screens.h"
 #include "device/screens/wireless_input.h"
 #include "device/screens/wireless_screens.h"
-#include "device_actions.h"
 #include "list_devices.h"
 
 namespace {

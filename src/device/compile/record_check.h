@@ -10,7 +10,7 @@
 
 #include <optional>
 
-#include "adb_commands.h"
+#include "device/adb/adb_commands.h"
 #include "device/phone/dexopt_record.h"
 #include "device/screens/compile_result.h"
 

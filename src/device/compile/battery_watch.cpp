@@ -3,7 +3,7 @@
 #include <string>
 #include <utility>
 
-#include "ask_phones.h"
+#include "device/adb/ask_phones.h"
 #include "platform/platform.h"
 
 namespace {

@@ -2,8 +2,8 @@
 
 #include <string>
 
+#include "device/device_actions.h"
 #include "device/phone/package_name.h"
-#include "device_actions.h"
 #include "platform/platform.h"
 
 std::optional<std::string> WriteCommandScript(std::string_view script_file,

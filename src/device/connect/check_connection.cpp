@@ -3,10 +3,10 @@
 
 #include <string>
 
-#include "console.h"
+#include "device/adb/console.h"
+#include "device/device_actions.h"
 #include "device/screens/device_screens.h"
 #include "device/screens/wireless_screens.h"
-#include "device_actions.h"
 #include "list_devices.h"
 
 void CheckConnection(const std::function<void()>& ShowInvalidChoice) {

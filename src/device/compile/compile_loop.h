@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "adb_commands.h"
+#include "device/adb/adb_commands.h"
 #include "device/phone/adb_trouble.h"
 #include "device/phone/phone_health.h"
 #include "device/screens/compile_result.h"

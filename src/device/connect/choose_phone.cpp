@@ -3,11 +3,11 @@
 #include <optional>
 #include <string>
 
-#include "adb_commands.h"
-#include "console.h"
+#include "device/adb/adb_commands.h"
+#include "device/adb/console.h"
+#include "device/device_actions.h"
 #include "device/screens/device_screens.h"
 #include "device/screens/wireless_screens.h"
-#include "device_actions.h"
 #include "list_devices.h"
 
 DeviceList PhonesToChooseFrom() {

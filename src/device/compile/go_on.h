@@ -12,8 +12,8 @@
 #include <string_view>
 #include <vector>
 
-#include "adb_commands.h"
 #include "compile_profiles.h"
+#include "device/adb/adb_commands.h"
 #include "device/phone/phone_health.h"
 #include "device/screens/compile_result.h"
 

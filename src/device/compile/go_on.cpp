@@ -5,9 +5,9 @@
 #include <utility>
 
 #include "compile_loop.h"
+#include "device/device_actions.h"
 #include "device/phone/apps_left.h"
 #include "device/screens/device_screens.h"
-#include "device_actions.h"
 #include "record_check.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "battery_watch.h"
-#include "console.h"
+#include "device/adb/console.h"
 #include "device/screens/line_prefixer.h"
 #include "device/screens/progress_title.h"
 #include "platform/platform.h"

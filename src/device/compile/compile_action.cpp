@@ -9,14 +9,14 @@
 #include <utility>
 #include <vector>
 
-#include "adb_commands.h"
-#include "choose_phone.h"
 #include "compile_loop.h"
-#include "console.h"
+#include "device/adb/adb_commands.h"
+#include "device/adb/console.h"
+#include "device/connect/choose_phone.h"
+#include "device/device_actions.h"
 #include "device/screens/device_screens.h"
 #include "device/screens/health_screens.h"
 #include "device/screens/wireless_screens.h"
-#include "device_actions.h"
 #include "go_on.h"
 #include "health_check.h"
 #include "notification.h"

@@ -9,7 +9,7 @@
 #include <optional>
 #include <vector>
 
-#include "adb_commands.h"
+#include "device/adb/adb_commands.h"
 #include "device/phone/phone_health.h"
 
 // Each phone's answer, all at once; nothing known of one that did not answer.

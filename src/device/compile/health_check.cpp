@@ -3,8 +3,8 @@
 #include <chrono>
 #include <string>
 
-#include "ask_phones.h"
-#include "console.h"
+#include "device/adb/ask_phones.h"
+#include "device/adb/console.h"
 #include "device/screens/answer.h"
 #include "device/screens/health_screens.h"
 

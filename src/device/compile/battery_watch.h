@@ -11,7 +11,7 @@
 #include <thread>
 #include <vector>
 
-#include "adb_commands.h"
+#include "device/adb/adb_commands.h"
 #include "device/phone/phone_health.h"
 #include "device/screens/progress_title.h"
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <string>
 
-#include "adb_commands.h"
-#include "console.h"
+#include "device/adb/adb_commands.h"
+#include "device/adb/console.h"
 #include "device/screens/device_screens.h"
 
 namespace {
