@@ -1,9 +1,9 @@
 #!/usr/bin/env python3
 """Builds the release package with CPack and checks what a user unpacks: one
-folder named after the package, holding the program, the README and the
-default completion sound; a Windows program also carries its version
-information and manifest, and in the Windows zip Google's adb lies beside the
-program, exactly as verified."""
+folder named after the package, holding the program, the user guide and its
+reference, and the default completion sound; a Windows program also carries
+its version information and manifest, and in the Windows zip Google's adb
+lies beside the program, exactly as verified."""
 
 import argparse
 import hashlib
@@ -84,7 +84,8 @@ def main():
     parser.add_argument("--build", required=True, help="the build folder, holding CPackConfig.cmake")
     parser.add_argument("--package", required=True, help="the package's file name")
     parser.add_argument("--program", required=True, help="the program's file name")
-    parser.add_argument("--readme", required=True)
+    parser.add_argument("--documents", nargs="+", required=True,
+                        help="the project's documents that the package must hold as they are, by file name")
     parser.add_argument("--version", help="the Windows program's version, read back out of it")
     parser.add_argument("--bundled-adb", help="the folder of the verified adb files that the package must hold")
     args = parser.parse_args()
@@ -102,13 +103,15 @@ def main():
     top = args.package.removesuffix(".zip").removesuffix(".tar.gz") + "/"
     bundled = BUNDLED_ADB if args.bundled_adb else []
     # Beside the program, in the one folder: cmd.exe finds adb.exe there.
-    expected = {top + name for name in [args.program, "README.md", "NotificationSound.mp3", *bundled]}
+    documents = {os.path.basename(path): path for path in args.documents}
+    expected = {top + name for name in [args.program, *documents, "NotificationSound.mp3", *bundled]}
     if set(members) != expected:
         failures.append(f"files {sorted(members)}, expected {sorted(expected)}")
     else:
-        with open(args.readme, "rb") as readme:
-            if members[top + "README.md"] != readme.read():
-                failures.append("README.md differs from the project's")
+        for name, path in documents.items():
+            with open(path, "rb") as document:
+                if members[top + name] != document.read():
+                    failures.append(f"{name} differs from the project's")
         sound = members[top + "NotificationSound.mp3"]
         # An ID3 tag or an MPEG audio frame header: an MP3 file.
         if not (sound.startswith(b"ID3") or (len(sound) > 1 and sound[0] == 0xFF and sound[1] & 0xE0 == 0xE0)):
