@@ -1,12 +1,11 @@
 // Which apps a compile that did not finish left, read from the phone's own
-// lines, and the script that goes on with them.
+// lines, and which of them the phone's record shows compiled since.
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "device/compile/compile_profiles.h"
 #include "device/phone/apps_left.h"
 #include "device/phone/compile_output.h"
 #include "shown_bytes.h"
@@ -97,31 +96,6 @@ INSTANTIATE_TEST_SUITE_P(
         LeftCase{"UninstalledSince", "1/4: a.one\n", false, {"b.two", "c.three"}, {"b.two", "c.three"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// Each app compiled alone: its own verdict, an app no longer installed
-// counted apart, an app without a verdict before the next one failed.
-TEST(OneByOneVerdictsTest, EachAppJudgedByTheLinesAfterIt) {
-  CompileOutputReader reader(std::nullopt, true);
-  std::string shown;
-  reader.Feed(
-      "1/5: a.one\nSuccess\n2/5: b.two\nFailure\n3/5: c.three\nError: Package not found: c.three\n"
-      "4/5: d.four\n/system/bin/sh: cmd: inaccessible or not found\n5/5: e.five\n"
-      "Failure: package e.five could not be compiled\nkestrova-end:0\n",
-      AppendTo(shown));
-  reader.Finish(AppendTo(shown));
-  EXPECT_EQ(reader.FailedApps(), (AppNames{"b.two", "d.four", "e.five"}));
-  EXPECT_EQ(reader.NotInstalled(), 1U);
-  EXPECT_EQ(reader.UnfinishedApp(), "");
-  EXPECT_EQ(reader.EndStatus(), 0);
-  EXPECT_EQ(reader.PhoneSaid(), (HowFar{5, 5}));
-}
-
-TEST(OneByOneVerdictsTest, LastAppWithoutVerdictBeforeTheMarkerFailed) {
-  CompileOutputReader reader(std::nullopt, true);
-  std::string shown;
-  reader.Feed("1/1: a.one\nkestrova-end:0\n", AppendTo(shown));
-  EXPECT_EQ(reader.FailedApps(), (AppNames{"a.one"}));
-}
-
 TEST(NotCompiledSinceTest, DropsAppsTheShellCompiledInTheModeOrBetter) {
   DexoptRecordReader record;
   record.Feed(
@@ -132,31 +106,6 @@ TEST(NotCompiledSinceTest, DropsAppsTheShellCompiledInTheModeOrBetter) {
   record.Finish();
   EXPECT_EQ(NotCompiledSince(kPhone, record, "speed"), (Apps{"c.three", "d.four"}));
   EXPECT_EQ(NotCompiledSince(kPhone, record, "everything"), (Apps{"a.one", "c.three", "d.four"}));
-}
-
-TEST(ContinueScriptTest, EachAppAnnouncedThenCompiledAloneThenTheMarker) {
-  const ContinueScript script = ContinueScriptFor(kSpeedProfile, {"a.one", "b.two"});
-  EXPECT_EQ(script.text,
-            "echo 1/2: a.one; cmd package compile -m speed -f a.one\n"
-            "echo 2/2: b.two; cmd package compile -m speed -f b.two\n"
-            "echo kestrova-end:0\n");
-  EXPECT_EQ(script.apps, 2U);
-  EXPECT_EQ(script.left_out, 0U);
-}
-
-TEST(ContinueScriptTest, OnlyPackageNamesGoIn) {
-  const ContinueScript script =
-      ContinueScriptFor(kEverythingProfile, {"a.one; reboot", "$(rm -rf /)", "b.two", "c-three", "", "d four"});
-  EXPECT_EQ(script.text, "echo 1/1: b.two; cmd package compile -m everything -f b.two\necho kestrova-end:0\n");
-  EXPECT_EQ(script.apps, 1U);
-  EXPECT_EQ(script.left_out, 5U);
-}
-
-// Several phones going on at once each get a script of their own.
-TEST(ContinueScriptTest, EachFurtherPhoneGetsAScriptFileOfItsOwn) {
-  EXPECT_EQ(ScriptFileOf(kSpeedProfile, 0), "Speed.txt");
-  EXPECT_EQ(ScriptFileOf(kSpeedProfile, 1), "Speed-2.txt");
-  EXPECT_EQ(ScriptFileOf(kEverythingProfile, 2), "Everything-3.txt");
 }
 
 }  // namespace

@@ -1,7 +1,11 @@
+// The scripts the phone's shell reads: a compile's, written to its file,
+// and the one that goes on with the apps a compile left.
+
 #include <filesystem>
 
 #include <gtest/gtest.h>
 
+#include "device/compile/compile_profiles.h"
 #include "device/device_actions.h"
 #include "scratch_dir.h"
 
@@ -63,6 +67,31 @@ class CommandScriptJoinTest : public ScratchDirTest {};
 TEST_F(CommandScriptJoinTest, CommandsFollowOneAnotherWithNothingBetween) {
   EXPECT_EQ(WriteCommandScript("two.txt", {"a b", "c"}), std::nullopt);
   EXPECT_EQ(Slurp("two.txt"), "a bc");
+}
+
+TEST(ContinueScriptTest, EachAppAnnouncedThenCompiledAloneThenTheMarker) {
+  const ContinueScript script = ContinueScriptFor(kSpeedProfile, {"a.one", "b.two"});
+  EXPECT_EQ(script.text,
+            "echo 1/2: a.one; cmd package compile -m speed -f a.one\n"
+            "echo 2/2: b.two; cmd package compile -m speed -f b.two\n"
+            "echo kestrova-end:0\n");
+  EXPECT_EQ(script.apps, 2U);
+  EXPECT_EQ(script.left_out, 0U);
+}
+
+TEST(ContinueScriptTest, OnlyPackageNamesGoIn) {
+  const ContinueScript script =
+      ContinueScriptFor(kEverythingProfile, {"a.one; reboot", "$(rm -rf /)", "b.two", "c-three", "", "d four"});
+  EXPECT_EQ(script.text, "echo 1/1: b.two; cmd package compile -m everything -f b.two\necho kestrova-end:0\n");
+  EXPECT_EQ(script.apps, 1U);
+  EXPECT_EQ(script.left_out, 5U);
+}
+
+// Several phones going on at once each get a script of their own.
+TEST(ContinueScriptTest, EachFurtherPhoneGetsAScriptFileOfItsOwn) {
+  EXPECT_EQ(ScriptFileOf(kSpeedProfile, 0), "Speed.txt");
+  EXPECT_EQ(ScriptFileOf(kSpeedProfile, 1), "Speed-2.txt");
+  EXPECT_EQ(ScriptFileOf(kEverythingProfile, 2), "Everything-3.txt");
 }
 
 }  // namespace

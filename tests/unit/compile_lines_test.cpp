@@ -1,146 +1,84 @@
-// Every view of a compile's output side by side, read from the same real
-// lines: the failed apps, how far the phone got, the apps it reported done and
-// the end marker. The views read one line alike, so a line counts for every
-// view it concerns or for none.
+// One line of a compile's output, classified: each kind of line of both
+// forms, what only looks like one, and the counts of "N/M: PKG".
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "device/phone/compile_lines.h"
-#include "device/phone/compile_output.h"
-#include "shown_bytes.h"
 
 namespace {
 
-using Apps = AppNames;
+using Kind = CompileLine::Kind;
 
-struct Views {
-  Apps failed;
-  HowFar how_far;
-  Apps done;
-  std::optional<int> end_status;
-
-  bool operator==(const Views&) const = default;
-};
-
-std::ostream& operator<<(std::ostream& out, const Views& views) {
-  out << "failed:";
-  for (const std::string_view app : views.failed) out << " " << app;
-  out << "; how far: " << views.how_far.apps << "/" << views.how_far.total.value_or(0) << "; done:";
-  for (const std::string_view app : views.done) out << " " << app;
-  return out << "; end: " << (views.end_status ? std::to_string(*views.end_status) : "none");
-}
-
-Views Read(std::string_view output, std::size_t chunk_size) {
-  CompileOutputReader reader;
-  std::string shown;
-  for (std::size_t at = 0; at < output.size(); at += chunk_size)
-    reader.Feed(output.substr(at, chunk_size), AppendTo(shown));
-  reader.Finish(AppendTo(shown));
-  return {reader.FailedApps(), reader.PhoneSaid(), reader.DoneApps(), reader.EndStatus()};
-}
-
-struct LinesCase {
+struct LineCase {
   const char* name;
-  std::string output;
-  Views views;
+  std::string line;  // without its line end
+  Kind kind;
+  std::string app;
+  std::size_t number = 0;
+  std::size_t total = 0;
 };
 
-class CompileLinesTest : public ::testing::TestWithParam<LinesCase> {};
+class ClassifyCompileLineTest : public ::testing::TestWithParam<LineCase> {};
 
-// Every chunk size up to a few lines, then a few larger ones: a line end or
-// the marker may be cut anywhere, also between "\r" and "\n".
-std::vector<std::size_t> ChunkSizes(std::size_t output_size) {
-  std::vector<std::size_t> sizes;
-  for (std::size_t size = 1; size <= std::min<std::size_t>(output_size + 1, 200); ++size) sizes.push_back(size);
-  for (const std::size_t size : {std::size_t{4096}, std::size_t{65536}, output_size + 1}) sizes.push_back(size);
-  return sizes;
+TEST_P(ClassifyCompileLineTest, ReadsTheKindAndWhatTheLineNames) {
+  const LineCase& c = GetParam();
+  const CompileLine read = ClassifyCompileLine(c.line);
+  EXPECT_EQ(read.kind, c.kind);
+  EXPECT_EQ(read.app, c.app);
+  EXPECT_EQ(read.number, c.number);
+  EXPECT_EQ(read.total, c.total);
 }
-
-TEST_P(CompileLinesTest, EveryViewReadsTheSameLines) {
-  const LinesCase& c = GetParam();
-  for (const std::size_t chunk_size : ChunkSizes(c.output.size())) {
-    EXPECT_EQ(Read(c.output, chunk_size), c.views) << "chunks of " << chunk_size;
-  }
-}
-
-const std::string kLongName(2000, 'x');
-const std::string kOverlongName(70 * 1024, 'x');
 
 INSTANTIATE_TEST_SUITE_P(
-    Phones, CompileLinesTest,
+    Phones, ClassifyCompileLineTest,
     ::testing::Values(
-        // Android 7-13: "N/M: PKG" before each app, a closing verdict.
-        LinesCase{"OldAllSucceed",
-                  "1/3: com.android.packageinstaller\n2/3: com.kakao.talk\n3/3: com.google.android.keep\n"
-                  "Success\nkestrova-end:0\n",
-                  {{}, {3, 3}, {"com.android.packageinstaller", "com.kakao.talk", "com.google.android.keep"}, 0}},
-        LinesCase{"OldOneFails",
-                  "1/2: com.android.settings\n2/2: com.android.chrome\n"
-                  "Failure: package com.android.chrome could not be compiled\nkestrova-end:1\n",
-                  {{"com.android.chrome"}, {2, 2}, {"com.android.settings", "com.android.chrome"}, 1}},
-        LinesCase{"OldSeveralFail",
-                  "1/3: a.b\n2/3: c.d\n3/3: e.f\n"
-                  "Failure: the following packages could not be compiled: a.b, e.f, c.d\nkestrova-end:1\n",
-                  {{"a.b", "e.f", "c.d"}, {3, 3}, {"a.b", "c.d", "e.f"}, 1}},
-        LinesCase{"OldCrLf",
-                  "1/2: com.kakao.talk\r\n2/2: com.android.keychain\r\nSuccess\r\nkestrova-end:0\r\n",
-                  {{}, {2, 2}, {"com.kakao.talk", "com.android.keychain"}, 0}},
-        LinesCase{"OldCutShort", "1/6: a.b\n2/6: c.d", {{}, {2, 6}, {"a.b", "c.d"}, std::nullopt}},
-        // Android 14 and later: "[PKG] Success" or "[PKG] Failure" after each app.
-        LinesCase{
-            "NewSomeFail",
-            "[com.android.packageinstaller] Success\n[com.kakao.talk] Failure\n"
-            "[com.google.android.keep] Success\nkestrova-end:0\n",
-            {{"com.kakao.talk"}, {3, std::nullopt}, {"com.android.packageinstaller", "com.google.android.keep"}, 0}},
-        LinesCase{"NewCrLf",
-                  "[a.b] Success\r\n[c.d] Failure\r\nkestrova-end:0\r\n",
-                  {{"c.d"}, {2, std::nullopt}, {"a.b"}, 0}},
-        LinesCase{"NewNamedTwice", "[a.b] Failure\n[a.b] Failure\n", {{"a.b"}, {2, std::nullopt}, {}, std::nullopt}},
-        // The marker right after a phone line that had no line end.
-        LinesCase{"MarkerAfterAnUnendedLine", "[a.b] Successkestrova-end:0\n", {{}, {1, std::nullopt}, {"a.b"}, 0}},
-        LinesCase{"MarkerUnfinished", "1/1: a.b\nkestrova-end:", {{}, {1, 1}, {"a.b"}, std::nullopt}},
-        LinesCase{"MarkerWithoutStatus", "kestrova-end:\n1/1: a.b\n", {{}, {1, 1}, {"a.b"}, std::nullopt}},
-        // Lines that look like verdicts but are none.
-        LinesCase{"OtherLines",
-                  "Success: compiled\nFailure: cmd not found\n [a.b] Failure\n[a.b] Failure now\n"
-                  "note: [a.b] Success\n1/3 a.b\nx/3: a.b\n1/: a.b\n-1/3: a.b\n1/3: \n"
-                  "[a b] Success\n[a,b] Failure\n"
-                  "Failure: the following packages could not be compiled: a.b, c d\n",
-                  {{}, {0, std::nullopt}, {}, std::nullopt}},
-        // The phone counts from 1, with at most nine digits: anything else
-        // is some other line, for every view.
-        LinesCase{"CountFromZero", "0/5: a.b\n1/0: c.d\n", {{}, {0, std::nullopt}, {}, std::nullopt}},
-        LinesCase{"CountTooLong",
-                  "99999999999999999999999/3: a.b\n1/1234567890: c.d\n",
-                  {{}, {0, std::nullopt}, {}, std::nullopt}},
-        // A package name holds letters, digits, "_" and "." only: a line
-        // naming anything else names no app, for every view.
-        LinesCase{"ColonInName",
-                  "[a:b] Success\n[c:d] Failure\n1/2: e:f\nFailure: package g:h could not be compiled\n",
-                  {{}, {0, std::nullopt}, {}, std::nullopt}},
-        LinesCase{"DashInName",
-                  "[a-b] Success\nFailure: the following packages could not be compiled: c.d, e-f\n",
-                  {{}, {0, std::nullopt}, {}, std::nullopt}},
-        LinesCase{"UnderscoreAndDigits",
-                  "1/2: com.example_app.v2\n2/2: android\nSuccess\n",
-                  {{}, {2, 2}, {"com.example_app.v2", "android"}, std::nullopt}},
-        // Lines over the limits: one limit for every view, long enough for
-        // the closing list of every app on a phone.
-        LinesCase{"LongVerdict",
-                  "[" + kLongName + "] Success\n[" + kLongName + "] Failure\n",
-                  {{kLongName}, {2, std::nullopt}, {kLongName}, std::nullopt}},
-        LinesCase{"OverlongVerdictThenAReadOne",
-                  "[" + kOverlongName + "] Failure\n[a.b] Failure\nkestrova-end:1\n",
-                  {{"a.b"}, {1, std::nullopt}, {}, 1}},
-        LinesCase{"OverlongLineCutByTheMarker",
-                  kOverlongName + "kestrova-end:0\n[a.b] Success\n",
-                  {{}, {1, std::nullopt}, {"a.b"}, 0}}),
+        // Android 7-13
+        LineCase{"Numbered", "12/212: com.kakao.talk", Kind::kNumberedApp, "com.kakao.talk", 12, 212},
+        LineCase{"Success", "Success", Kind::kSucceeded, ""},
+        LineCase{"OneFailed",
+                 "Failure: package com.android.chrome could not be compiled",
+                 Kind::kAppsFailed,
+                 "com.android.chrome"},
+        LineCase{"SeveralFailed",
+                 "Failure: the following packages could not be compiled: a.b, com.kakao.talk, e_f.g2",
+                 Kind::kAppsFailed,
+                 "a.b, com.kakao.talk, e_f.g2"},
+        // Android 14 and later
+        LineCase{"AppSucceeded", "[com.google.android.keep] Success", Kind::kAppSucceeded, "com.google.android.keep"},
+        LineCase{"AppFailed", "[com.kakao.talk] Failure", Kind::kAppFailed, "com.kakao.talk"},
+        // An app compiled alone, when going on
+        LineCase{"BareFailure", "Failure", Kind::kFailed, ""},
+        LineCase{"NotInstalled", "Error: Package not found: com.kakao.talk", Kind::kNotInstalled, "com.kakao.talk"},
+        // Only look like them
+        LineCase{"Empty", "", Kind::kOther, ""}, LineCase{"SuccessWithMore", "Success: compiled", Kind::kOther, ""},
+        LineCase{"OtherFailure", "Failure: unknown option -q", Kind::kOther, ""},
+        LineCase{"FailureWithoutPackage", "Failure: package  could not be compiled", Kind::kOther, ""},
+        LineCase{"BrokenList", "Failure: the following packages could not be compiled: a.b,, c.d", Kind::kOther, ""},
+        LineCase{"EmptyList", "Failure: the following packages could not be compiled: ", Kind::kOther, ""},
+        LineCase{"VerdictAfterABlank", " [a.b] Success", Kind::kOther, ""},
+        LineCase{"WordsAfterTheVerdict", "[a.b] Failure now", Kind::kOther, ""},
+        LineCase{"NoName", "[] Success", Kind::kOther, ""},
+        LineCase{"ShellNotFound", "/system/bin/sh: cmd: inaccessible or not found", Kind::kOther, ""},
+        LineCase{"NotFoundOfNoPackage", "Error: Package not found: a b", Kind::kOther, ""},
+        LineCase{"ADate", "2021/10/01: started", Kind::kOther, ""},
+        LineCase{"CarriageReturnLeft", "Success\r", Kind::kOther, ""}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The apps of a closing "Failure: ..." line, in the phone's order.
+TEST(ForEachFailedAppTest, EachNameBetweenTheCommas) {
+  for (const auto& [apps, names] :
+       {std::pair<std::string_view, std::vector<std::string>>{"com.kakao.talk", {"com.kakao.talk"}},
+        {"a.b, c.d, e.f", {"a.b", "c.d", "e.f"}}}) {
+    std::vector<std::string> read;
+    ForEachFailedApp(apps, [&read](std::string_view app) { read.emplace_back(app); });
+    EXPECT_EQ(read, names) << apps;
+  }
+}
 
 // The two counts of "N/M: PKG": whatever their length and whatever byte
 // stands among or after their digits, they read as the phone's decimal

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "device/phone/dexopt_record.h"
+#include "feed_in_chunks.h"
 
 namespace {
 
@@ -14,7 +15,7 @@ using Apps = std::vector<std::string>;
 
 DexoptRecordReader Read(std::string_view record, std::size_t chunk_size) {
   DexoptRecordReader reader;
-  for (std::size_t at = 0; at < record.size(); at += chunk_size) reader.Feed(record.substr(at, chunk_size));
+  FeedInChunks(record, chunk_size, [&reader](std::string_view chunk) { reader.Feed(chunk); });
   reader.Finish();
   return reader;
 }

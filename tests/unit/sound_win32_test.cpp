@@ -1,13 +1,16 @@
 // The sound player on Windows, through MCI. What MCI plays cannot be
 // recorded, so these tests go by what it reports; under Wine the tests' own
-// setup gives it an ALSA null device to play on.
+// setup gives it an ALSA null device to play on. And the path MCI is given
+// to open.
 
 #include <filesystem>
+#include <string>
 #include <thread>
 
 #include <gtest/gtest.h>
 
 #include "platform/platform.h"
+#include "platform/platform_win32.h"
 #include "scratch_dir.h"
 
 namespace {
@@ -65,5 +68,36 @@ INSTANTIATE_TEST_SUITE_P(Files, MciBadSoundFileTest,
                          ::testing::Values(BadFileCase{"Empty", ""}, BadFileCase{"Text", std::string(10000, 'k')},
                                            BadFileCase{"Zeros", std::string(100000, '\0')}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+struct MciPathCase {
+  const char* name;
+  std::wstring full;
+  std::wstring short_form;
+  std::wstring chosen;
+};
+
+class MciPathTest : public ::testing::TestWithParam<MciPathCase> {};
+
+TEST_P(MciPathTest, GivesMciAPathItCanOpen) {
+  EXPECT_EQ(platform::win32::MciPath(GetParam().full, GetParam().short_form, L"NotificationSound.mp3"),
+            GetParam().chosen);
+}
+
+const std::wstring kDeepFolder = L"C:\\Users\\me\\" + std::wstring(120, L'x');
+const std::wstring kSound = L"\\NotificationSound.mp3";
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, MciPathTest,
+    ::testing::Values(MciPathCase{"Short", L"C:\\k\\NotificationSound.mp3", L"", L"C:\\k\\NotificationSound.mp3"},
+                      MciPathCase{"LongWithShortForm",
+                                  kDeepFolder + kSound,
+                                  L"C:\\Users\\me\\XXXXXX~1\\NOTIFI~1.MP3",
+                                  L"C:\\Users\\me\\XXXXXX~1\\NOTIFI~1.MP3"},
+                      MciPathCase{"LongWithoutShortForm", kDeepFolder + kSound, L"", L"NotificationSound.mp3"},
+                      MciPathCase{"ShortFormTooLong",
+                                  kDeepFolder + kSound,
+                                  kDeepFolder + L"\\NOTIFI~1.MP3",
+                                  L"NotificationSound.mp3"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -1,0 +1,56 @@
+// What pairing and connecting by wireless debugging say when adb cannot
+// reach the phone, and when its adb is too old to pair.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "device/screens/wireless_screens.h"
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+struct UnreachableCase {
+  const char* name;
+  Unreachable why;
+  std::string_view address_gone;
+  Lines lines;
+};
+
+class UnreachableLinesTest : public ::testing::TestWithParam<UnreachableCase> {};
+
+TEST_P(UnreachableLinesTest, TheCauseAdbNamedOrBothWhenItNamedNone) {
+  EXPECT_EQ(UnreachableLines(GetParam().why, GetParam().address_gone), GetParam().lines);
+}
+
+const std::string kPairingGone =
+    "无法连接到这个地址: 配对码对话框已关闭, 或端口已变. 请在手机上重新点 \"使用配对码配对设备\", 输入新的 IP "
+    "地址和端口.";
+const std::string kConnectGone =
+    "无法连接到这个地址: 端口已经变了 (或输入的是配对码对话框中的端口). 请在手机的 \"无线调试\" 界面上重新查看 IP "
+    "地址和端口.";
+const std::string kSilent =
+    "手机没有回应: 请确认手机和电脑连接的是同一个 Wi-Fi 网络 (不是访客网络), 并在电脑的防火墙中允许 adb 访问网络.";
+
+INSTANTIATE_TEST_SUITE_P(
+    Causes, UnreachableLinesTest,
+    ::testing::Values(UnreachableCase{"PairingRefused", Unreachable::kRefused, kPairingAddressGone, {kPairingGone}},
+                      UnreachableCase{"ConnectRefused", Unreachable::kRefused, kConnectAddressGone, {kConnectGone}},
+                      UnreachableCase{"TimedOut", Unreachable::kTimedOut, kPairingAddressGone, {kSilent}},
+                      UnreachableCase{"NoCause", Unreachable::kUnknown, kPairingAddressGone, {kPairingGone, kSilent}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The next step depends on where the system looks for adb: beside Kestrova
+// (cmd.exe) or only on the PATH.
+TEST(NoPairCommandTest, NamesTheAdbThatCanPair) {
+  EXPECT_EQ(NoPairCommand({true, false}),
+            "这个 adb 版本太旧, 不能无线配对 (adb pair): 请使用 zip 中自带的 adb, 在 adb.exe 所在的文件夹中启动 "
+            "kestrova.exe.");
+  EXPECT_EQ(NoPairCommand({false, false}),
+            "这个 adb 版本太旧, 不能无线配对 (adb pair): 请安装 Android SDK Platform-Tools 33 或更高版本, 放在 PATH "
+            "的最前面.");
+}
+
+}  // namespace
