@@ -4,7 +4,7 @@ checks they make, and running one of them for CTest."""
 import argparse
 import sys
 
-from texts import DONE_LINE
+from texts import COMPILING, DONE_LINE
 
 
 class Scenarios(dict):
@@ -22,6 +22,16 @@ def check(condition, message):
 
 def check_equal(actual, expected, what):
     check(actual == expected, f"{what}: expected {expected!r}, got {actual!r}")
+
+
+def output_by_phone(screen, count):
+    """The lines each of `count` phones printed under the waiting line, its "[N] " taken off."""
+    check(screen.startswith(COMPILING), "the waiting line first")
+    by_phone = [[] for _ in range(count)]
+    for line in screen[len(COMPILING):].decode().splitlines():
+        number, _, text = line.partition("] ")
+        by_phone[int(number.lstrip("[")) - 1].append(text)
+    return by_phone
 
 
 def check_never_done(term, what=""):

@@ -3,7 +3,7 @@ out of the program, the screen of a verdict, the stand-in's two phones."""
 
 import os
 
-from checks import check, check_equal
+from checks import check_equal
 from phone import Phone
 from phone_output import art_lines, pm_lines
 from texts import (
@@ -51,16 +51,6 @@ def check_no_sound(ws, term):
 TWO_PHONES = [("device", "Pixel_7", "FAKE0001"), ("device", None, "FAKE0002")]
 TWO_PHONES_LIST = device_list_screen([("FAKE0001", "Pixel_7"), ("FAKE0002", None)])
 TWO_PHONES_ALL_DONE = all_phones_done([("FAKE0001", "Pixel_7"), ("FAKE0002", None)])
-
-
-def compile_output_by_phone(screen, count):
-    """The lines each phone printed under the waiting line, its prefix taken off."""
-    check(screen.startswith(COMPILING), "the waiting line first")
-    by_phone = [[] for _ in range(count)]
-    for line in screen[len(COMPILING):].decode().splitlines():
-        number, _, text = line.partition("] ")
-        by_phone[int(number.lstrip("[")) - 1].append(text)
-    return by_phone
 
 
 def compiled_on(*serials):

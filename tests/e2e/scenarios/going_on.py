@@ -3,7 +3,7 @@ phone's record shows not compiled, only those apps are compiled again."""
 
 import os
 
-from checks import Scenarios, check, check_equal
+from checks import Scenarios, check, check_equal, output_by_phone
 from phone import ART, Phone, failing
 from phone_output import (
     FAKE_PACKAGES, art_lines, compiled, dexopt_record, go_on_script, going_on, phone_bytes, pm_lines,
@@ -13,7 +13,7 @@ from texts import (
     apps_not_compiled, compile_calls, compile_cut_short, cut_short_lines, done_with_apps_gone, lines, menu,
 )
 from .common import (
-    TWO_PHONES, TWO_PHONES_LIST, all_phones_with_the_second_cut_short, back_to_menu, compile_output_by_phone,
+    TWO_PHONES, TWO_PHONES_LIST, all_phones_with_the_second_cut_short, back_to_menu,
     end_run, record_dir,
 )
 
@@ -188,7 +188,7 @@ def all_phones_cut_go_on_each_with_its_own_script(ws):
     term.send_line("R")
     term.expect_screen(all_phones_done([("FAKE0001", "Pixel_7"), ("FAKE0002", None)]), "both phones done after R")
     if term.shows_control_sequences:
-        check_equal(compile_output_by_phone(term.screens()[-2], 2),
+        check_equal(output_by_phone(term.screens()[-2], 2),
                     [going_on(*((package, "Success") for package in FAKE_PACKAGES))] * 2, "each phone's lines")
     back_to_menu(term)
     check(os.path.exists(ws.path("Speed.txt")), "the profile's script file is kept")

@@ -3,7 +3,7 @@ named, a record that cannot tell changes nothing."""
 
 import os
 
-from checks import Scenarios, check, check_equal, check_never_done
+from checks import Scenarios, check, check_equal, check_never_done, output_by_phone
 from phone import ART, Phone
 from phone_output import FAKE_COMPILE_OUTPUT, FAKE_PACKAGES, art_lines, compiled, dexopt_record, phone_bytes, pm_lines
 from texts import (
@@ -11,7 +11,7 @@ from texts import (
     not_compiled_lines,
 )
 from .common import (
-    TWO_PHONES, TWO_PHONES_LIST, back_to_menu, check_no_sound, compile_output_by_phone, compiled_on, end_run,
+    TWO_PHONES, TWO_PHONES_LIST, back_to_menu, check_no_sound, compiled_on, end_run,
     record_dir,
 )
 
@@ -92,7 +92,7 @@ def all_phones_name_the_one_that_skipped(ws):
                               [[], not_compiled_lines("speed", *FAKE_PACKAGES)], left=(1, 3))
     term.wait_for(lambda: term.screen().endswith(below), "the phone that skipped below all output")
     if term.shows_control_sequences:
-        check_equal(compile_output_by_phone(term.screen()[:-len(below)], 2),
+        check_equal(output_by_phone(term.screen()[:-len(below)], 2),
                     [FAKE_COMPILE_OUTPUT.decode().splitlines()] * 2, "each phone's lines")
     check_no_sound(ws, term)
     check(term.screen().endswith(below), "the phone that skipped below all output a while later")

@@ -3,7 +3,7 @@ how it ended, and the phones adb cannot use."""
 
 import os
 
-from checks import Scenarios, check, check_equal, check_never_done
+from checks import Scenarios, check, check_equal, check_never_done, output_by_phone
 from phone import Phone
 from phone_output import FAKE_COMPILE_OUTPUT
 from texts import (
@@ -13,7 +13,7 @@ from texts import (
 )
 from .common import (
     PHONE_FIRST_LINE, TWO_PHONES, TWO_PHONES_ALL_DONE, TWO_PHONES_LIST, all_phones_with_the_second_cut_short,
-    back_to_menu, check_no_sound, compile_output_by_phone, compiled_on, end_run,
+    back_to_menu, check_no_sound, compiled_on, end_run,
 )
 
 SCENARIOS = Scenarios()
@@ -53,7 +53,7 @@ def device_list_answers_do_what_they_say(ws):
             if len(compiles) == 1:
                 check_equal(output, COMPILING + FAKE_COMPILE_OUTPUT, "one phone's output, as it came")
             else:
-                check_equal(compile_output_by_phone(output, 2), [FAKE_COMPILE_OUTPUT.decode().splitlines()] * 2,
+                check_equal(output_by_phone(output, 2), [FAKE_COMPILE_OUTPUT.decode().splitlines()] * 2,
                             "each phone's lines, whole and in order, under its number")
         back_to_menu(term)
         calls = ws.adb_calls()
@@ -104,7 +104,7 @@ def all_phones_name_each_one_that_failed(ws):
     if term.shows_control_sequences:
         failing_output = FAKE_COMPILE_OUTPUT.decode().splitlines()[:3] + [
             "Failure: package com.example.notes could not be compiled"]
-        check_equal(compile_output_by_phone(term.screen()[:-len(below)], 2),
+        check_equal(output_by_phone(term.screen()[:-len(below)], 2),
                     [FAKE_COMPILE_OUTPUT.decode().splitlines(), failing_output], "each phone's lines")
         check_never_done(term)
     back_to_menu(term)
@@ -117,7 +117,7 @@ def all_phones_name_the_one_cut_short(ws):
     term, below = all_phones_with_the_second_cut_short(ws)
     term.settle()
     check(term.screen().endswith(below), "the cut phone still named a while later")
-    check_equal(compile_output_by_phone(term.screen()[:-len(below)], 2),
+    check_equal(output_by_phone(term.screen()[:-len(below)], 2),
                 [FAKE_COMPILE_OUTPUT.decode().splitlines(), [PHONE_FIRST_LINE]], "each phone's lines")
     if term.shows_control_sequences:
         check_never_done(term)
