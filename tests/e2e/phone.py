@@ -1,6 +1,6 @@
 """The fake phones' one vocabulary: a scenario describes the phone it wants
 once, as a Phone, and the description becomes the stand-in adb's
-environment (tests/support/fake_adb.c, stand_in_env) or the emulated phone's
+environment (tests/support/fake_adb, stand_in_env) or the emulated phone's
 flags (tests/adb_device/adb_device.py, device_flags).
 
 A setting neither fake phone knows, a value outside a setting's choices, or

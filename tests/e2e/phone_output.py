@@ -1,7 +1,7 @@
 """What a phone prints, in each of its forms: the compile's lines on Android
 7 to 13 and on 14 and later, the answer to going on, the record of each
 app's compile. Both fake phones print these, for their own apps: the
-stand-in adb (tests/support/fake_adb.c) its three, FAKE_PACKAGES, the
+stand-in adb (tests/support/fake_adb) its three, FAKE_PACKAGES, the
 emulated phone (tests/adb_device/adb_device.py) its five."""
 
 from texts import lines

@@ -16,7 +16,7 @@ SCENARIOS = Scenarios()
 scenario = SCENARIOS
 
 
-# The stand-in's settings for a phone at risk, and the risks the warning names.
+# A phone at risk, and the risks the warning names.
 PHONES_AT_RISK = [
     (Phone(free_kib=GIB), [low_space("1.0 GB")]),
     # 5 % of 100 GiB is more than 500 MiB: Android's low line is 500 MiB.
