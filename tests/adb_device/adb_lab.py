@@ -104,7 +104,9 @@ class Phone:
         line = self.process.stdout.readline()
         if not line.strip().isdigit():
             self.stop()
-            raise RuntimeError("the emulated phone did not start")
+            # An option it does not know ends it at once, with argparse's status.
+            raise RuntimeError("the emulated phone did not start (status %s, options %s): see its stderr"
+                               % (self.process.returncode, options))
         self.serial = "127.0.0.1:%d" % int(line)
         if pairing_code is not None:
             self.offer_wireless_debugging(int(line), pairing_code)

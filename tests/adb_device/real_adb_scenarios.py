@@ -8,7 +8,6 @@ Platform-Tools 33.0.3 (KESTROVA_TEST_ADB picks the client), {error} standing
 for the prefix that each puts before its own errors."""
 
 import os
-import re
 import socket
 import sys
 import time
@@ -17,22 +16,30 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path[:0] = [HERE, os.path.join(HERE, "..", "e2e")]
 
 from adb_lab import AdbLab, find_adb, free_loopback_port  # noqa: E402
-from checks import TITLE_PACE, Scenarios, check, check_equal, report, runner_arguments, wait_for_title  # noqa: E402
+from checks import (  # noqa: E402
+    TITLE_PACE, Scenarios, check, check_equal, check_never_done, output_by_phone, report, runner_arguments,
+    wait_for_title,
+)
+from phone import ART, MIB, Phone, failing  # noqa: E402
+from phone_output import art_lines, go_on_script, going_on, pm_lines, pm_verdict, progress_lines  # noqa: E402
+from scenarios.common import back_to_menu  # noqa: E402
 from texts import (  # noqa: E402
     ADB_MISSING, ASK_CONNECT_ADDRESS, ASK_PAIRING_CODE, COMPILE_DONE, COMPILING, CONNECTED, CONNECT_STEPS,
-    EVERYTHING_SCRIPT, HEALTH_QUERY, HINT_NO_DEVICE, HINT_OFFLINE, HINT_UNAUTHORIZED, NO_ANSWER, NO_PAIR_ON_PATH,
-    PAIRING_ADDRESS_GONE, PAIR_AGAIN_OFFER, PRESS_ENTER, RESET_SCRIPT, SPEED_SCRIPT, TITLE, UNDONE, WINDOW_TITLE,
-    WIRELESS_OFFER, WRONG_CODE, all_phones_done, all_phones_failed, apps_failed, apps_not_compiled,
-    compile_cut_short, compile_failed, compile_failed_with_hint, connecting, cut_short_lines, device_list_screen,
-    done_short_of_space, failed_apps_lines, go_on_offer, health_warning, lines, low_battery, low_space, menu,
-    no_usable_phone, not_compiled_lines, pairing, pairing_screen, progress_count, progress_counts, space_too_low,
-    thermal_status, too_hot,
+    EVERYTHING_SCRIPT, HEALTH_QUERY, HINT_NO_DEVICE, HINT_OFFLINE, HINT_UNAUTHORIZED, NOT_BACK_YET, NO_ANSWER,
+    NO_PAIR_ON_PATH, PAIRING_ADDRESS_GONE, PAIR_AGAIN_OFFER, PRESS_ENTER, PROGRESS_TITLE_ELAPSED, RESET_SCRIPT,
+    SPEED_SCRIPT, TITLE, TITLE_TIME_TO_GO, UNDOING, UNDONE, WINDOW_TITLE, WIRELESS_OFFER, WRONG_CODE,
+    all_phones_done, all_phones_failed, apps_failed, apps_not_compiled, compile_cut_short, compile_failed,
+    compile_failed_with_hint, connecting, cut_short_lines, device_list_screen, done_short_of_space,
+    failed_apps_lines, go_on_offer, health_warning, lines, low_battery, low_space, menu, no_usable_phone,
+    not_compiled_lines, pairing, pairing_screen, progress_count, progress_counts, space_too_low, thermal_status,
+    title_battery, too_hot,
 )
 from workspace import Workspace  # noqa: E402
 
 PACKAGES = ["com.android.settings", "com.android.contacts", "com.android.camera2", "com.android.chrome",
             "com.example.notes"]
-PROGRESS = [f"{index}/{len(PACKAGES)}: {package}" for index, package in enumerate(PACKAGES, 1)]
+PROGRESS = progress_lines(PACKAGES)
+PM_SUCCESS = pm_lines([], PACKAGES)
 FAILING_PACKAGE = "com.android.chrome"
 PHONE = "product:kestrova_test_phone model:Kestrova_Test_Phone device:kestrova_test_phone"
 MODEL = "Kestrova_Test_Phone"
@@ -48,17 +55,12 @@ def start_kestrova(ws, lab, **env):
     return term
 
 
-def back_to_menu(term):
-    term.send_line("")
-    term.expect_screen(menu("ON"), "the menu again")
-
-
-def add_phones(lab, phone_options):
-    """Starts and connects one phone per entry; returns them."""
+def add_phones(lab, descriptions):
+    """Starts and connects a phone for each Phone description; returns them."""
     phones = []
-    for options in phone_options:
-        phone = lab.add_phone(*options)
-        greeting = "failed to authenticate to " if "--unauthorized" in options else "connected to "
+    for description in descriptions:
+        phone = lab.add_phone(*description.device_flags())
+        greeting = "failed to authenticate to " if description.get("unauthorized") else "connected to "
         check_equal(lab.connect(phone), greeting + phone.serial, "adb connect")
         phones.append(phone)
     return phones
@@ -88,13 +90,13 @@ def check_device_list(term, rows, hint=None):
 
 @scenario
 def one_phone_is_listed_and_compiled_both_ways(ws, lab):
-    phone, = add_phones(lab, [[]])
+    phone, = add_phones(lab, [Phone()])
     term = start_kestrova(ws, lab)
     check_device_list(term, [f"{phone.serial} device {PHONE} transport_id:1"])
     for session, (choice, command) in enumerate([("2", EVERYTHING_SCRIPT), ("3", SPEED_SCRIPT)], 1):
         term.send_line(choice)
         term.expect_screen(COMPILE_DONE, f"the completion screen of choice {choice}")
-        check_equal(term.screens()[-2], COMPILING + lines(*PROGRESS, "Success"), "what the compile showed")
+        check_equal(term.screens()[-2], COMPILING + lines(*PM_SUCCESS), "what the compile showed")
         check_equal(phone.session_stdin(session), command, "the bytes the phone's shell received")
         back_to_menu(term)
     check_equal([len(phone.session_stdin(n)) for n in (1, 2)], [61, 56], "bytes delivered")
@@ -114,7 +116,7 @@ def one_phone_is_listed_and_compiled_both_ways(ws, lab):
 
 @scenario
 def low_space_is_warned_enter_goes_back_y_compiles(ws, lab):
-    phone, = add_phones(lab, [["--free-mib", "1024"]])
+    phone, = add_phones(lab, [Phone(free_kib=1024 * MIB)])
     term = start_kestrova(ws, lab)
     warning = health_warning([(1, phone.serial, MODEL, [low_space("1.0 GB")])])
     term.send_line("2")
@@ -126,35 +128,35 @@ def low_space_is_warned_enter_goes_back_y_compiles(ws, lab):
     term.expect_screen(warning, "the warning again")
     term.send_line("Y")
     term.expect_screen(COMPILE_DONE, "the completion screen after Y")
-    check_equal(term.screens()[-2], COMPILING + lines(*PROGRESS, "Success"), "the compile, on a cleared screen")
+    check_equal(term.screens()[-2], COMPILING + lines(*PM_SUCCESS), "the compile, on a cleared screen")
     back_to_menu(term)
     check_equal(phone.session_stdin(1), EVERYTHING_SCRIPT, "the bytes the phone's shell received")
 
 
-# name: (the phone's options, the risks the warning names; none: it compiles as today)
+# name: (the phone, the risks the warning names; none: it compiles as today)
 HEALTH = {
-    "low_battery_discharging": (["--battery", "15,3,300"], [low_battery(15)]),
-    "low_battery_charging": (["--battery", "15,2,300"], []),
-    "hot_phone": (["--battery", "80,2,460"], [too_hot("46.0")]),
-    "thermal_status_severe": (["--thermal-status", "3"], [thermal_status(3)]),
-    "android9_low_battery": (["--health-form", "android9", "--battery", "20,4,300"], [low_battery(20)]),
-    "full_phone": (["--free-mib", "300", "--total-mib", "32768"], [space_too_low("300 MB")]),
-    "android6_full_phone_cannot_tell": (["--health-form", "android6", "--free-mib", "300"], []),
-    "phone_without_df_and_dumpsys": (["--health-form", "none", "--free-mib", "300"], []),
-    "phone_that_answers_too_late": (["--health-hang", "30", "--free-mib", "300"], []),
+    "low_battery_discharging": (Phone(battery="15,3,300"), [low_battery(15)]),
+    "low_battery_charging": (Phone(battery="15,2,300"), []),
+    "hot_phone": (Phone(battery="80,2,460"), [too_hot("46.0")]),
+    "thermal_status_severe": (Phone(thermal=3), [thermal_status(3)]),
+    "android9_low_battery": (Phone(health_form="android9", battery="20,4,300"), [low_battery(20)]),
+    "full_phone": (Phone(free_kib=300 * MIB, total_kib=32768 * MIB), [space_too_low("300 MB")]),
+    "android6_full_phone_cannot_tell": (Phone(health_form="android6", free_kib=300 * MIB), []),
+    "phone_without_df_and_dumpsys": (Phone(health_form="none", free_kib=300 * MIB), []),
+    "phone_that_answers_too_late": (Phone(health_hang_ms=30000, free_kib=300 * MIB), []),
 }
 
 
-def health_scenario(name, phone_options, risks):
+def health_scenario(name, description, risks):
     def run(ws, lab):
-        phone, = add_phones(lab, [phone_options])
+        phone, = add_phones(lab, [description])
         term = start_kestrova(ws, lab)
         term.send_line("3")
         if risks:
             term.expect_screen(health_warning([(1, phone.serial, MODEL, risks)]), "the warning")
             term.send_line("y")
         term.expect_screen(COMPILE_DONE, "the completion screen")
-        check_equal(term.screens()[-2], COMPILING + lines(*PROGRESS, "Success"), "what the compile showed")
+        check_equal(term.screens()[-2], COMPILING + lines(*PM_SUCCESS), "what the compile showed")
         back_to_menu(term)
         check_equal(phone.session_stdin(1), SPEED_SCRIPT, "the bytes the phone's shell received")
 
@@ -168,38 +170,23 @@ for name, case in HEALTH.items():
 
 # --- the phone's verdict on each app ---------------------------------------------
 
-ART = ["--form", "art"]  # Android 14 and later
-
-
-def failing(*packages):
-    return [option for package in packages for option in ("--fail-package", package)]
-
-
-def art_lines(failed):
-    """Android 14 and later: one verdict line after each app."""
-    return [f"[{package}] {'Failure' if package in failed else 'Success'}" for package in PACKAGES]
-
-
-# name: (the phone's options, what it prints, the apps named failed: None
+# name: (the phone, what it prints, the apps named failed: None
 #        when the compile succeeded)
 VERDICTS = {
-    "android14_all_succeed": (ART, art_lines([]), None),
-    "android14_one_fails": (ART + failing(FAILING_PACKAGE), art_lines([FAILING_PACKAGE]), [FAILING_PACKAGE]),
-    "android14_all_fail": (ART + failing(*reversed(PACKAGES)), art_lines(PACKAGES), PACKAGES),
-    "android7_13_one_fails": (failing(FAILING_PACKAGE),
-                              [*PROGRESS, f"Failure: package {FAILING_PACKAGE} could not be compiled"],
-                              [FAILING_PACKAGE]),
-    "android7_13_several_fail": (
-        failing("com.example.notes", "com.android.contacts"),
-        [*PROGRESS, "Failure: the following packages could not be compiled: com.android.contacts, com.example.notes"],
-        ["com.android.contacts", "com.example.notes"]),
+    "android14_all_succeed": (ART, art_lines([], PACKAGES), None),
+    "android14_one_fails": (ART | failing(FAILING_PACKAGE), art_lines([FAILING_PACKAGE], PACKAGES), [FAILING_PACKAGE]),
+    "android14_all_fail": (ART | failing(*reversed(PACKAGES)), art_lines(PACKAGES, PACKAGES), PACKAGES),
+    "android7_13_one_fails": (failing(FAILING_PACKAGE), pm_lines([FAILING_PACKAGE], PACKAGES), [FAILING_PACKAGE]),
+    "android7_13_several_fail": (failing("com.example.notes", "com.android.contacts"),
+                                 pm_lines(["com.android.contacts", "com.example.notes"], PACKAGES),
+                                 ["com.android.contacts", "com.example.notes"]),
 }
 
 
-def verdict_scenario(name, phone_options, phone_lines, failed_apps):
+def verdict_scenario(name, description, phone_lines, failed_apps):
     def run(ws, lab):
         ws.add_sound_file()
-        phone, = add_phones(lab, [phone_options])
+        phone, = add_phones(lab, [description])
         term = start_kestrova(ws, lab)
         term.send_line("2")
         if failed_apps is None:
@@ -224,14 +211,15 @@ for name, case in VERDICTS.items():
 # A phone that takes its time: each line is on the screen before the phone
 # sends the next (the phone waits for the test to let each line through).
 SLOW_PHONES = {
-    "android14": (ART + failing("com.android.camera2"), art_lines(["com.android.camera2"]), ["com.android.camera2"]),
-    "android7_13": ([], [*PROGRESS, "Success"], None),
+    "android14": (ART | failing("com.android.camera2"), art_lines(["com.android.camera2"], PACKAGES),
+                  ["com.android.camera2"]),
+    "android7_13": (Phone(), PM_SUCCESS, None),
 }
 
 
-def slow_phone_scenario(name, phone_options, phone_lines, failed_apps):
+def slow_phone_scenario(name, description, phone_lines, failed_apps):
     def run(ws, lab):
-        add_phones(lab, [phone_options + ["--step-dir", ws.steps]])
+        add_phones(lab, [description | Phone(step_dir=ws.steps)])
         term = start_kestrova(ws, lab)
         term.send_line("2")
         for shown in range(1, len(phone_lines)):
@@ -256,28 +244,27 @@ for name, case in SLOW_PHONES.items():
     scenario(slow_phone_scenario(name, *case))
 
 
-TIME_TO_GO = re.compile(r"  已用 (\d+) 分 (\d+) 秒  预计还需 (\d+) 分  电量 (\d+)% 充电中$")
-
-
 @scenario
 def slow_phone_shows_the_time_to_go_and_its_battery(ws, lab):
     # The phone holds back its 4th line until 30 s have passed: by then it
     # has reported 3 apps of 5, and the pace is known.
-    add_phones(lab, [["--step-dir", ws.steps, "--battery", "64,2,300"]])
+    add_phones(lab, [Phone(step_dir=ws.steps, battery="64,2,300")])
     term = start_kestrova(ws, lab)
     term.send_line("2")
     for line in (2, 3):
         ws.let_through(line)
     term.expect_screen(COMPILING + lines(*PROGRESS[:3]), "three apps reported")
     started = time.monotonic()
-    wait_for_title(term, lambda title: "  电量 64% 充电中" in title, "the battery read before the compile")
-    check("预计还需" not in term.title(), "a time to go before 30 s have passed")
+    wait_for_title(term, lambda title: title_battery(64) in title, "the battery read before the compile")
+    check(TITLE_TIME_TO_GO not in term.title(), "a time to go before 30 s have passed")
     time.sleep(max(0.0, 31 - (time.monotonic() - started)))
     ws.let_through(4)
 
     def time_to_go(title):
-        shown = TIME_TO_GO.search(title or "")
-        return shown is not None and progress_counts(title) == progress_count(4, len(PACKAGES)) and shown[3] == "1"
+        shown = PROGRESS_TITLE_ELAPSED.search(title or "")
+        # The time to go, the battery and its charging all shown.
+        return (shown is not None and None not in shown.groups() and shown[3] == "1"
+                and progress_counts(title) == progress_count(4, len(PACKAGES)))
 
     wait_for_title(term, time_to_go, "4 of 5 apps in 30 s and more: 1 minute to go, and the battery")
     ws.let_through(5)
@@ -286,19 +273,19 @@ def slow_phone_shows_the_time_to_go_and_its_battery(ws, lab):
     back_to_menu(term)
 
 
-UNDO_FORMS = {"android7_13": ([], [*PROGRESS, "Success"]), "android14": (ART, art_lines([]))}
+UNDO_FORMS = {"android7_13": (Phone(), PM_SUCCESS), "android14": (ART, art_lines([], PACKAGES))}
 
 
-def undo_scenario(name, phone_options, phone_lines):
+def undo_scenario(name, description, phone_lines):
     def run(ws, lab):
         # 2500 MiB free; each of the 5 apps' compiles takes 200 MiB.
-        phone, = add_phones(lab, [phone_options + ["--free-mib", "2500", "--app-mib", "200"]])
+        phone, = add_phones(lab, [description | Phone(free_kib=2500 * MIB, app_kib=200 * MIB)])
         term = start_kestrova(ws, lab)
         term.send_line("2")
         term.expect_screen(done_short_of_space("1000 MB", "1.4 GB"), "the space taken and left, and the offer")
         term.send_line("U")
         term.expect_screen(UNDONE, "the undo's own verdict")
-        check_equal(term.screens()[-2], lines("正在撤销编译, 请耐心等待....", *phone_lines), "the undo shown as a compile")
+        check_equal(term.screens()[-2], UNDOING + lines(*phone_lines), "the undo shown as a compile")
         check_equal(phone.session_stdin(2), RESET_SCRIPT, "what the phone's shell got")
         back_to_menu(term)
         # The space is free again: no warning before the next compile, which
@@ -323,23 +310,23 @@ def check_cut_short(ws, term, phone_lines, how_far):
     term.expect_screen(COMPILING + lines(*phone_lines) + compile_cut_short(*how_far),
                        "the phone's lines, and the cut below them")
     check_equal(len(term.screens()), 2, "screens since the start: nothing cleared after the compile began")
-    check("编译完成!!".encode() not in term.transcript, "the completion line appeared")
+    check_never_done(term)
     ws.check_nothing_played("after a compile cut short", term)
     back_to_menu(term)
 
 
-# name: (the phone's options, the lines it prints before it vanishes, how far
+# name: (the phone, the lines it prints before it vanishes, how far
 #        it got and the apps left: on Android 7 to 13 the app named last is not done)
 UNPLUGGED = {
-    "android7_13": ([], PROGRESS[:2], (2, len(PACKAGES), 4)),
-    "android14": (ART, art_lines([])[:3], (3, None, 2)),
+    "android7_13": (Phone(), PROGRESS[:2], (2, len(PACKAGES), 4)),
+    "android14": (ART, art_lines([], PACKAGES)[:3], (3, None, 2)),
 }
 
 
-def unplugged_scenario(name, phone_options, phone_lines, how_far):
+def unplugged_scenario(name, description, phone_lines, how_far):
     def run(ws, lab):
         ws.add_sound_file()
-        add_phones(lab, [phone_options + ["--vanish-after", str(len(phone_lines))]])
+        add_phones(lab, [description | Phone(cut_after=len(phone_lines))])
         term = start_kestrova(ws, lab)
         term.send_line("2")
         check_cut_short(ws, term, phone_lines, how_far)
@@ -364,32 +351,26 @@ def reconnect(lab, phone):
     raise AssertionError(f"adb never had {phone.serial} back: {said[0]!r}, {said[1]!r}")
 
 
-def go_on_script(mode, packages):
-    count = len(packages)
-    return lines(*(f"echo {n}/{count}: {package}; cmd package compile -m {mode} -f {package}"
-                   for n, package in enumerate(packages, 1)), "echo kestrova-end:0")
-
-
 # The phone stops where the link broke, with the apps compiled so far kept
 # (on Android 7 to 13 the app named last was compiled, though not reported
 # done; on 14 and later the app after the last reported one): going on asks
 # the phone's record and leaves those out, so no app is compiled twice.
-# name: (the phone's options, the lines before it vanishes, how far and the
+# name: (the phone, the lines before it vanishes, how far and the
 #        apps left, the apps R compiles)
 REPLUGGED = {
-    "android7_13": ([], PROGRESS[:2], (2, len(PACKAGES), 4), PACKAGES[2:]),
-    "android14": (ART, art_lines([])[:3], (3, None, 2), PACKAGES[4:]),
-    "android7_13_with_an_app_uninstalled": (["--uninstall-on-replug", "com.android.chrome"], PROGRESS[:2],
+    "android7_13": (Phone(), PROGRESS[:2], (2, len(PACKAGES), 4), PACKAGES[2:]),
+    "android14": (ART, art_lines([], PACKAGES)[:3], (3, None, 2), PACKAGES[4:]),
+    "android7_13_with_an_app_uninstalled": (Phone(uninstall_on_replug=["com.android.chrome"]), PROGRESS[:2],
                                             (2, len(PACKAGES), 4), ["com.android.camera2", "com.example.notes"]),
-    "android14_with_an_app_uninstalled": (ART + ["--uninstall-on-replug", "com.example.notes"], art_lines([])[:2],
-                                          (2, None, 3), ["com.android.chrome"]),
+    "android14_with_an_app_uninstalled": (ART | Phone(uninstall_on_replug=["com.example.notes"]),
+                                          art_lines([], PACKAGES)[:2], (2, None, 3), ["com.android.chrome"]),
 }
 
 
-def replugged_scenario(name, phone_options, phone_lines, how_far, going_on):
+def replugged_scenario(name, description, phone_lines, how_far, going_on_with):
     def run(ws, lab):
         ws.add_sound_file()
-        phone, = add_phones(lab, [phone_options + ["--vanish-after", str(len(phone_lines))]])
+        phone, = add_phones(lab, [description | Phone(cut_after=len(phone_lines))])
         term = start_kestrova(ws, lab)
         term.send_line("2")
         term.expect_screen(COMPILING + lines(*phone_lines) + compile_cut_short(*how_far), "the cut and the offer")
@@ -397,15 +378,15 @@ def replugged_scenario(name, phone_options, phone_lines, how_far, going_on):
         reconnect(lab, phone)
         term.send_line("R")
         term.expect_screen(COMPILE_DONE, "the completion screen after R")
-        check_equal(term.screens()[-2], COMPILING + lines(*(line for n, package in enumerate(going_on, 1) for line in
-                                                              (f"{n}/{len(going_on)}: {package}", "Success"))),
+        check_equal(term.screens()[-2],
+                    COMPILING + lines(*going_on(*((package, "Success") for package in going_on_with))),
                     "the apps going on compiled, each announced")
-        check_equal(phone.session_stdin(phone.session_count()), go_on_script("everything", going_on),
+        check_equal(phone.session_stdin(phone.session_count()), go_on_script("everything", *going_on_with),
                     "the script of going on")
         check(ws.played_tone(), "the tone is played")
         compiled = phone.compiled()
         check_equal(sorted(compiled), sorted(set(compiled)), "no app compiled twice")
-        check_equal(compiled[-len(going_on):], going_on, "the apps going on compiled last")
+        check_equal(compiled[-len(going_on_with):], going_on_with, "the apps going on compiled last")
         back_to_menu(term)
 
     run.__name__ = f"{name}_replugged_goes_on_with_r"
@@ -418,31 +399,29 @@ for name, case in REPLUGGED.items():
 
 def announced(packages, verdicts):
     """The lines of going on: each app's "k/n: PKG", then as many verdicts as came."""
-    numbered = [f"{n}/{len(packages)}: {package}" for n, package in enumerate(packages, 1)]
-    return [line for k, line in enumerate(numbered) for line in ([line, "Success"] if k < verdicts else [line])]
+    return going_on(*((package, "Success" if k < verdicts else None) for k, package in enumerate(packages)))
 
 
 # A failed app retried on a phone where it still fails: on 14 and later the
-# bare Failure after it is its own. (the phone's options, its first lines,
+# bare Failure after it is its own. (the phone, its first lines,
 # what R shows of the app)
 STILL_FAILING = {
-    "android7_13": ([], [*PROGRESS, f"Failure: package {FAILING_PACKAGE} could not be compiled"],
-                    f"Failure: package {FAILING_PACKAGE} could not be compiled"),
-    "android14": (ART, art_lines([FAILING_PACKAGE]), "Failure"),
+    "android7_13": (Phone(), pm_lines([FAILING_PACKAGE], PACKAGES), pm_verdict([FAILING_PACKAGE], PACKAGES)),
+    "android14": (ART, art_lines([FAILING_PACKAGE], PACKAGES), "Failure"),
 }
 
 
 @scenario
 def failed_app_retried_alone_with_r_on_both_forms(ws, lab):
-    for form, (options, first_lines, verdict) in STILL_FAILING.items():
-        phone, = add_phones(lab, [options + failing(FAILING_PACKAGE)])
+    for form, (description, first_lines, verdict) in STILL_FAILING.items():
+        phone, = add_phones(lab, [description | failing(FAILING_PACKAGE)])
         term = start_kestrova(ws, lab, ANDROID_SERIAL=phone.serial)
         term.send_line("2")
         term.expect_screen(COMPILING + lines(*first_lines) + apps_failed(FAILING_PACKAGE), f"{form}: the failed app")
         term.send_line("R")
         term.expect_screen(COMPILING + lines(f"1/1: {FAILING_PACKAGE}", verdict) + apps_failed(FAILING_PACKAGE),
                            f"{form}: the app retried alone, failed again, offered again")
-        check_equal(phone.session_stdin(phone.session_count()), go_on_script("everything", [FAILING_PACKAGE]),
+        check_equal(phone.session_stdin(phone.session_count()), go_on_script("everything", FAILING_PACKAGE),
                     f"{form}: the script of going on")
         back_to_menu(term)
 
@@ -450,14 +429,14 @@ def failed_app_retried_alone_with_r_on_both_forms(ws, lab):
 @scenario
 def phone_not_back_keeps_the_offer(ws, lab):
     ws.add_sound_file()
-    phone, = add_phones(lab, [["--vanish-after", "2"]])
+    phone, = add_phones(lab, [Phone(cut_after=2)])
     term = start_kestrova(ws, lab)
     term.send_line("2")
     cut = COMPILING + lines(*PROGRESS[:2]) + compile_cut_short(2, len(PACKAGES), 4)
     term.expect_screen(cut, "the cut and the offer")
     term.send_line("R")
     # Nothing ran: the cut's lines again, adb's next step, and the offer.
-    not_back = lines("", *cut_short_lines(2, len(PACKAGES)), "手机尚未重新连接, 暂时无法继续编译:", HINT_OFFLINE,
+    not_back = lines("", *cut_short_lines(2, len(PACKAGES)), NOT_BACK_YET, HINT_OFFLINE,
                      go_on_offer(4), PRESS_ENTER)
     term.expect_screen(COMPILING + not_back, "the phone not back, still offered")
     phone.replug()
@@ -471,7 +450,7 @@ def phone_not_back_keeps_the_offer(ws, lab):
 @scenario
 def second_cut_goes_on_again_and_never_compiles_an_app_twice(ws, lab):
     ws.add_sound_file()
-    phone, = add_phones(lab, [["--vanish-after", "2", "--vanish-again"]])
+    phone, = add_phones(lab, [Phone(cut_after=2, vanish_again=True)])
     term = start_kestrova(ws, lab)
     term.send_line("2")
     term.expect_screen(COMPILING + lines(*PROGRESS[:2]) + compile_cut_short(2, len(PACKAGES), 4), "the first cut")
@@ -493,7 +472,7 @@ def second_cut_goes_on_again_and_never_compiles_an_app_twice(ws, lab):
 @scenario
 def adb_server_killed_mid_compile_is_cut_short(ws, lab):
     ws.add_sound_file()
-    add_phones(lab, [["--step-dir", ws.steps]])
+    add_phones(lab, [Phone(step_dir=ws.steps)])
     term = start_kestrova(ws, lab)
     term.send_line("3")
     term.expect_screen(COMPILING + lines(PROGRESS[0]), "the first app's line")
@@ -504,7 +483,7 @@ def adb_server_killed_mid_compile_is_cut_short(ws, lab):
     check_cut_short(ws, term, PROGRESS[:2], (2, len(PACKAGES), 4))
 
 
-# --- failures: adb's message stays, the failure line under it, never "编译完成!!" ----
+# --- failures: adb's message stays, the failure line under it, never the completion line ----
 
 ADB_NOT_FOUND = "sh: 1: adb: not found"
 UNAUTHORIZED = [
@@ -514,20 +493,20 @@ UNAUTHORIZED = [
     "Otherwise check for a confirmation dialog on your device.",
 ]
 
-# name: (options of each phone, device list rows or None when adb is missing,
+# name: (each phone, device list rows or None when adb is missing,
 #        what adb shows for choice 2, its exit status, the hint for what adb said)
 FAILURES = {
     "no_phone": ([], [], ["{error}no devices/emulators found"], 1, HINT_NO_DEVICE),
-    "unauthorized_phone": ([["--unauthorized"]], ["{0} unauthorized transport_id:1"], UNAUTHORIZED, 1,
+    "unauthorized_phone": ([Phone(unauthorized=True)], ["{0} unauthorized transport_id:1"], UNAUTHORIZED, 1,
                            HINT_UNAUTHORIZED),
-    "no_adb_on_path": ([[]], None, [ADB_NOT_FOUND], 127, None),
+    "no_adb_on_path": ([Phone()], None, [ADB_NOT_FOUND], 127, None),
 }
 
 
-def failure_scenario(name, phone_options, device_rows, adb_says, status, hint):
+def failure_scenario(name, descriptions, device_rows, adb_says, status, hint):
     def run(ws, lab):
         ws.add_sound_file()
-        phones = add_phones(lab, phone_options)
+        phones = add_phones(lab, descriptions)
         term = start_kestrova(ws, lab, **(ws.without_adb() if device_rows is None else {}))
         if device_rows is None:
             term.send_line("1")
@@ -543,7 +522,7 @@ def failure_scenario(name, phone_options, device_rows, adb_says, status, hint):
         says = [line.format(error=lab.error_prefix) for line in adb_says]
         term.expect_screen(COMPILING + lines(*says) + failure_line, "the failure screen")
         back_to_menu(term)
-        check("编译完成!!".encode() not in term.transcript, "the completion line appeared")
+        check_never_done(term)
         ws.check_nothing_played("after a failure", term)
         check_equal([phone.session_count() for phone in phones], [0] * len(phones), "shells opened on the phones")
 
@@ -557,20 +536,20 @@ for name, case in FAILURES.items():
 
 # --- the phone's own record after a reported success ------------------------------
 
-SKIP = ["--skip-compile"]  # answers Success, compiles nothing
+SKIP = Phone(skip_compile=True)  # answers Success, compiles nothing
 
 
 @scenario
 def phone_that_skips_the_compile_is_named_in_both_forms(ws, lab):
     ws.add_sound_file()
-    phones = add_phones(lab, [SKIP, SKIP + ART])
-    for phone, choice, mode, phone_lines in [(phones[0], "3", "speed", [*PROGRESS, "Success"]),
-                                             (phones[1], "2", "everything", art_lines([]))]:
+    phones = add_phones(lab, [SKIP, SKIP | ART])
+    for phone, choice, mode, phone_lines in [(phones[0], "3", "speed", PM_SUCCESS),
+                                             (phones[1], "2", "everything", art_lines([], PACKAGES))]:
         term = start_kestrova(ws, lab, ANDROID_SERIAL=phone.serial)
         term.send_line(choice)
         term.expect_screen(COMPILING + lines(*phone_lines) + apps_not_compiled(mode, *PACKAGES),
                            f"the apps not compiled in {mode}")
-        check("编译完成!!".encode() not in term.transcript, "the completion line appeared")
+        check_never_done(term)
         ws.check_nothing_played("after a skipped compile", term)
         back_to_menu(term)
 
@@ -578,25 +557,25 @@ def phone_that_skips_the_compile_is_named_in_both_forms(ws, lab):
 @scenario
 def debuggable_app_compiled_as_verify_ends_as_today(ws, lab):
     ws.add_sound_file()
-    add_phones(lab, [["--debuggable", "com.example.notes"]])
+    add_phones(lab, [Phone(debuggable=["com.example.notes"])])
     term = start_kestrova(ws, lab)
     term.send_line("2")
     term.expect_screen(COMPILE_DONE, "the completion screen")
-    check_equal(term.screens()[-2], COMPILING + lines(*PROGRESS, "Success"), "what the compile showed")
+    check_equal(term.screens()[-2], COMPILING + lines(*PM_SUCCESS), "what the compile showed")
     check(ws.played_tone(), "the tone is played")
     back_to_menu(term)
 
 
 @scenario
 def all_phones_with_one_that_skips(ws, lab):
-    term, phones, listed = pick_from_device_list(ws, lab, extra_options=([], SKIP + ART), choice="3")
+    term, phones, listed = pick_from_device_list(ws, lab, extra_options=(Phone(), SKIP | ART), choice="3")
     term.send_line("A")
     number = listed.index(phones[1]) + 1
     endings = [[], []]
     endings[number - 1] = not_compiled_lines("speed", *PACKAGES)
     below = all_phones_failed(list_rows(phones, listed), endings, left=(1, len(PACKAGES)))
     term.wait_for(lambda: term.screen().endswith(below), "the phone that skipped below all output")
-    check("编译完成!!".encode() not in term.transcript, "the completion line appeared")
+    check_never_done(term)
     back_to_menu(term)
 
 
@@ -616,10 +595,10 @@ def list_rows(phones, listed):
     return [(phone.serial, TWO_MODELS[phones.index(phone)]) for phone in listed]
 
 
-def pick_from_device_list(ws, lab, extra_options=([], []), choice="2"):
-    """Two ready phones, each with its model and extra options: Kestrova
+def pick_from_device_list(ws, lab, extra_options=(Phone(), Phone()), choice="2"):
+    """Two ready phones, each with its model and what else its Phone says: Kestrova
     started, `choice` made and the list checked. The phones in list order."""
-    phones = add_phones(lab, [["--model", model, *extra] for model, extra in zip(TWO_MODELS, extra_options)])
+    phones = add_phones(lab, [Phone(model=model) | extra for model, extra in zip(TWO_MODELS, extra_options)])
     models = dict(zip((phone.serial for phone in phones), TWO_MODELS))
     listed = listed_in_adbs_order(lab, phones)
     term = start_kestrova(ws, lab)
@@ -629,22 +608,12 @@ def pick_from_device_list(ws, lab, extra_options=([], []), choice="2"):
     return term, phones, listed
 
 
-def output_by_phone(screen, count):
-    """Each phone's lines under the waiting line, its "[N] " taken off."""
-    check(screen.startswith(COMPILING), "the waiting line first")
-    by_phone = [[] for _ in range(count)]
-    for line in screen[len(COMPILING):].decode().splitlines():
-        number, _, text = line.partition("] ")
-        by_phone[int(number.lstrip("[")) - 1].append(text)
-    return by_phone
-
-
 @scenario
 def two_phones_pick_the_second(ws, lab):
     term, _, listed = pick_from_device_list(ws, lab)
     term.send_line("2")
     term.expect_screen(COMPILE_DONE, "the completion screen")
-    check_equal(term.screens()[-2], COMPILING + lines(*PROGRESS, "Success"), "the second phone's output, as it came")
+    check_equal(term.screens()[-2], COMPILING + lines(*PM_SUCCESS), "the second phone's output, as it came")
     back_to_menu(term)
     check_equal([phone.session_count() for phone in listed], [0, 1], "shells opened on the phones, in list order")
     check_equal(listed[1].session_stdin(1), EVERYTHING_SCRIPT, "the bytes the second phone's shell received")
@@ -654,10 +623,10 @@ def two_phones_pick_the_second(ws, lab):
 def two_phones_all_at_once(ws, lab):
     ws.add_sound_file()
     term, phones, listed = pick_from_device_list(ws, lab,
-                                                 extra_options=(["--line-delay", "0.1"], ["--line-delay", "0.1"]))
+                                                 extra_options=(Phone(delay_ms=100), Phone(delay_ms=100)))
     term.send_line("A")
     term.expect_screen(all_phones_done(list_rows(phones, listed)), "the completion screen naming each phone")
-    check_equal(output_by_phone(term.screens()[-2], 2), [[*PROGRESS, "Success"]] * 2,
+    check_equal(output_by_phone(term.screens()[-2], 2), [PM_SUCCESS] * 2,
                 "each phone's lines, whole and in order, under its number")
     check(ws.played_tone(), "the tone is played once every phone succeeded")
     back_to_menu(term)
@@ -666,7 +635,7 @@ def two_phones_all_at_once(ws, lab):
 
 @scenario
 def all_phones_name_the_one_at_risk(ws, lab):
-    term, phones, listed = pick_from_device_list(ws, lab, extra_options=([], ["--battery", "12,3,300"]))
+    term, phones, listed = pick_from_device_list(ws, lab, extra_options=(Phone(), Phone(battery="12,3,300")))
     at_risk = phones[1]
     number = listed.index(at_risk) + 1
     term.send_line("a")
@@ -681,21 +650,19 @@ def all_phones_name_the_one_at_risk(ws, lab):
 @scenario
 def all_phones_with_a_failing_app_on_android14(ws, lab):
     ws.add_sound_file()
-    android14 = ["--form", "art", "--fail-package", FAILING_PACKAGE]
-    term, phones, listed = pick_from_device_list(ws, lab, extra_options=([], android14), choice="3")
+    term, phones, listed = pick_from_device_list(ws, lab, extra_options=(Phone(), ART | failing(FAILING_PACKAGE)),
+                                                 choice="3")
     term.send_line("a")
     number = listed.index(phones[1]) + 1
     endings = [[], []]
     endings[number - 1] = failed_apps_lines(FAILING_PACKAGE)
     below = all_phones_failed(list_rows(phones, listed), endings, left=(1, 1))
     term.wait_for(lambda: term.screen().endswith(below), "the Android 14 phone's failed app below all output")
-    packages = [line.split(": ", 1)[1] for line in PROGRESS]
-    art_lines = [f"[{package}] {'Failure' if package == FAILING_PACKAGE else 'Success'}" for package in packages]
-    expected = [[*PROGRESS, "Success"], [*PROGRESS, "Success"]]
-    expected[number - 1] = art_lines
+    expected = [PM_SUCCESS, PM_SUCCESS]
+    expected[number - 1] = art_lines([FAILING_PACKAGE], PACKAGES)
     check_equal(output_by_phone(term.screen()[:-len(below)], 2), expected, "each phone's lines under its number")
     back_to_menu(term)
-    check("编译完成!!".encode() not in term.transcript, "the completion line appeared")
+    check_never_done(term)
     ws.check_nothing_played("after a phone failed", term)
 
 
@@ -704,7 +671,7 @@ def all_phones_with_the_second_unplugged(ws, lab):
     terminal on the result, the phones, their list order, the result's
     lines below all output and the second phone's number."""
     ws.add_sound_file()
-    term, phones, listed = pick_from_device_list(ws, lab, extra_options=([], ["--vanish-after", "2"]))
+    term, phones, listed = pick_from_device_list(ws, lab, extra_options=(Phone(), Phone(cut_after=2)))
     term.send_line("A")
     number = listed.index(phones[1]) + 1
     endings = [[], []]
@@ -717,11 +684,11 @@ def all_phones_with_the_second_unplugged(ws, lab):
 @scenario
 def all_phones_with_one_unplugged_name_it_cut_short(ws, lab):
     term, phones, listed, below, number = all_phones_with_the_second_unplugged(ws, lab)
-    expected = [[*PROGRESS, "Success"], [*PROGRESS, "Success"]]
+    expected = [PM_SUCCESS, PM_SUCCESS]
     expected[number - 1] = PROGRESS[:2]
     check_equal(output_by_phone(term.screen()[:-len(below)], 2), expected, "each phone's lines under its number")
     back_to_menu(term)
-    check("编译完成!!".encode() not in term.transcript, "the completion line appeared")
+    check_never_done(term)
     ws.check_nothing_played("after a phone was cut short", term)
 
 
@@ -746,7 +713,7 @@ def enter_at_the_device_list_goes_back_without_compiling(ws, lab):
 
 @scenario
 def two_unauthorized_phones_name_their_own_trouble(ws, lab):
-    phones = add_phones(lab, [["--unauthorized"], ["--unauthorized"]])
+    phones = add_phones(lab, [Phone(unauthorized=True)] * 2)
     listed = listed_in_adbs_order(lab, phones)
     term = start_kestrova(ws, lab)
     term.send_line("2")
@@ -757,11 +724,11 @@ def two_unauthorized_phones_name_their_own_trouble(ws, lab):
 
 @scenario
 def serial_set_by_the_user_skips_the_list(ws, lab):
-    phones = add_phones(lab, [["--model", model] for model in TWO_MODELS])
+    phones = add_phones(lab, [Phone(model=model) for model in TWO_MODELS])
     term = start_kestrova(ws, lab, ANDROID_SERIAL=phones[1].serial)
     term.send_line("3")
     term.expect_screen(COMPILE_DONE, "the completion screen, no list before it")
-    check_equal(term.screens()[-2], COMPILING + lines(*PROGRESS, "Success"), "the named phone's output")
+    check_equal(term.screens()[-2], COMPILING + lines(*PM_SUCCESS), "the named phone's output")
     back_to_menu(term)
     check_equal([phone.session_count() for phone in phones], [0, 1], "shells opened on the phones")
     check_equal(phones[1].session_stdin(1), SPEED_SCRIPT, "the bytes the named phone's shell received")
@@ -793,10 +760,10 @@ def first_adb_call_starts_the_server_on_the_screen(ws, lab):
                        "the server starting above the empty device list")
     back_to_menu(term)
     # The server Kestrova's adb started is the one the phone connects to.
-    phone, = add_phones(lab, [[]])
+    phone, = add_phones(lab, [Phone()])
     term.send_line("2")
     term.expect_screen(COMPILE_DONE, "the completion screen")
-    check_equal(term.screens()[-2], COMPILING + lines(*PROGRESS, "Success"), "what the compile showed")
+    check_equal(term.screens()[-2], COMPILING + lines(*PM_SUCCESS), "what the compile showed")
     check(ws.played_tone(), "the tone is played")
     back_to_menu(term)
     check_equal(phone.session_stdin(1), EVERYTHING_SCRIPT, "the bytes the phone's shell received")
@@ -890,7 +857,7 @@ def wireless_debugging_pairs_connects_and_compiles(ws, lab):
     back_to_menu(term)
     term.send_line("2")
     term.expect_screen(COMPILE_DONE, "the compile over wireless debugging")
-    check_equal(term.screens()[-2], COMPILING + lines(*PROGRESS, "Success"), "what the compile showed")
+    check_equal(term.screens()[-2], COMPILING + lines(*PM_SUCCESS), "what the compile showed")
     check_equal(phone.session_stdin(1), EVERYTHING_SCRIPT, "the bytes the phone's shell received over TLS")
     back_to_menu(term)
     check(code.encode() not in term.transcript, "the pairing code shown")

@@ -9,8 +9,10 @@ import tempfile
 import time
 import unittest
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path[:0] = [HERE, os.path.join(HERE, "..", "e2e")]
 from adb_lab import AdbLab, adb_client, client_version, free_loopback_port  # noqa: E402
+from phone import MIB, Phone, UnknownSetting  # noqa: E402
 
 EVERYTHING = b"cmd package compile -m everything -f -a"
 END_MARKER = b"; echo kestrova-end:$?"
@@ -191,6 +193,27 @@ class UnauthorizedPhone(unittest.TestCase):
             self.assertEqual(result.returncode, 1)
             self.assertIn((lab.error_prefix + "device unauthorized.").encode(), result.stderr)
             self.assertEqual(phone.session_count(), 0)
+
+
+class OneVocabulary(unittest.TestCase):
+    """A phone the scenarios describe becomes this phone's flags, or stops the test."""
+
+    def test_a_setting_it_lacks_or_misspelt_stops_the_description(self):
+        for description in [lambda: Phone(fail_pakage=["com.android.chrome"]), lambda: Phone(form="arts"),
+                            lambda: Phone(crlf=True).device_flags(), lambda: Phone(free_kib=1).device_flags()]:
+            with self.subTest(description=description):
+                self.assertRaises(UnknownSetting, description)
+
+    def test_every_setting_it_has_starts_it_and_a_flag_it_lacks_does_not(self):
+        with tempfile.TemporaryDirectory() as scratch, AdbLab(scratch) as lab:
+            everything = Phone(form="art", fail=["com.android.chrome"], cut_after=2, delay_ms=100, step_dir=scratch,
+                               free_kib=2500 * MIB, total_kib=32768 * MIB, battery="15,3,300", thermal=3,
+                               health_hang_ms=100, health_form="android9", unauthorized=True, model="Pixel_7",
+                               skip_compile=True, debuggable=["com.example.notes"],
+                               uninstall_on_replug=["com.android.camera2"], vanish_again=True, app_kib=200 * MIB)
+            self.assertTrue(lab.add_phone(*everything.device_flags()).serial.startswith("127.0.0.1:"))
+            with self.assertRaisesRegex(RuntimeError, "status 2"):
+                lab.add_phone("--fail-pakage", "com.android.chrome")
 
 
 class WirelessDebugging(unittest.TestCase):

@@ -4,6 +4,8 @@ checks they make, and running one of them for CTest."""
 import argparse
 import sys
 
+from texts import COMPILING, DONE_LINE
+
 
 class Scenarios(dict):
     """Scenarios by name; used as a decorator, it registers the function."""
@@ -20,6 +22,21 @@ def check(condition, message):
 
 def check_equal(actual, expected, what):
     check(actual == expected, f"{what}: expected {expected!r}, got {actual!r}")
+
+
+def output_by_phone(screen, count):
+    """The lines each of `count` phones printed under the waiting line, its "[N] " taken off."""
+    check(screen.startswith(COMPILING), "the waiting line first")
+    by_phone = [[] for _ in range(count)]
+    for line in screen[len(COMPILING):].decode().splitlines():
+        number, _, text = line.partition("] ")
+        by_phone[int(number.lstrip("[")) - 1].append(text)
+    return by_phone
+
+
+def check_never_done(term, what=""):
+    """The completion line was never written, cleared or not."""
+    check(DONE_LINE.encode() not in term.transcript, f"the completion line appeared{what}")
 
 
 # More than the least time between two changes of the window title (a
@@ -64,18 +81,23 @@ def check_same_bytes(actual, expected, what):
                          f" expected {bytes(expected[at:at + 60])!r}, got {bytes(actual[at:at + 60])!r}")
 
 
-def report(name, run):
-    """Runs `run()` for the scenario `name`; the process exit status."""
+def report(name, run, refusals=lambda: []):
+    """Runs `run()` for the scenario `name`; the process exit status.
+    `refusals()`: what a fake phone refused meanwhile (a setting it does not
+    have), which fails the scenario whatever it saw."""
     try:
         run()
+        outcome, status = f"passed {name}", 0
     except AssertionError as failure:
-        print(f"FAILED {name}: {failure}")
-        return 1
+        outcome, status = f"FAILED {name}: {failure}", 1
     except NotOnThisSystem as reason:
-        print(f"skipped {name}: {reason}")
-        return SKIPPED
-    print(f"passed {name}")
-    return 0
+        outcome, status = f"skipped {name}: {reason}", SKIPPED
+    refused = refusals()
+    if refused:
+        seen = f" (and then: {outcome})" if status == 1 else ""
+        outcome, status = f"FAILED {name}: the fake phone refused its settings: {'; '.join(refused)}{seen}", 1
+    print(outcome)
+    return status
 
 
 def runner_arguments(names, add_options=lambda parser: None):

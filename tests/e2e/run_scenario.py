@@ -19,7 +19,7 @@ def main():
     )
     workspace = Workspace(args.kestrova, args.adb_dir, args.tone, args.wine)
     try:
-        return report(args.name, lambda: SCENARIOS[args.name](workspace))
+        return report(args.name, lambda: SCENARIOS[args.name](workspace), workspace.stand_in_refusals)
     finally:
         workspace.close()
 

@@ -84,7 +84,11 @@ HELP_PAGE = lines(
 INVALID_CHOICE = lines("输入无效,请重试.", PRESS_ENTER)
 
 COMPILING = lines("编译中, 请耐心等待....")
-COMPILE_DONE = lines("", "编译完成!!", PRESS_ENTER)
+UNDOING = lines("正在撤销编译, 请耐心等待....")
+DONE_LINE = "编译完成!!"
+# Where a completion screen starts: each compile that succeeded ends on one.
+DONE_START = lines("", DONE_LINE)
+COMPILE_DONE = DONE_START + lines(PRESS_ENTER)
 # adb not found: where sh looks on the PATH only, and where cmd.exe looks in
 # the working folder first (adb.exe comes beside kestrova.exe in the zip),
 # started from an unpacked folder or from inside the zip (the temp folder).
@@ -97,6 +101,19 @@ NEEDS_LOCAL_FOLDER = "当前文件夹是网络路径, 请将 Kestrova 放在本�
 
 def compile_failed(status):
     return lines("", f"编译未成功 (adb 退出码 {status}), 请查看上方信息.", PRESS_ENTER)
+
+
+def adb_failed_line(status):
+    return f"编译未成功 (adb 退出码 {status})."
+
+
+def apps_gone(count):
+    return f"{count} 个应用已不在手机上, 未编译."
+
+
+def done_with_apps_gone(count):
+    """Going on found apps gone from the phone: no failure, counted apart."""
+    return DONE_START + lines("", apps_gone(count), PRESS_ENTER)
 
 
 def apps_failed(*packages):
@@ -176,17 +193,8 @@ END_MARKER_ECHO = b"; echo kestrova-end:$?"
 EVERYTHING_SCRIPT = b"cmd package compile -m everything -f -a" + END_MARKER_ECHO
 SPEED_SCRIPT = b"cmd package compile -m speed -f -a" + END_MARKER_ECHO
 
-# What the stand-in adb (tests/support/fake_adb.c) prints.
-FAKE_DEVICES = lines(
-    "List of devices attached",
-    "FAKE0001       device usb:1-1 product:panther model:Pixel_7 device:panther transport_id:1",
-    "",
-)
-FAKE_PACKAGES = ["com.android.settings", "com.android.phone", "com.example.notes"]
-# The stand-in's record of the calls a compile makes: the package count
-# asked first, then the compile, each with the phone named, if it is.
-
-
+# The adb calls a compile makes: the phone's health asked first, the package
+# count, then the compile, each with the phone named, if it is.
 HEALTH_QUERY = "shell -n df -k /data; echo ==battery==; dumpsys battery; echo ==thermal==; dumpsys thermalservice"
 SPACE_QUERY = "shell -n df -k /data"
 
@@ -203,10 +211,6 @@ def compile_calls(serial=None, checked=True, record=False):
 def compiled_calls(serial=None, checked=True):
     """The adb calls of a compile the phone reported as successful: then its record is read."""
     return compile_calls(serial, checked, record=True)
-
-FAKE_COMPILE_OUTPUT = lines(
-    "1/3: com.android.settings", "2/3: com.android.phone", "3/3: com.example.notes", "Success"
-)
 
 
 # --- several phones, and the next step for adb's troubles ------------------------
@@ -278,7 +282,7 @@ HOW_TO_ANSWER = "请输入设备编号; 输入 A 编译全部设备; 直接按 E
 def compile_failed_with_hint(status, *hints, offer=None):
     """A failed compile whose adb message names a trouble: the status, then its next steps, and the next action
     offered, above the prompt."""
-    return lines("", f"编译未成功 (adb 退出码 {status}).", *hints, *([offer] if offer else []), PRESS_ENTER)
+    return lines("", adb_failed_line(status), *hints, *([offer] if offer else []), PRESS_ENTER)
 
 
 def _columns(ready, unusable=()):
@@ -320,7 +324,7 @@ def no_usable_phone(unusable):
 
 
 def compile_done_beside(unusable):
-    return lines("", "编译完成!!", *left_out_below(unusable), PRESS_ENTER)
+    return DONE_START + lines(*left_out_below(unusable), PRESS_ENTER)
 
 
 def failed_apps_lines(*packages):
@@ -341,7 +345,7 @@ def phone_results(phones, endings, unusable=()):
 
 def all_phones_done(phones, unusable=(), endings=None):
     """`endings`: what each phone's row says besides "编译完成" (default: nothing)."""
-    return lines("", "编译完成!!", "", *phone_results(phones, endings or [[]] * len(phones), unusable),
+    return DONE_START + lines("", *phone_results(phones, endings or [[]] * len(phones), unusable),
                  *left_out_below(unusable, phones), PRESS_ENTER)
 
 
@@ -351,20 +355,6 @@ def all_phones_failed(phones, endings, unusable=(), left=None):
     offer = [go_on_offer_all_phones(*left)] if left else []
     return lines("", *phone_results(phones, endings, unusable), *left_out_below(unusable, phones), *offer,
                  PRESS_ENTER)
-
-
-def fake_device_rows(phones):
-    """The rows the stand-in adb lists for FAKE_ADB_PHONES entries (state, model, serial), as adb 29 lays them out."""
-    rows = []
-    for number, (state, model, serial) in enumerate(phones, 1):
-        fields = f" product:p{number - 1} model:{model} device:d{number - 1}" if model else ""
-        rows.append(f"{serial:<22} {state}{fields} transport_id:{number}")
-    return lines("List of devices attached", *rows, "")
-
-
-def fake_phones(phones):
-    """The value of FAKE_ADB_PHONES for (state, model, serial) entries."""
-    return ";".join(f"{state},{model or ''},{serial}" for state, model, serial in phones)
 
 
 # Wine's cmd.exe under LANG=zh_CN.UTF-8, when it finds no adb (it writes this
@@ -421,7 +411,23 @@ def space_after_compile(took, left):
 
 def done_short_of_space(took, left):
     """The completion screen of a compile on one phone that left it short of space."""
-    return lines("", "编译完成!!", "", space_after_compile(took, left), UNDO_OFFER, PRESS_ENTER)
+    return DONE_START + lines("", space_after_compile(took, left), UNDO_OFFER, PRESS_ENTER)
+
+
+def phone_done_took(took):
+    """A phone's row among all, when its compile left it short of space."""
+    return f"{PHONE_DONE}, 占用 {took} 存储空间"
 
 
 UNDONE = lines("", "已撤销编译", PRESS_ENTER)
+
+# Going on asked for while the phone that was cut short is not back yet.
+NOT_BACK_YET = "手机尚未重新连接, 暂时无法继续编译:"
+
+
+def title_battery(percent):
+    """The battery at the end of a compile's title, while it charges."""
+    return f"  电量 {percent}% 充电中"
+
+
+TITLE_TIME_TO_GO = "预计还需"

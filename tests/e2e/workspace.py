@@ -14,6 +14,7 @@ import tempfile
 import time
 
 from checks import check, check_equal
+from phone import Phone, UnknownSetting
 from terminal import Terminal
 from texts import ADB_MISSING, ADB_MISSING_HERE, CLEAR
 from tmux_terminal import FIRST_SCREEN_TIMEOUT, TmuxTerminal
@@ -49,6 +50,7 @@ def windows_path(path):
 class Workspace:
     def __init__(self, kestrova, adb_dir, tone, wine=None):
         self.kestrova = kestrova
+        self.adb_dir = adb_dir
         self.tone = tone
         self.wine = wine  # wine-run and its folder, for the Windows build
         self.root = tempfile.mkdtemp(prefix="kestrova-e2e-")
@@ -78,14 +80,16 @@ class Workspace:
     def argv(self):
         return [*(self.wine or []), self.kestrova]
 
-    def start(self, **env):
-        """Starts Kestrova; keyword arguments add to or override its environment."""
-        return self.start_command(self.argv(), **env)
+    def start(self, *phones, **env):
+        """Starts Kestrova with the stand-in adb as the Phone descriptions
+        say (the later one's settings where two set one); keyword arguments
+        add to or override its environment."""
+        return self.start_command(self.argv(), *phones, **env)
 
-    def start_command(self, argv, **env):
+    def start_command(self, argv, *phones, **env):
         """Starts a command line in Kestrova's place: in a terminal of the same
         kind, in the working directory, with the same environment."""
-        env = {**self.env, **env}
+        env = self.environment(phones, env)
         if self.wine:
             folder = os.path.join(self.root, f"pane-{len(self.terminals)}")
             terminal = TmuxTerminal(argv, self.work, env, folder)
@@ -94,15 +98,40 @@ class Workspace:
         self.terminals.append(terminal)
         return terminal
 
+    def environment(self, phones, env):
+        """The workspace's environment with the stand-in's settings of
+        `phones` and the variables `env`, which may not hold the stand-in's:
+        those come only from a Phone, which knows them all."""
+        by_hand = sorted(name for name in env if name.startswith("FAKE_ADB_"))
+        if by_hand:
+            raise UnknownSetting(f"the stand-in's settings by hand, past a Phone: {', '.join(by_hand)}")
+        phone = Phone()
+        for one in phones:
+            phone |= one
+        return {**self.env, **phone.stand_in_env(), **env}
+
+    def stand_in_refusals(self):
+        """The stand-in adb's words for each setting it refused (it also
+        failed the call that had it): a setting it does not have."""
+        try:
+            with open(os.path.join(self.record, "refused.txt")) as refused:
+                return refused.read().splitlines()
+        except FileNotFoundError:
+            return []
+
+    def forget_refusals(self):
+        os.remove(os.path.join(self.record, "refused.txt"))
+
     def without_adb(self):
         return {"WINEPATH": windows_path(self.empty_bin)} if self.wine else {"PATH": self.empty_bin}
 
     # --- what differs between the systems --------------------------------------
 
-    def run_piped(self, input_bytes):
+    def run_piped(self, input_bytes, phone=Phone()):
         """Runs Kestrova with its input and output redirected, as from a
         script; under Wine, with the time Wine may take to start it."""
-        return subprocess.run(self.argv(), cwd=self.work, env=self.env, input=input_bytes, capture_output=True,
+        return subprocess.run(self.argv(), cwd=self.work, env=self.environment([phone], {}), input=input_bytes,
+                              capture_output=True,
                               timeout=60 + (FIRST_SCREEN_TIMEOUT if self.wine else 0))
 
     def piped_output(self, screens):
@@ -203,19 +232,23 @@ class Workspace:
     # --- the stand-in adb's output --------------------------------------------
 
     def stepped(self):
-        """The stand-in's environment for output let through one write at a time."""
-        return {"FAKE_ADB_STEP_DIR": self.steps}
+        """A stand-in whose output is let through one write at a time."""
+        return Phone(step_dir=self.steps)
 
     def let_through(self, write):
         """Lets the stand-in make its write number `write` (from 2)."""
         open(os.path.join(self.steps, str(write)), "wb").close()
 
     def output_file(self, data, name="phone-output.bin"):
-        """The stand-in's environment for writing `data` after the first app's line."""
+        """A stand-in that writes `data` after the first app's line."""
         path = os.path.join(self.root, name)
         with open(path, "wb") as file:
             file.write(data)
-        return {"FAKE_ADB_OUTPUT_FILE": path}
+        return Phone(output_file=path)
+
+    def stand_in(self):
+        """The command line that runs the stand-in adb itself."""
+        return [*(self.wine or []), os.path.join(self.adb_dir, "adb.exe" if self.wine else "adb")]
 
     # --- what the stand-in adb saw --------------------------------------------
 

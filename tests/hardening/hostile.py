@@ -8,11 +8,12 @@ import shutil
 import stat
 
 from checks import Scenarios, check, check_equal
+from phone import Phone
+from phone_output import FAKE_COMPILE_OUTPUT, FAKE_DEVICES
 from piped import PipedRun
 from texts import (
-    CLEAR, COMPILE_DONE, COMPILING, EVERYTHING_SCRIPT, FAKE_COMPILE_OUTPUT, FAKE_DEVICES, HELP_PAGE,
-    INVALID_CHOICE, PRESS_ENTER, SETTINGS_ON, SPEED_SCRIPT, compile_failed, compiled_calls, lines, menu,
-    script_not_written, settings_not_saved,
+    CLEAR, COMPILE_DONE, COMPILING, EVERYTHING_SCRIPT, HELP_PAGE, INVALID_CHOICE, PRESS_ENTER, SETTINGS_ON,
+    SPEED_SCRIPT, compile_failed, compiled_calls, lines, menu, script_not_written, settings_not_saved,
 )
 
 CASES = Scenarios()
@@ -168,7 +169,7 @@ END_OF_INPUT_AT = [
     ("the help page, chosen on a last line without line end", None, {}, b"4", HELP_PAGE),
     ("the connection check", None, {}, b"1\n", FAKE_DEVICES + lines("", PRESS_ENTER)),
     ("the completion screen, sound playing", lambda ws: ws.add_sound_file(), {}, b"2\n", COMPILE_DONE),
-    ("a failed compile", None, {"FAKE_ADB_EXIT": "1"}, b"3\n",
+    ("a failed compile", None, Phone(adb_exit=1).stand_in_env(), b"3\n",
      COMPILING + FAKE_COMPILE_OUTPUT + compile_failed(1)),
     ("a script that cannot be written", make_folder("Speed.txt"), {}, b"3\n",
      script_not_written("Speed.txt", "Is a directory")),

@@ -17,7 +17,7 @@ def main():
     args = runner_arguments(CASES)
     workspace = Workspace(args.kestrova, args.adb_dir, args.tone)
     try:
-        return report(args.name, lambda: CASES[args.name](workspace))
+        return report(args.name, lambda: CASES[args.name](workspace), workspace.stand_in_refusals)
     except CannotRunHere as reason:
         print(f"skipped {args.name}: {reason}")
         return 77

@@ -11,11 +11,12 @@ import sys
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
 
 from checks import Scenarios, check, check_equal, report, runner_arguments  # noqa: E402
-from scenarios import ART, art_lines, back_to_menu, failing  # noqa: E402
+from phone import ART, Phone, failing  # noqa: E402
+from phone_output import FAKE_COMPILE_OUTPUT, FAKE_DEVICES, art_lines  # noqa: E402
+from scenarios.common import back_to_menu  # noqa: E402
 from texts import (  # noqa: E402
-    ADB_MISSING_HERE, ADB_MISSING_IN_ZIP, COMPILING, FAKE_COMPILE_OUTPUT, FAKE_DEVICES,
-    NEEDS_LOCAL_FOLDER, PRESS_ENTER, SETTINGS_OFF, SPEED_SCRIPT, TITLE, WINDOW_TITLE, WINE_CMD_NOT_FOUND_ZH,
-    apps_failed, lines, menu,
+    ADB_MISSING_HERE, ADB_MISSING_IN_ZIP, COMPILING, NEEDS_LOCAL_FOLDER, PRESS_ENTER, SETTINGS_OFF, SPEED_SCRIPT,
+    TITLE, WINDOW_TITLE, WINE_CMD_NOT_FOUND_ZH, apps_failed, lines, menu,
 )
 from workspace import Workspace, windows_path  # noqa: E402
 
@@ -40,7 +41,7 @@ def quick_edit_is_off_only_while_adb_runs(ws, watch):
 
     # adb waits before each line, so its first line shows it still running.
     term = ws.start_command([*ws.wine, watch, windows_path(mode_file), windows_path(ws.kestrova)],
-                            FAKE_ADB_DELAY_MS="400")
+                            Phone(delay_ms=400))
     term.expect_screen(TITLE + menu("ON"))
     users_mode = mode()
     check(users_mode & ENABLE_QUICK_EDIT_MODE, f"QuickEdit on in the console to begin with (mode {users_mode:#x})")
@@ -77,7 +78,7 @@ def quick_edit_is_off_while_adb_runs_with_input_from_a_file(ws, watch):
 
     first_line = FAKE_COMPILE_OUTPUT.split(b"\n")[0]
     term = ws.start_command([*ws.wine, watch, windows_path(mode_file), windows_path(ws.kestrova), windows_path(typed)],
-                            FAKE_ADB_DELAY_MS="400")
+                            Phone(delay_ms=400))
     term.wait_for(lambda: first_line in term.screen(), "adb's first line")
     check(not mode() & ENABLE_QUICK_EDIT_MODE, f"QuickEdit off while adb runs (mode {mode():#x})")
     check_equal(term.wait_exit(), 0, "exit status at the end of the file")
@@ -104,8 +105,8 @@ def gbk_from_cmd_and_adb_reads_as_chinese(ws, watch):
     back_to_menu(term)
     term.close()
     # The same from the stand-in, a byte at a time: no character is cut.
-    term = ws.start(**CHINESE, **ART, **failing("com.android.phone"), FAKE_ADB_CHUNK_BYTES="1",
-                    **ws.output_file(GBK_TEXT.encode("gbk")))
+    term = ws.start(ART, failing("com.android.phone"), Phone(chunk_bytes=1), ws.output_file(GBK_TEXT.encode("gbk")),
+                    **CHINESE)
     term.expect_screen(TITLE + menu("ON"))
     term.send_line("2")
     phone_lines = art_lines(["com.android.phone"])
@@ -116,8 +117,7 @@ def gbk_from_cmd_and_adb_reads_as_chinese(ws, watch):
 @scenario
 def output_ending_inside_a_character_still_shows_its_start(ws, watch):
     # The phone's output ends on the first two bytes of 你 (E4 BD A0).
-    term = ws.start(**ART, FAKE_ADB_PACKAGE_COUNT="1", **failing("com.example.app1"),
-                    **ws.output_file(b"cut \xe4\xbd"))
+    term = ws.start(ART, Phone(package_count=1), failing("com.example.app1"), ws.output_file(b"cut \xe4\xbd"))
     term.expect_screen(TITLE + menu("ON"))
     term.send_line("2")
     term.wait_for(lambda: term.screen_ends_with(apps_failed("com.example.app1")), "the verdict")
@@ -193,7 +193,8 @@ def main():
     CHINESE["LOCPATH"] = args.locales
     workspace = Workspace(args.kestrova, args.adb_dir, args.tone, args.wine)
     try:
-        return report(args.name, lambda: SCENARIOS[args.name](workspace, windows_path(args.watch)))
+        return report(args.name, lambda: SCENARIOS[args.name](workspace, windows_path(args.watch)),
+                      workspace.stand_in_refusals)
     finally:
         workspace.close()
 

@@ -1,0 +1,165 @@
+"""adb that fails, is missing, or is not alone: the program keeps adb's own
+message and names the next step."""
+
+import time
+
+from checks import Scenarios, check, check_equal
+from phone import Phone
+from phone_output import FAKE_COMPILE_OUTPUT, FAKE_DEVICES, fake_device_rows
+from texts import (
+    COMPILE_DONE, COMPILING, HINT_MORE_THAN_ONE, HINT_NO_DEVICE, HINT_OFFLINE, HINT_OTHER_ADB, HINT_UNAUTHORIZED,
+    PRESS_ENTER, SPEED_SCRIPT, TITLE, WIRELESS_OFFER, compile_failed, compile_failed_with_hint, compiled_calls,
+    lines, menu,
+)
+from .common import back_to_menu, end_run
+
+SCENARIOS = Scenarios()
+scenario = SCENARIOS
+
+
+@scenario
+def failed_compile_keeps_adb_message_and_says_so(ws):
+    ws.add_sound_file()
+    adb_error = "error: no devices/emulators found"
+    term = ws.start(Phone(adb_exit=1, adb_error=adb_error))
+    term.expect_screen(TITLE + menu("ON"))
+    term.send_line("2")
+    adb_error_on_screen = lines(adb_error) if term.shows_stderr else b""
+    term.expect_screen(COMPILING + adb_error_on_screen + compile_failed_with_hint(1, HINT_NO_DEVICE,
+                                                                                  offer=WIRELESS_OFFER))
+    if not term.shows_stderr:
+        check(adb_error in term.stderr(), "adb's message on the program's stderr, which adb shares")
+    back_to_menu(term)
+    ws.check_nothing_played("after a failure", term)
+
+
+@scenario
+def missing_adb_is_named_with_the_next_step(ws):
+    # Windows: the zip's next step (this working folder lies outside the temp folder).
+    missing = ws.adb_missing_lines()
+    term = ws.start(**ws.without_adb())
+    term.expect_screen(TITLE + menu("ON"))
+    term.send_line("1")
+    own_lines = lines(*missing, "", PRESS_ENTER)
+    term.wait_for(lambda: term.screen().endswith(own_lines), "the not-found line")
+    # Above the program's own lines, which name adb too.
+    interpreter_message = term.screen()[:-len(own_lines)].decode() if term.shows_stderr else term.stderr()
+    check("adb" in interpreter_message and not any(line in interpreter_message for line in missing),
+          f"the interpreter's own message comes first: {interpreter_message!r}")
+    back_to_menu(term)
+    term.send_line("3")
+    term.wait_for(lambda: term.screen().endswith(lines("", *missing, PRESS_ENTER)), "the not-found screen")
+    check(term.screen().startswith(COMPILING), "waiting line stays above")
+    back_to_menu(term)
+    check_equal(ws.read("Speed.txt"), SPEED_SCRIPT, "script written before the attempt")
+
+
+@scenario
+def adb_passing_on_the_not_found_status_is_not_called_missing(ws):
+    # A phone whose shell lacks a command returns 127 and adb passes it on;
+    # 9009 is cmd.exe's own not-found status.
+    statuses = [127, 9009] if ws.wine else [127]
+    for status in statuses:
+        term = ws.start(Phone(adb_exit=status))
+        term.expect_screen(TITLE + menu("ON"))
+        term.send_line("1")
+        term.expect_screen(FAKE_DEVICES + lines("", PRESS_ENTER), f"the device list after status {status}")
+        back_to_menu(term)
+        term.send_line("2")
+        term.expect_screen(COMPILING + FAKE_COMPILE_OUTPUT + compile_failed(status), f"the failure with status {status}")
+        back_to_menu(term)
+        end_run(term)
+
+
+@scenario
+def command_ends_when_adb_ends_not_what_it_left_behind(ws):
+    # adb leaves a process holding its output for far longer than the test
+    # waits for each screen.
+    linger_ms = 60000
+    term = ws.start(Phone(leave_behind_ms=linger_ms))
+    term.timeout = 20
+    term.expect_screen(TITLE + menu("ON"))
+    started = time.monotonic()
+    term.send_line("1")
+    term.expect_screen(FAKE_DEVICES + lines("", PRESS_ENTER), "the device list")
+    back_to_menu(term)
+    term.send_line("2")
+    term.expect_screen(COMPILE_DONE, "the completion screen")
+    back_to_menu(term)
+    check(time.monotonic() - started < linger_ms / 1000, "the program waited for what adb left behind")
+    check_equal(ws.adb_calls(), ["devices -l", "devices -l"] + compiled_calls(), "adb calls")
+
+
+VERSION_FIGHT = "adb server version (41) doesn't match this client (39); killing..."
+
+# A phone manager's adb of another version: adb's note on stderr, alone or
+# with a phone that dropped away meanwhile.
+OTHER_ADB = [
+    (Phone(delay_ms=200), [VERSION_FIGHT], FAKE_DEVICES, [HINT_OTHER_ADB], COMPILE_DONE),
+    (Phone(adb_error="error: no devices/emulators found", adb_exit=1),
+     [VERSION_FIGHT, "error: no devices/emulators found"], b"", [HINT_OTHER_ADB, HINT_NO_DEVICE],
+     compile_failed_with_hint(1, HINT_OTHER_ADB, HINT_NO_DEVICE, offer=WIRELESS_OFFER)),
+]
+
+
+@scenario
+def another_adb_server_gets_its_hint(ws):
+    for phone, adb_says, listed, hints, compiled in OTHER_ADB:
+        term = ws.start(Phone(adb_note=VERSION_FIGHT), phone)
+        term.expect_screen(TITLE + menu("ON"))
+        on_screen = lines(*adb_says) if term.shows_stderr else b""
+        term.send_line("1")
+        term.expect_screen(on_screen + listed + lines(*hints, "", PRESS_ENTER), f"choice 1 with {adb_says}")
+        back_to_menu(term)
+        term.send_line("2")
+        if compiled is COMPILE_DONE:
+            term.expect_screen(COMPILE_DONE, "a compile that succeeds all the same")
+        else:
+            term.expect_screen(COMPILING + on_screen + compiled, f"the failure with {adb_says}")
+        back_to_menu(term)
+        end_run(term)
+
+
+# The phones adb knows: the hint under the device list, and under the failed
+# compile with adb's message (None: no hint, the compile succeeds).
+UNAUTHORIZED_MESSAGE = [
+    "error: device unauthorized.",
+    "This adb server's $ADB_VENDOR_KEYS is not set",
+    "Try 'adb kill-server' if that seems wrong.",
+    "Otherwise check for a confirmation dialog on your device.",
+]
+# With no phone listed, choice 1 offers wireless debugging; a compile offers
+# it wherever adb had no phone it could use.
+HINTS = [
+    ([], HINT_NO_DEVICE, ["error: no devices/emulators found"], [WIRELESS_OFFER]),
+    ([("unauthorized", None, "R58M123ABC")], HINT_UNAUTHORIZED, UNAUTHORIZED_MESSAGE, []),
+    ([("offline", None, "emulator-5556")], HINT_OFFLINE, ["error: device offline"], []),
+    ([("device", "Pixel_7", "FAKE0001")], None, None, []),
+]
+
+
+@scenario
+def each_trouble_gets_its_next_step(ws):
+    for phones, hint, adb_says, listing_offer in HINTS:
+        term = ws.start(Phone(phones=phones))
+        term.expect_screen(TITLE + menu("ON"))
+        term.send_line("1")
+        term.expect_screen(fake_device_rows(phones) + lines(*([hint] if hint else []), "", *listing_offer, PRESS_ENTER),
+                           f"the device list with {phones}")
+        back_to_menu(term)
+        term.send_line("2")
+        if hint is None:
+            term.expect_screen(COMPILE_DONE)
+        else:
+            on_screen = lines(*adb_says) if term.shows_stderr else b""
+            term.expect_screen(COMPILING + on_screen + compile_failed_with_hint(1, hint, offer=WIRELESS_OFFER),
+                               f"the failure with {phones}")
+        back_to_menu(term)
+        end_run(term)
+    # adb's own refusal when it sees more than one phone (the list was not read).
+    term = ws.start(Phone(adb_error="error: more than one device/emulator", adb_exit=1))
+    term.expect_screen(TITLE + menu("ON"))
+    term.send_line("3")
+    on_screen = lines("error: more than one device/emulator") if term.shows_stderr else b""
+    term.expect_screen(COMPILING + on_screen + compile_failed_with_hint(1, HINT_MORE_THAN_ONE))
+    back_to_menu(term)

@@ -1,0 +1,244 @@
+"""Wireless debugging: pairing and connecting through adb, each of adb's
+answers with its next step, and answers that are no address or code."""
+
+import os
+
+from checks import Scenarios, check, check_equal
+from phone import Phone
+from phone_output import fake_device_rows
+from texts import (
+    ASK_CONNECT_ADDRESS, ASK_PAIRING_CODE, COMPILE_DONE, COMPILING, CONNECTED, CONNECT_ADDRESS_GONE, CONNECT_STEPS,
+    HINT_NO_DEVICE, INVALID_CHOICE, NOT_TRUSTED, NO_ANSWER, NO_PAIR_IN_ZIP, NO_PAIR_ON_PATH, PAIRING_ADDRESS_GONE,
+    PAIR_AGAIN_OFFER, PRESS_ENTER, TITLE, WIRELESS_OFFER, WRONG_CODE, compile_failed_with_hint, compiled_calls,
+    connecting, device_list_screen, lines, menu, no_usable_phone, pairing, pairing_screen,
+)
+from .common import back_to_menu, end_run
+
+SCENARIOS = Scenarios()
+scenario = SCENARIOS
+
+
+PAIRING_ADDRESS = "192.168.1.5:37123"
+CONNECT_ADDRESS = "192.168.1.5:41234"
+CODE = "482915"
+PAIRED = f"Successfully paired to {PAIRING_ADDRESS} [guid=adb-FAKE0001-Xy12Ab]"
+NO_PHONE = Phone(phones=[])
+
+
+def typed(term, line):
+    """A typed line as the console shows it below its question, if it does."""
+    return [line] if term.echoes_input else []
+
+
+def open_pairing(term):
+    """From the menu, with no phone attached: choice 1, then W."""
+    term.send_line("1")
+    term.expect_screen(fake_device_rows([]) + lines(HINT_NO_DEVICE, "", WIRELESS_OFFER, PRESS_ENTER),
+                       "the empty device list and the offer")
+    term.send_line(" w ")
+    term.expect_screen(pairing_screen(), "the pairing screen")
+
+
+def code_asked(term, address):
+    """The pairing screen once the address is typed: the code asked below it."""
+    return pairing_screen() + lines(*typed(term, address), ASK_PAIRING_CODE)
+
+
+def pair(term, address=PAIRING_ADDRESS, code=CODE):
+    """Answers the pairing screen's two questions."""
+    term.send_line(address)
+    term.expect_screen(code_asked(term, address), "the code asked")
+    term.send_line(code)
+
+
+def paired_screen(address=PAIRING_ADDRESS):
+    return lines(pairing(address), f"Successfully paired to {address} [guid=adb-FAKE0001-Xy12Ab]", "",
+                 *CONNECT_STEPS, ASK_CONNECT_ADDRESS)
+
+
+def connected_screen(address=CONNECT_ADDRESS, already=False):
+    return (lines(connecting(address), ("already " if already else "") + f"connected to {address}", "")
+            + fake_device_rows([("device", "Pixel_7", address)]) + lines("", CONNECTED, "", PRESS_ENTER))
+
+
+@scenario
+def wireless_debugging_pairs_connects_and_the_phone_compiles(ws):
+    term = ws.start(Phone(pair_code=CODE), NO_PHONE)
+    term.expect_screen(TITLE + menu("ON"))
+    open_pairing(term)
+    pair(term)
+    term.expect_screen(paired_screen(), "paired, the connect address asked")
+    term.send_line(CONNECT_ADDRESS)
+    term.expect_screen(connected_screen(), "connected, the phone listed by its address")
+    back_to_menu(term)
+    # Listed alone, the phone needs no name: the compile runs on it as on any.
+    term.send_line("2")
+    term.expect_screen(COMPILE_DONE, "the compile over wireless debugging")
+    back_to_menu(term)
+    check_equal(ws.adb_calls(), ["devices -l", f"pair {PAIRING_ADDRESS} {CODE}", f"connect {CONNECT_ADDRESS}",
+                                 "devices -l", "devices -l"] + compiled_calls(), "adb calls")
+    if not term.echoes_input:
+        check(CODE.encode() not in term.transcript, "the pairing code shown")
+    for name in os.listdir(ws.work):
+        with open(os.path.join(ws.work, name), "rb") as written:
+            check(CODE.encode() not in written.read(), f"the pairing code written to {name}")
+    end_run(term)
+
+
+@scenario
+def wireless_phone_beside_usb_phones_is_named_by_its_address(ws):
+    phones = [("device", "Pixel_7", "FAKE0001")]
+    term = ws.start(Phone(phones=phones))
+    term.expect_screen(TITLE + menu("ON"))
+    # W is offered only where no phone is usable: here it is no answer.
+    term.send_line("1")
+    term.expect_screen(fake_device_rows(phones) + lines("", PRESS_ENTER), "the device list, no offer")
+    term.send_line("W")
+    term.expect_screen(menu("ON"), "the menu, not the pairing screen")
+    with open(os.path.join(ws.record, "connected.txt"), "w") as connected:
+        connected.write(f"device,Pixel_7,{CONNECT_ADDRESS}\n")
+    term.send_line("2")
+    term.expect_screen(device_list_screen([("FAKE0001", "Pixel_7"), (CONNECT_ADDRESS, "Pixel_7")]), "both phones")
+    term.send_line("2")
+    term.expect_screen(COMPILE_DONE, "the compile on the phone by its address")
+    back_to_menu(term)
+    compile_by_address = compiled_calls(CONNECT_ADDRESS)
+    check_equal(ws.adb_calls()[-len(compile_by_address):], compile_by_address,
+                "the compile named the phone by its address")
+    end_run(term)
+
+
+# What adb pair says (as adb 33, a newer adb, adb 29), and the next step below it.
+def pair_answers(ws):
+    no_pair = NO_PAIR_IN_ZIP if ws.wine else NO_PAIR_ON_PATH
+    return [
+        (Phone(pair_code="111111"), "Failed: Wrong password or connection was dropped.", [WRONG_CODE], True),
+        (Phone(pair="newer-wrong-code"), "error: Failed: Wrong password or connection was dropped.",
+         [WRONG_CODE], True),
+        (Phone(pair="unreachable"), "Failed: Unable to start pairing client.", [PAIRING_ADDRESS_GONE, NO_ANSWER],
+         True),
+        (Phone(pair="no-pair"), "adb: unknown command pair", [no_pair], False),
+    ]
+
+
+@scenario
+def each_answer_of_adb_pair_gets_its_next_step(ws):
+    for phone, adb_says, next_steps, again in pair_answers(ws):
+        term = ws.start(phone, NO_PHONE)
+        term.expect_screen(TITLE + menu("ON"))
+        open_pairing(term)
+        pair(term)
+        offer = [PAIR_AGAIN_OFFER] if again else []
+        term.expect_screen(lines(pairing(PAIRING_ADDRESS), adb_says, "", *next_steps, *offer, PRESS_ENTER),
+                           f"the next step for {adb_says}")
+        if again:
+            term.send_line("W")
+            term.expect_screen(pairing_screen(), f"the pairing screen again after {adb_says}")
+        back_to_menu(term)
+        end_run(term)
+
+
+CONNECT_ANSWERS = [
+    ("auth", f"failed to authenticate to {CONNECT_ADDRESS}", [NOT_TRUSTED]),
+    ("refused", f"failed to connect to '{CONNECT_ADDRESS}': Connection refused", [CONNECT_ADDRESS_GONE]),
+    ("timeout", f"failed to connect to '{CONNECT_ADDRESS}': Connection timed out", [NO_ANSWER]),
+    ("windows-refused", f"cannot connect to {CONNECT_ADDRESS}: No connection could be made because the target "
+                        "machine actively refused it. (10061)", [CONNECT_ADDRESS_GONE]),
+]
+
+
+@scenario
+def each_answer_of_adb_connect_gets_its_next_step(ws):
+    for answer, adb_says, next_steps in CONNECT_ANSWERS:
+        term = ws.start(Phone(connect=answer), NO_PHONE)
+        term.expect_screen(TITLE + menu("ON"))
+        open_pairing(term)
+        pair(term)
+        term.expect_screen(paired_screen())
+        term.send_line(CONNECT_ADDRESS)
+        term.expect_screen(lines(connecting(CONNECT_ADDRESS), adb_says, "", *next_steps, PAIR_AGAIN_OFFER, PRESS_ENTER),
+                           f"the next step for {answer}")
+        back_to_menu(term)
+        end_run(term)
+    term = ws.start(Phone(connect="already"), NO_PHONE)
+    term.expect_screen(TITLE + menu("ON"))
+    open_pairing(term)
+    pair(term)
+    term.expect_screen(paired_screen())
+    term.send_line(CONNECT_ADDRESS)
+    term.expect_screen(connected_screen(already=True), "already connected: the phone listed")
+    back_to_menu(term)
+
+
+# Answers that are no address, or no code: none may reach a command line.
+HOSTILE_ADDRESSES = [
+    "192.168.1.5:37123; echo pwned", "192.168.1.5:37123 & calc", "192.168.1.5:37123|calc", "\"192.168.1.5:37123\"",
+    "'192.168.1.5:37123'", "%COMSPEC%:37123", "192.168.1.5:37^123", "$(echo pwned):37123", "`echo pwned`:37123",
+    "192.168.1.5:37123 > out", "192.168.1.5 :37123", "192.168.1.5", "192.168.1.256:37123", "192.168.01.5:37123",
+    "192.168.1.5:65536", "192.168.1.5:0", "localhost:37123", "[fe80::1%eth0]:37123", "\uff11\uff19\uff12.168.1.5:37123",
+    "\t192.168.1.5:37123", "1" * 5000 + ".1.1.1:37123",
+]
+HOSTILE_CODES = ["48291", "4829150", "482 915", "482915; echo pwned", "482915&calc", "|482915", "\"482915\"", "%PATH%",
+                 "48^915", "\uff14\uff18\uff12\uff19\uff11\uff15", "4" * 5000]
+
+
+@scenario
+def hostile_wireless_answers_get_the_invalid_screen_and_run_nothing(ws):
+    # An IPv6 address goes to adb whole: a file whose name its brackets
+    # would match as a pattern does not take its place.
+    ipv6_address = "[fe80::1]:37123"
+    ws.write("f:37123", b"")
+    term = ws.start(Phone(connect="refused"), NO_PHONE)
+    term.expect_screen(TITLE + menu("ON"))
+    open_pairing(term)
+    for address in filter(term.can_type, HOSTILE_ADDRESSES):
+        term.send_line(address)
+        term.expect_screen(INVALID_CHOICE, f"the invalid-input screen for the address {address[:40]!r}")
+        term.send_line("")
+        term.expect_screen(pairing_screen(), "the pairing screen again")
+    for code in filter(term.can_type, HOSTILE_CODES):
+        pair(term, ipv6_address, code)
+        term.expect_screen(INVALID_CHOICE, f"the invalid-input screen for the code {code[:40]!r}")
+        term.send_line("")
+        term.expect_screen(pairing_screen(), "the pairing screen again")
+    pair(term, ipv6_address)
+    term.expect_screen(paired_screen(ipv6_address))
+    for address in filter(term.can_type, HOSTILE_ADDRESSES):
+        term.send_line(address)
+        term.expect_screen(INVALID_CHOICE, f"the invalid-input screen for the address {address[:40]!r}")
+        term.send_line("")
+        term.expect_screen(lines(*CONNECT_STEPS, ASK_CONNECT_ADDRESS), "the connect address asked again")
+    term.send_line("")
+    term.expect_screen(menu("ON"), "back at the menu")
+    check_equal(ws.adb_calls(), ["devices -l", f"pair {ipv6_address} {CODE}"], "adb calls")
+    check(not os.path.exists(ws.path("out")), "a redirection ran")
+
+
+@scenario
+def wireless_debugging_is_offered_wherever_no_phone_is_usable(ws):
+    # An empty answer at any question goes back to the menu.
+    term = ws.start(NO_PHONE)
+    term.expect_screen(TITLE + menu("ON"))
+    open_pairing(term)
+    back_to_menu(term)
+    open_pairing(term)
+    term.send_line(PAIRING_ADDRESS)
+    term.expect_screen(code_asked(term, PAIRING_ADDRESS))
+    back_to_menu(term)
+    term.send_line("2")
+    on_screen = lines("error: no devices/emulators found") if term.shows_stderr else b""
+    term.expect_screen(COMPILING + on_screen + compile_failed_with_hint(1, HINT_NO_DEVICE, offer=WIRELESS_OFFER))
+    term.send_line("W")
+    term.expect_screen(pairing_screen(), "the pairing screen from a compile with no phone")
+    back_to_menu(term)
+    end_run(term)
+    phones = [("unauthorized", None, "R58M123ABC"), ("offline", None, "emulator-5556")]
+    term = ws.start(Phone(phones=phones))
+    term.expect_screen(TITLE + menu("ON"))
+    term.send_line("3")
+    term.expect_screen(no_usable_phone([(state, serial) for state, _, serial in phones]))
+    term.send_line("w")
+    term.expect_screen(pairing_screen(), "the pairing screen from several phones none usable")
+    back_to_menu(term)
+    check_equal(ws.adb_calls(), ["devices -l", "devices -l", "devices -l", "shell -n cmd package list packages",
+                                 "shell", "devices -l"], "adb calls: no pairing")
