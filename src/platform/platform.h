@@ -37,11 +37,6 @@ void SetTitle(std::string_view title);
 // Clears the console window.
 void ClearScreen();
 
-// Reads one line and discards it: after a command, one typed once the result
-// is on the screen (see ReadLine). When input has ended there is nobody left
-// to press Enter, so the program ends cleanly instead (see EndProgram).
-void WaitForEnter();
-
 // Ends the program with status 0, output flushed. Notification threads that
 // are still playing end with it.
 [[noreturn]] void EndProgram();
