@@ -23,7 +23,7 @@ Apps LeftOf(const Apps& base, const std::string& output, bool verdict_per_app) {
   std::string shown;
   reader.Feed(output, AppendTo(shown));
   reader.Finish(AppendTo(shown));
-  return AppsLeftAfterCut(base, {reader.DoneApps(), reader.UnfinishedApp(), reader.FailedApps()});
+  return AppsLeftAfterCut(base, {reader.TakeDoneApps(), reader.UnfinishedApp(), reader.TakeFailedApps()});
 }
 
 struct LeftCase {
@@ -108,7 +108,7 @@ TEST(OneByOneVerdictsTest, EachAppJudgedByTheLinesAfterIt) {
       "Failure: package e.five could not be compiled\nkestrova-end:0\n",
       AppendTo(shown));
   reader.Finish(AppendTo(shown));
-  EXPECT_EQ(reader.FailedApps(), (AppNames{"b.two", "d.four", "e.five"}));
+  EXPECT_EQ(reader.TakeFailedApps(), (AppNames{"b.two", "d.four", "e.five"}));
   EXPECT_EQ(reader.NotInstalled(), 1U);
   EXPECT_EQ(reader.UnfinishedApp(), "");
   EXPECT_EQ(reader.EndStatus(), 0);
@@ -119,7 +119,7 @@ TEST(OneByOneVerdictsTest, LastAppWithoutVerdictBeforeTheMarkerFailed) {
   CompileOutputReader reader(std::nullopt, true);
   std::string shown;
   reader.Feed("1/1: a.one\nkestrova-end:0\n", AppendTo(shown));
-  EXPECT_EQ(reader.FailedApps(), (AppNames{"a.one"}));
+  EXPECT_EQ(reader.TakeFailedApps(), (AppNames{"a.one"}));
 }
 
 TEST(NotCompiledSinceTest, DropsAppsTheShellCompiledInTheModeOrBetter) {

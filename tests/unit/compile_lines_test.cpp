@@ -41,7 +41,7 @@ Views Read(std::string_view output, std::size_t chunk_size) {
   for (std::size_t at = 0; at < output.size(); at += chunk_size)
     reader.Feed(output.substr(at, chunk_size), AppendTo(shown));
   reader.Finish(AppendTo(shown));
-  return {reader.FailedApps(), reader.PhoneSaid(), reader.DoneApps(), reader.EndStatus()};
+  return {reader.TakeFailedApps(), reader.PhoneSaid(), reader.TakeDoneApps(), reader.EndStatus()};
 }
 
 struct LinesCase {

@@ -27,7 +27,7 @@ Apps Scan(std::string_view output, std::size_t chunk_size) {
   for (std::size_t at = 0; at < output.size(); at += chunk_size)
     reader.Feed(output.substr(at, chunk_size), AppendTo(shown));
   reader.Finish(AppendTo(shown));
-  return reader.FailedApps();
+  return reader.TakeFailedApps();
 }
 
 class CompileScannerTest : public ::testing::TestWithParam<OutputCase> {};
@@ -113,7 +113,7 @@ Scanned ScanAll(std::string_view output, std::size_t chunk_size) {
     reader.Feed(output.substr(at, chunk_size), AppendTo(scanned.shown));
   reader.Finish(AppendTo(scanned.shown));
   scanned.end_status = reader.EndStatus();
-  scanned.failed = reader.FailedApps();
+  scanned.failed = reader.TakeFailedApps();
   scanned.how_far = reader.PhoneSaid();
   return scanned;
 }
@@ -242,11 +242,12 @@ TEST(CompileScannerLimitsTest, FloodOfFailuresIsCountedNotKept) {
   for (std::size_t i = 0; i < apps; ++i)
     reader.Feed("[com.flood.app" + std::to_string(i) + "] Failure\n", AppendTo(shown));
   reader.Finish(AppendTo(shown));
+  const AppNames failed = reader.TakeFailedApps();
   std::size_t kept = 0;
-  for (const std::string_view app : reader.FailedApps()) kept += app.size();
+  for (const std::string_view app : failed) kept += app.size();
   EXPECT_LE(2 * kept, CompileOutputReader::kMaxListedBytes);
-  EXPECT_EQ(reader.FailedApps().size() + reader.UnlistedFailures(), apps);
-  EXPECT_EQ(reader.FailedApps()[0], "com.flood.app0");
+  EXPECT_EQ(failed.size() + reader.UnlistedFailures(), apps);
+  EXPECT_EQ(failed[0], "com.flood.app0");
 }
 
 // --- the app announced and not yet judged --------------------------------
@@ -272,7 +273,7 @@ TEST_P(AnnouncedTest, IsKeptHoweverTheOutputIsCut) {
     for (std::size_t at = 0; at < c.output.size(); at += chunk_size)
       reader.Feed(std::string(c.output.substr(at, chunk_size)), AppendTo(shown));
     EXPECT_EQ(reader.UnfinishedApp(), c.unfinished) << "chunks of " << chunk_size;
-    EXPECT_EQ(reader.FailedApps(), c.failed) << "chunks of " << chunk_size;
+    EXPECT_EQ(reader.TakeFailedApps(), c.failed) << "chunks of " << chunk_size;
   }
 }
 

@@ -25,7 +25,7 @@ Apps Read(std::string_view output, std::size_t chunk_size) {
   for (std::size_t at = 0; at < output.size(); at += chunk_size)
     reader.Feed(output.substr(at, chunk_size), AppendTo(shown));
   reader.Finish(AppendTo(shown));
-  return reader.DoneApps();
+  return reader.TakeDoneApps();
 }
 
 class CompiledAppsTest : public ::testing::TestWithParam<OutputCase> {};
@@ -73,7 +73,7 @@ TEST(CompiledAppsReaderTest, KeepsAtMostItsRoom) {
     reader.Feed("[" + name + "] Success\n", AppendTo(shown));
   }
   reader.Finish(AppendTo(shown));
-  EXPECT_EQ(reader.DoneApps().size(), CompileOutputReader::kMaxDoneBytes / 40);
+  EXPECT_EQ(reader.TakeDoneApps().size(), CompileOutputReader::kMaxDoneBytes / 40);
 }
 
 }  // namespace

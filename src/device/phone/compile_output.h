@@ -58,8 +58,7 @@ class CompileOutputReader {
   // what was still held back to `show` (an unfinished marker is no marker).
   void Finish(const ShowBytes& show);
 
-  // The failed apps in the phone's order, each once.
-  const AppNames& FailedApps() const { return failed_.Names(); }
+  // The failed apps in the phone's order, each once, moved out.
   AppNames TakeFailedApps() { return failed_.TakeNames(); }
   // Failures that arrived once the list was full.
   std::size_t UnlistedFailures() const { return unlisted_failures_; }
@@ -75,11 +74,10 @@ class CompileOutputReader {
   // The apps the compile reported as done ("N/M: PKG", "[PKG] Success"), in
   // the phone's order, as often as it named them: those the phone's own
   // record can confirm. Kept while the lines stream past, never looked up:
-  // whoever reads them takes each once.
-  const AppNames& DoneApps() const { return done_; }
+  // whoever reads them takes each once. Moved out.
   AppNames TakeDoneApps() { return std::exchange(done_, {}); }
   // The app of the last "N/M: PKG" while it has had no verdict: not done,
-  // though DoneApps() names it. Empty when there is none.
+  // though TakeDoneApps() names it. Empty when there is none.
   std::string_view UnfinishedApp() const { return Announced(); }
   // Apps the phone no longer has ("Error: Package not found: PKG").
   std::size_t NotInstalled() const { return not_installed_; }

@@ -21,7 +21,6 @@ class NameList {
   Added Add(std::string_view name);
   bool Contains(std::string_view name) const;
 
-  const AppNames& Names() const { return names_; }
   // The names, moved out; the list is empty afterwards.
   AppNames TakeNames();
 
