@@ -75,10 +75,6 @@ struct CommandStatus {
   bool timed_out = false;
 };
 
-// Runs a whole command line through the system's command interpreter in the
-// working directory, with the program's console, and waits for it to end.
-CommandStatus RunCommandLine(const std::string& line);
-
 // Whether the interpreter can run commands in the working directory at all
 // (Windows: not in a network folder named by a UNC path).
 bool CommandsCanRunHere();

@@ -14,9 +14,24 @@
 
 #include "platform/command_word.h"
 #include "platform/platform.h"
+#ifdef _WIN32
+#include "platform/commands_win32.h"
+#endif
 
 namespace {
 
+// A command that ran and passed on the interpreter's own not-found status
+// (adb passing on a phone's 127) was found all the same.
+#ifdef _WIN32
+constexpr const char* kPassesNotFoundStatus = "cmd /d /c exit 9009";
+constexpr int kNotFoundStatus = 9009;
+#else
+constexpr const char* kPassesNotFoundStatus = "sh -c 'exit 127'";
+constexpr int kNotFoundStatus = 127;
+#endif
+
+#ifdef _WIN32
+// cmd.exe's own commands (title, cls) run on the console itself.
 struct ExitCase {
   const char* name;
   const char* line;
@@ -41,21 +56,12 @@ TEST(RunCommandLineMissingTest, UnknownCommandIsReportedAsMissing) {
   EXPECT_NE(status.exit_code, 0);
 }
 
-// A command that ran and passed on the interpreter's own not-found status
-// (adb passing on a phone's 127) was found all the same.
-#ifdef _WIN32
-constexpr const char* kPassesNotFoundStatus = "cmd /d /c exit 9009";
-constexpr int kNotFoundStatus = 9009;
-#else
-constexpr const char* kPassesNotFoundStatus = "sh -c 'exit 127'";
-constexpr int kNotFoundStatus = 127;
-#endif
-
 TEST(RunCommandLineMissingTest, NotFoundStatusOfACommandThatRanIsNotMissing) {
   const platform::CommandStatus status = platform::RunCommandLine(kPassesNotFoundStatus);
   EXPECT_EQ(status.exit_code, kNotFoundStatus);
   EXPECT_FALSE(status.command_missing);
 }
+#endif
 
 struct WordCase {
   const char* name;
