@@ -5,18 +5,20 @@
 
 #include <cstddef>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "device/adb/capture.h"
 
 namespace {
 
+// `max_bytes` kept of `chunks`: `text`, and whether more came.
 struct CaptureCase {
   const char* name;
-  std::vector<std::string> chunks;
   std::size_t max_bytes;
-  std::string text;
+  std::vector<std::string> chunks;
   bool cut;
+  std::string text;
 };
 
 class CaptureTest : public ::testing::TestWithParam<CaptureCase> {};
@@ -29,14 +31,14 @@ TEST_P(CaptureTest, KeepsTheFirstBytesAndTellsWhetherMoreCame) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Chunks, CaptureTest,
-                         ::testing::Values(CaptureCase{"Nothing", {}, 4, "", false},
-                                           CaptureCase{"Under", {"ab", "c"}, 4, "abc", false},
-                                           CaptureCase{"ExactlyTheLimit", {"ab", "cd"}, 4, "abcd", false},
-                                           CaptureCase{"EmptyChunkOnceFull", {"abcd", ""}, 4, "abcd", false},
-                                           CaptureCase{"OneByteOverInOneChunk", {"abcde"}, 4, "abcd", true},
-                                           CaptureCase{"OverInTheNextChunk", {"abcd", "e"}, 4, "abcd", true},
-                                           CaptureCase{"OverAcrossChunks", {"abc", "def", "gh"}, 4, "abcd", true},
-                                           CaptureCase{"NoRoom", {"a"}, 0, "", true}),
+                         ::testing::Values(CaptureCase{"Nothing", 4, {}, false, ""},
+                                           CaptureCase{"Under", 4, {"ab", "c"}, false, "abc"},
+                                           CaptureCase{"ExactlyTheLimit", 4, {"ab", "cd"}, false, "abcd"},
+                                           CaptureCase{"EmptyChunkOnceFull", 4, {"abcd", ""}, false, "abcd"},
+                                           CaptureCase{"OneByteOverInOneChunk", 4, {"abcde"}, true, "abcd"},
+                                           CaptureCase{"OverInTheNextChunk", 4, {"abcd", "e"}, true, "abcd"},
+                                           CaptureCase{"OverAcrossChunks", 4, {"abc", "def", "gh"}, true, "abcd"},
+                                           CaptureCase{"NoRoom", 0, {"a"}, true, ""}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
