@@ -5,6 +5,7 @@
 #include "console/answer.h"
 #include "console/console.h"
 #include "console/shared_screens.h"
+#include "device/compile/compile_profiles.h"
 #include "device/device_actions.h"
 #include "menu_screens.h"
 #include "platform/platform.h"

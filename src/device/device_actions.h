@@ -9,7 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "device/compile/compile_profiles.h"
+// The profiles themselves: device/compile/compile_profiles.h.
+struct CompileProfile;
 
 // Menu choice 1: lists the attached devices. With none listed, it offers
 // wireless debugging (PairPhone).

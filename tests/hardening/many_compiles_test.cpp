@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include "device/compile/compile_profiles.h"
 #include "device/device_actions.h"
 #include "platform/platform.h"
 #include "process_threads.h"

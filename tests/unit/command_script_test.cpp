@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "device/compile/compile_profiles.h"
 #include "device/device_actions.h"
 #include "scratch_dir.h"
 
