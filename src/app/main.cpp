@@ -1,8 +1,8 @@
 // Kestrova: has an Android phone's package manager compile every installed
 // app, through adb, from a numbered Chinese console menu.
 
+#include "console/shared_screens.h"
 #include "menu.h"
-#include "menu_screens.h"
 #include "platform/platform.h"
 
 int main() {

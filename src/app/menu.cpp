@@ -2,10 +2,11 @@
 
 #include <string>
 
-#include "device/adb/console.h"
+#include "console/answer.h"
+#include "console/console.h"
+#include "console/shared_screens.h"
+#include "device/compile/compile_profiles.h"
 #include "device/device_actions.h"
-#include "device/screens/answer.h"
-#include "device/screens/device_screens.h"
 #include "menu_screens.h"
 #include "platform/platform.h"
 #include "settings/settings.h"
@@ -31,26 +32,13 @@ void ShowHelpPage() {
   PauseThenClear();
 }
 
-void ShowInvalidChoice() {
-  platform::ClearScreen();
-  platform::WriteLine(kInvalidChoice);
-  platform::WriteLine(kPressEnter);
-  PauseThenClear();
-}
-
 void SwitchSound(SettingsRecord& settings_values) {
   platform::ClearScreen();
   if (const auto reason = ToggleNotificationSound(settings_values)) {
-    platform::WriteLine(SettingsNotSaved(kSettingsFile, *reason));
-    platform::WriteLine(kNeedsWritableFolder);
-    platform::WriteLine(kPressEnter);
-    platform::WaitForEnter();
+    ShowNotWritten(SettingsNotSaved(kSettingsFile, *reason));
+  } else {
+    platform::ClearScreen();
   }
-  platform::ClearScreen();
-}
-
-void Compile(const CompileProfile& profile, const std::string& NotificationSound) {
-  RunCompile(profile, NotificationSound, kWindowTitle, ShowInvalidChoice);
 }
 
 }  // namespace
@@ -78,9 +66,9 @@ void RunMenuLoop() {
     const std::optional<std::string> line = platform::ReadLine();
     if (!line) return;
     switch (ParseChoice(*line)) {
-      case Choice::kCheckConnection: CheckConnection(ShowInvalidChoice); break;
-      case Choice::kCompileEverything: Compile(kEverythingProfile, NotificationSound); break;
-      case Choice::kCompileSpeed: Compile(kSpeedProfile, NotificationSound); break;
+      case Choice::kCheckConnection: CheckConnection(); break;
+      case Choice::kCompileEverything: RunCompile(kEverythingProfile, NotificationSound); break;
+      case Choice::kCompileSpeed: RunCompile(kSpeedProfile, NotificationSound); break;
       case Choice::kHelp: ShowHelpPage(); break;
       case Choice::kToggleSound: SwitchSound(settings_values); break;
       case Choice::kInvalid: ShowInvalidChoice(); break;

@@ -6,9 +6,6 @@
 #include <string>
 #include <string_view>
 
-// The console window's title.
-inline constexpr std::string_view kWindowTitle = "= Kestrova   v0.05   by Varnholt";
-
 inline constexpr std::string_view kRule = "---------------------------------------------";
 
 // The menu, line for line. Line kSoundLine is followed by the pass's sound
@@ -52,8 +49,6 @@ inline constexpr std::string_view kHelpPage =
     "现在，您已经可以通过 USB 连接设备。您可以在主菜单选项 \"1. 检查连接状态\"，验证设备是否已连接。\n"
     "如果已连接，您将看到设备名称以“设备”形式列出。\n"
     "\t\t";
-
-inline constexpr std::string_view kInvalidChoice = "输入无效,请重试.";
 
 inline std::string SettingsNotSaved(std::string_view file, std::string_view reason) {
   return "无法保存设置文件 " + std::string(file) + ": " + std::string(reason);

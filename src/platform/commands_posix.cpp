@@ -263,16 +263,6 @@ void ReadUntilEnded(std::vector<RunningCommand>& commands, std::vector<OpenPipe>
 // Any folder a POSIX shell can be started in is one it can run commands in.
 bool CommandsCanRunHere() { return true; }
 
-CommandStatus RunCommandLine(const std::string& line) {
-  const std::vector<std::string> environment = ChildEnvironment({});
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  const ChildProcess child = StartInterpreter(line, environment, &actions);
-  posix_spawn_file_actions_destroy(&actions);
-  if (child.not_started) return {kShellCommandNotFound, false, child.not_started};
-  return WaitForExit(child.pid, line);
-}
-
 std::vector<CommandStatus> RunCommandLines(const std::vector<CommandLine>& commands, const OutputSink& sink) {
   std::vector<CommandStatus> statuses = RunCapturedCommands(commands, sink);
   posix::DropTypedInput();

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "command_word.h"
+#include "commands_win32.h"
 #include "console_win32.h"
 #include "platform.h"
 #include "platform_win32.h"

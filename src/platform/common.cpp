@@ -25,10 +25,6 @@
 
 namespace platform {
 
-void WaitForEnter() {
-  if (!ReadLine()) EndProgram();
-}
-
 void EndProgram() {
   std::fflush(nullptr);
 #ifdef KESTROVA_LEAK_CHECK

@@ -12,6 +12,7 @@
 #include <iterator>
 #include <utility>
 
+#include "commands_win32.h"
 #include "console_win32.h"
 #include "file_error.h"
 #include "next_line.h"

@@ -37,11 +37,6 @@ void SetTitle(std::string_view title);
 // Clears the console window.
 void ClearScreen();
 
-// Reads one line and discards it: after a command, one typed once the result
-// is on the screen (see ReadLine). When input has ended there is nobody left
-// to press Enter, so the program ends cleanly instead (see EndProgram).
-void WaitForEnter();
-
 // Ends the program with status 0, output flushed. Notification threads that
 // are still playing end with it.
 [[noreturn]] void EndProgram();
@@ -79,10 +74,6 @@ struct CommandStatus {
   // what it wrote may stop anywhere, inside a line too.
   bool timed_out = false;
 };
-
-// Runs a whole command line through the system's command interpreter in the
-// working directory, with the program's console, and waits for it to end.
-CommandStatus RunCommandLine(const std::string& line);
 
 // Whether the interpreter can run commands in the working directory at all
 // (Windows: not in a network folder named by a UNC path).

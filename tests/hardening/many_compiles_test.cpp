@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include "device/compile/compile_profiles.h"
 #include "device/device_actions.h"
 #include "platform/platform.h"
 #include "process_threads.h"
@@ -83,9 +84,9 @@ class ManyCompilesTest : public ScratchDirTest {
   // Runs compiles number `first` up to `last`, alternating the profiles.
   static void Compile(int first, int last) {
     const RedirectedFd screen(STDOUT_FILENO, "/dev/null", O_WRONLY);
-    // One phone: there is no device list to answer.
-    const auto no_list = [] { ADD_FAILURE() << "an answer to a device list was asked for"; };
-    for (int i = first; i < last; ++i) RunCompile(i % 2 == 0 ? kEverythingProfile : kSpeedProfile, "ON", "Kestrova", no_list);
+    // One phone: there is no device list to answer, which would take the
+    // Enters of the completion screens (ExpectEveryCompileRan counts them).
+    for (int i = first; i < last; ++i) RunCompile(i % 2 == 0 ? kEverythingProfile : kSpeedProfile, "ON");
   }
 
   // Every compile ran to its end: each asked adb for the phones, ran the

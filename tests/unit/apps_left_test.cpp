@@ -22,7 +22,7 @@ Apps LeftOf(const Apps& base, const std::string& output, bool verdict_per_app) {
   std::string shown;
   reader.Feed(output, AppendTo(shown));
   reader.Finish(AppendTo(shown));
-  return AppsLeftAfterCut(base, {reader.DoneApps(), reader.UnfinishedApp(), reader.FailedApps()});
+  return AppsLeftAfterCut(base, {reader.TakeDoneApps(), reader.UnfinishedApp(), reader.TakeFailedApps()});
 }
 
 struct LeftCase {

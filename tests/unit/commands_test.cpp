@@ -16,30 +16,6 @@
 
 namespace {
 
-struct ExitCase {
-  const char* name;
-  const char* line;
-  int exit_code;
-};
-
-class RunCommandLineTest : public ::testing::TestWithParam<ExitCase> {};
-
-TEST_P(RunCommandLineTest, ReturnsTheExitStatus) {
-  const platform::CommandStatus status = platform::RunCommandLine(GetParam().line);
-  EXPECT_EQ(status.exit_code, GetParam().exit_code);
-  EXPECT_FALSE(status.command_missing);
-}
-
-INSTANTIATE_TEST_SUITE_P(Lines, RunCommandLineTest,
-                         ::testing::Values(ExitCase{"Success", "exit 0", 0}, ExitCase{"Failure", "exit 3", 3}),
-                         [](const auto& info) { return std::string(info.param.name); });
-
-TEST(RunCommandLineMissingTest, UnknownCommandIsReportedAsMissing) {
-  const platform::CommandStatus status = platform::RunCommandLine("kestrova-no-such-command");
-  EXPECT_TRUE(status.command_missing);
-  EXPECT_NE(status.exit_code, 0);
-}
-
 // A command that ran and passed on the interpreter's own not-found status
 // (adb passing on a phone's 127) was found all the same.
 #ifdef _WIN32
@@ -49,12 +25,6 @@ constexpr int kNotFoundStatus = 9009;
 constexpr const char* kPassesNotFoundStatus = "sh -c 'exit 127'";
 constexpr int kNotFoundStatus = 127;
 #endif
-
-TEST(RunCommandLineMissingTest, NotFoundStatusOfACommandThatRanIsNotMissing) {
-  const platform::CommandStatus status = platform::RunCommandLine(kPassesNotFoundStatus);
-  EXPECT_EQ(status.exit_code, kNotFoundStatus);
-  EXPECT_FALSE(status.command_missing);
-}
 
 // --- Commands whose output the program reads ----------------------------------
 

@@ -6,10 +6,44 @@
 
 #include <string>
 
+#include "platform/commands_win32.h"
 #include "platform/platform.h"
 #include "platform/platform_win32.h"
 
 namespace {
+
+// cmd.exe's own commands (title, cls) run on the console itself.
+struct ExitCase {
+  const char* name;
+  const char* line;
+  int exit_code;
+};
+
+class RunCommandLineTest : public ::testing::TestWithParam<ExitCase> {};
+
+TEST_P(RunCommandLineTest, ReturnsTheExitStatus) {
+  const platform::CommandStatus status = platform::RunCommandLine(GetParam().line);
+  EXPECT_EQ(status.exit_code, GetParam().exit_code);
+  EXPECT_FALSE(status.command_missing);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, RunCommandLineTest,
+                         ::testing::Values(ExitCase{"Success", "exit 0", 0}, ExitCase{"Failure", "exit 3", 3}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(RunCommandLineMissingTest, UnknownCommandIsReportedAsMissing) {
+  const platform::CommandStatus status = platform::RunCommandLine("kestrova-no-such-command");
+  EXPECT_TRUE(status.command_missing);
+  EXPECT_NE(status.exit_code, 0);
+}
+
+// A command that ran and passed on cmd.exe's own not-found status (adb
+// passing on a phone's status) was found all the same.
+TEST(RunCommandLineMissingTest, NotFoundStatusOfACommandThatRanIsNotMissing) {
+  const platform::CommandStatus status = platform::RunCommandLine("cmd /d /c exit 9009");
+  EXPECT_EQ(status.exit_code, 9009);
+  EXPECT_FALSE(status.command_missing);
+}
 
 struct CommandLineCase {
   const char* name;

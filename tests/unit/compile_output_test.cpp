@@ -49,7 +49,7 @@ struct OutputCase {
   Apps failed;
 };
 
-Apps Scan(std::string_view output, std::size_t chunk_size) { return ReadCut(output, chunk_size).reader.FailedApps(); }
+Apps Scan(std::string_view output, std::size_t chunk_size) { return ReadCut(output, chunk_size).reader.TakeFailedApps(); }
 
 class CompileScannerTest : public ::testing::TestWithParam<OutputCase> {};
 
@@ -124,10 +124,10 @@ class EndMarkerTest : public ::testing::TestWithParam<MarkerCase> {};
 TEST_P(EndMarkerTest, IsReadAndNeverShownHoweverTheOutputIsCut) {
   const MarkerCase& c = GetParam();
   for (const std::size_t chunk_size : ChunkSizes(c.output.size())) {
-    const ReadToTheEnd read = ReadCut(c.output, chunk_size);
+    ReadToTheEnd read = ReadCut(c.output, chunk_size);
     EXPECT_EQ(read.shown, c.shown) << "chunks of " << chunk_size;
     EXPECT_EQ(read.reader.EndStatus(), c.end_status) << "chunks of " << chunk_size;
-    EXPECT_EQ(read.reader.FailedApps(), c.failed) << "chunks of " << chunk_size;
+    EXPECT_EQ(read.reader.TakeFailedApps(), c.failed) << "chunks of " << chunk_size;
   }
 }
 
@@ -242,11 +242,12 @@ TEST(CompileScannerLimitsTest, FloodOfFailuresIsCountedNotKept) {
   for (std::size_t i = 0; i < apps; ++i)
     reader.Feed("[com.flood.app" + std::to_string(i) + "] Failure\n", AppendTo(shown));
   reader.Finish(AppendTo(shown));
+  const AppNames failed = reader.TakeFailedApps();
   std::size_t kept = 0;
-  for (const std::string_view app : reader.FailedApps()) kept += app.size();
+  for (const std::string_view app : failed) kept += app.size();
   EXPECT_LE(2 * kept, CompileOutputReader::kMaxListedBytes);
-  EXPECT_EQ(reader.FailedApps().size() + reader.UnlistedFailures(), apps);
-  EXPECT_EQ(reader.FailedApps()[0], "com.flood.app0");
+  EXPECT_EQ(failed.size() + reader.UnlistedFailures(), apps);
+  EXPECT_EQ(failed[0], "com.flood.app0");
 }
 
 // --- the app announced and not yet judged --------------------------------
@@ -270,7 +271,7 @@ TEST_P(AnnouncedTest, IsKeptHoweverTheOutputIsCut) {
     CompileOutputReader reader(std::nullopt, c.verdict_per_app);
     FeedCut(reader, c.output, chunk_size);
     EXPECT_EQ(reader.UnfinishedApp(), c.unfinished) << "chunks of " << chunk_size;
-    EXPECT_EQ(reader.FailedApps(), c.failed) << "chunks of " << chunk_size;
+    EXPECT_EQ(reader.TakeFailedApps(), c.failed) << "chunks of " << chunk_size;
   }
 }
 
@@ -388,7 +389,7 @@ struct DoneCase {
   Apps done;
 };
 
-Apps Done(std::string_view output, std::size_t chunk_size) { return ReadCut(output, chunk_size).reader.DoneApps(); }
+Apps Done(std::string_view output, std::size_t chunk_size) { return ReadCut(output, chunk_size).reader.TakeDoneApps(); }
 
 class CompiledAppsTest : public ::testing::TestWithParam<DoneCase> {};
 
@@ -435,7 +436,7 @@ TEST(CompiledAppsReaderTest, KeepsAtMostItsRoom) {
     reader.Feed("[" + name + "] Success\n", AppendTo(shown));
   }
   reader.Finish(AppendTo(shown));
-  EXPECT_EQ(reader.DoneApps().size(), CompileOutputReader::kMaxDoneBytes / 40);
+  EXPECT_EQ(reader.TakeDoneApps().size(), CompileOutputReader::kMaxDoneBytes / 40);
 }
 
 // --- each app compiled alone, when going on -------------------------------
@@ -451,7 +452,7 @@ TEST(OneByOneVerdictsTest, EachAppJudgedByTheLinesAfterIt) {
       "Failure: package e.five could not be compiled\nkestrova-end:0\n",
       AppendTo(shown));
   reader.Finish(AppendTo(shown));
-  EXPECT_EQ(reader.FailedApps(), (AppNames{"b.two", "d.four", "e.five"}));
+  EXPECT_EQ(reader.TakeFailedApps(), (AppNames{"b.two", "d.four", "e.five"}));
   EXPECT_EQ(reader.NotInstalled(), 1U);
   EXPECT_EQ(reader.UnfinishedApp(), "");
   EXPECT_EQ(reader.EndStatus(), 0);
@@ -462,7 +463,7 @@ TEST(OneByOneVerdictsTest, LastAppWithoutVerdictBeforeTheMarkerFailed) {
   CompileOutputReader reader(std::nullopt, true);
   std::string shown;
   reader.Feed("1/1: a.one\nkestrova-end:0\n", AppendTo(shown));
-  EXPECT_EQ(reader.FailedApps(), (AppNames{"a.one"}));
+  EXPECT_EQ(reader.TakeFailedApps(), (AppNames{"a.one"}));
 }
 
 // --- every view side by side ----------------------------------------------
@@ -488,8 +489,8 @@ std::ostream& operator<<(std::ostream& out, const Views& views) {
 }
 
 Views ViewsOf(std::string_view output, std::size_t chunk_size) {
-  const CompileOutputReader reader = ReadCut(output, chunk_size).reader;
-  return {reader.FailedApps(), reader.PhoneSaid(), reader.DoneApps(), reader.EndStatus()};
+  CompileOutputReader reader = ReadCut(output, chunk_size).reader;
+  return {reader.TakeFailedApps(), reader.PhoneSaid(), reader.TakeDoneApps(), reader.EndStatus()};
 }
 
 struct LinesCase {

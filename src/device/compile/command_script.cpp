@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "compile_profiles.h"
 #include "device/device_actions.h"
 #include "device/phone/package_name.h"
 #include "platform/platform.h"

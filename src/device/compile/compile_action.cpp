@@ -2,7 +2,6 @@
 // phones to compile on, the compile, the record check and how it all ended.
 
 #include <algorithm>
-#include <functional>
 #include <iterator>
 #include <optional>
 #include <string>
@@ -10,8 +9,9 @@
 #include <vector>
 
 #include "compile_loop.h"
+#include "console/console.h"
+#include "console/shared_screens.h"
 #include "device/adb/adb_commands.h"
-#include "device/adb/console.h"
 #include "device/connect/choose_phone.h"
 #include "device/device_actions.h"
 #include "device/screens/device_screens.h"
@@ -30,10 +30,9 @@ std::vector<std::string> EndingLines(const CompileResult& result) {
 }
 
 // `results`: what follows the completion line (all phones: each phone's row).
-void ShowCompileDone(const std::string& NotificationSound, const std::vector<std::string>& results,
-                     const std::vector<std::string>& left_out) {
+void ShowCompileDone(bool chime, const std::vector<std::string>& results, const std::vector<std::string>& left_out) {
   platform::ClearScreen();
-  if (NotificationSound == "ON") {
+  if (chime) {
     Play_Notification_Sound_Thread thread_Notification;
     thread_Notification.start();
   }
@@ -66,8 +65,7 @@ std::vector<Battery> BatteriesOf(const std::vector<PhoneHealth>& health) {
 // `health`: each one's, as read before (empty: none read).
 std::vector<CompileResult> Compile(const CompileRequest& request, const std::vector<Environment>& environments,
                                    const std::vector<PhoneHealth>& health) {
-  std::vector<CompileResult> results =
-      CompileOnPhones(request.profile.command_line, environments, request.program_title, BatteriesOf(health));
+  std::vector<CompileResult> results = CompileOnPhones(request.profile.command_line, environments, BatteriesOf(health));
   CheckRecords(request.profile.filter, environments, results);
   return results;
 }
@@ -84,11 +82,11 @@ std::optional<Offer> GoOnOrPairOffer(const std::vector<PhoneRun>& runs) {
     phones += left > 0 ? 1 : 0;
   }
   if (apps == 0 && runs.size() == 1 && NoPhoneUsable(runs.front().result.troubles)) {
-    return Offer{std::string(kWirelessOffer), 'W'};
+    return WirelessOffer();
   }
   if (apps == 0) return std::nullopt;
-  if (runs.size() > 1) return Offer{GoOnOfferAllPhones(phones, apps), 'R'};
-  return Offer{GoOnOfferFor(VerdictOf(runs.front().result), apps), 'R'};
+  if (runs.size() > 1) return Offer{GoOnOfferAllPhones(phones, apps), kGoOnLetter};
+  return Offer{GoOnOfferFor(VerdictOf(runs.front().result), apps), kGoOnLetter};
 }
 
 // One offer at most: going on when apps are left, or pairing where no phone
@@ -96,7 +94,7 @@ std::optional<Offer> GoOnOrPairOffer(const std::vector<PhoneRun>& runs) {
 // space (undoing would defeat going on).
 std::optional<Offer> OfferFor(const std::vector<PhoneRun>& runs) {
   if (std::optional<Offer> offer = GoOnOrPairOffer(runs)) return offer;
-  if (runs.size() == 1 && runs.front().LeftShortOfSpace()) return Offer{std::string(kUndoOffer), 'U'};
+  if (runs.size() == 1 && runs.front().LeftShortOfSpace()) return Offer{std::string(kUndoOffer), kUndoLetter};
   return std::nullopt;
 }
 
@@ -140,26 +138,22 @@ std::optional<char> ShowResult(const CompileRequest& request, const std::vector<
   const bool all_succeeded =
       std::all_of(runs.begin(), runs.end(), [](const PhoneRun& run) { return Succeeded(run.result); });
   if (all_succeeded) {
-    ShowCompileDone(request.NotificationSound, results, LeftOut(unusable, columns));
+    ShowCompileDone(request.chime, results, LeftOut(unusable, columns));
   } else {
     ShowCompileFailed(results, LeftOut(unusable, columns));
   }
-  const std::optional<Offer> offer = OfferFor(runs);
-  if (!PressEnterOrTake(offer)) return std::nullopt;
-  return offer->letter;
+  return PressEnterOrTake(OfferFor(runs));
 }
 
 // Every app of the phone back to its state from before: a compile of its
 // own, shown as one, with its own verdict line.
-void Undo(const CompileRequest& request, const PhoneRun& run) {
+void Undo(const PhoneRun& run) {
   platform::WriteLine(kUndoing);
   if (const auto reason = WriteCommandScript(kResetProfile.script_file, ScriptCommands(kResetProfile))) {
-    WriteLines({ScriptNotWritten(kResetProfile.script_file, *reason), kNeedsWritableFolder, kPressEnter});
-    PauseThenClear();
+    ShowNotWritten(ScriptNotWritten(kResetProfile.script_file, *reason));
     return;
   }
-  const CompileResult result =
-      std::move(CompileOnPhones(kResetProfile.command_line, {run.going_on}, request.program_title, {}).front());
+  const CompileResult result = std::move(CompileOnPhones(kResetProfile.command_line, {run.going_on}, {}).front());
   platform::RemoveFile(std::string(kResetProfile.script_file));
   if (Succeeded(result)) {
     platform::ClearScreen();
@@ -178,12 +172,12 @@ void ShowAndGoOn(const CompileRequest& request, const std::vector<DeviceRow>& ro
                  const std::vector<DeviceRow>& unusable) {
   for (;;) {
     const std::optional<char> taken = ShowResult(request, rows, runs, unusable);
-    if (taken == 'R') {
+    if (taken == kGoOnLetter) {
       GoOn(request, runs);
       continue;
     }
-    if (taken == 'W') PairPhone(request.ShowInvalidChoice);
-    if (taken == 'U') Undo(request, runs.front());
+    if (taken == kPairLetter) PairPhone();
+    if (taken == kUndoLetter) Undo(runs.front());
     return;
   }
 }
@@ -231,15 +225,13 @@ void CompileAll(const CompileRequest& request, const std::vector<DeviceRow>& pho
 
 }  // namespace
 
-void RunCompile(const CompileProfile& profile, const std::string& NotificationSound, std::string_view program_title,
-                const std::function<void()>& ShowInvalidChoice) {
-  const CompileRequest request{profile, NotificationSound, program_title, ShowInvalidChoice};
+void RunCompile(const CompileProfile& profile, const std::string& NotificationSound) {
+  const CompileRequest request{profile, NotificationSound == "ON"};
   if (RefusedInThisFolder()) return;
   platform::ClearScreen();
   if (const auto reason = WriteCommandScript(profile.script_file, ScriptCommands(profile))) {
     // adb would read a stale script or none at all: do not run it.
-    WriteLines({ScriptNotWritten(profile.script_file, *reason), kNeedsWritableFolder, kPressEnter});
-    PauseThenClear();
+    ShowNotWritten(ScriptNotWritten(profile.script_file, *reason));
     return;
   }
   // Waiting starts here: a first adb server takes seconds to list the phones.
@@ -248,7 +240,7 @@ void RunCompile(const CompileProfile& profile, const std::string& NotificationSo
   const std::vector<DeviceRow> phones = ReadyPhones(list);
   const std::vector<DeviceRow> unusable = UnusablePhones(list);
   if (phones.empty() && list.rows.size() > 1) {
-    ShowNoUsablePhone(unusable, ShowInvalidChoice);
+    ShowNoUsablePhone(unusable);
     return;
   }
   if (phones.empty()) {
@@ -266,7 +258,7 @@ void RunCompile(const CompileProfile& profile, const std::string& NotificationSo
     CompileOne(request, environment, NamePhone(phones[0]), unusable, *health);
     return;
   }
-  const DeviceAnswer answer = AskForPhones(phones, unusable, ShowInvalidChoice);
+  const DeviceAnswer answer = AskForPhones(phones, unusable);
   platform::ClearScreen();
   if (answer.kind == DeviceAnswer::kBack) return;
   platform::WriteLine(kCompiling);

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "compile_presenter.h"
+#include "device/adb/capture.h"
 #include "device/phone/compile_output.h"
 #include "device/phone/package_list.h"
 
@@ -78,23 +79,19 @@ std::vector<CompileResult> RunCompiles(const std::vector<platform::CommandLine>&
   return results;
 }
 
-template <typename Presenter, typename... Arguments>
-std::vector<CompileResult> RunWith(const std::vector<platform::CommandLine>& commands,
-                                   std::vector<PhoneReader>& readers, Arguments... arguments) {
-  Presenter presenter(arguments...);
-  return RunCompiles(commands, readers, presenter);
-}
-
 // `batteries`: each phone's, as read before the compile (empty: none known).
 std::vector<CompileResult> Present(const std::vector<platform::CommandLine>& commands,
-                                   std::vector<PhoneReader>& readers, std::string_view program_title,
-                                   std::vector<Battery> batteries) {
+                                   std::vector<PhoneReader>& readers, std::vector<Battery> batteries) {
   std::vector<Environment> phones;
   phones.reserve(commands.size());
   for (const platform::CommandLine& command : commands) phones.push_back(command.environment);
   const BatteryWatch watch(std::move(phones), std::move(batteries));
-  if (commands.size() == 1) return RunWith<PassThroughPresenter>(commands, readers, program_title, &watch);
-  return RunWith<PrefixedPresenter>(commands, readers, program_title, &watch, commands.size());
+  if (commands.size() == 1) {
+    PassThroughPresenter presenter(&watch);
+    return RunCompiles(commands, readers, presenter);
+  }
+  PrefixedPresenter presenter(&watch, commands.size());
+  return RunCompiles(commands, readers, presenter);
 }
 
 }  // namespace
@@ -103,31 +100,30 @@ std::vector<PackageListing> AskPackageLists(const std::vector<Environment>& phon
   std::vector<platform::CommandLine> commands;
   commands.reserve(phones.size());
   for (const Environment& phone : phones) commands.push_back({kListPackages, phone});
-  std::vector<std::string> listings(phones.size());
+  std::vector<Capture> listings(phones.size(), Capture(kMaxPackageListBytes));
   std::vector<AdbTroubleReader> troubles(phones.size());
   const auto statuses =
       platform::RunCommandLines(commands, [&](std::size_t index, platform::Stream stream, std::string_view bytes) {
-        std::string& listing = listings[index];
         if (stream == platform::Stream::kErrors) {
           troubles[index].Feed(bytes);
-        } else if (listing.size() <= kMaxPackageListBytes) {
-          // One byte past the limit marks a listing too long to read.
-          listing.append(bytes.substr(0, kMaxPackageListBytes + 1 - listing.size()));
+        } else {
+          listings[index].Add(bytes);
         }
       });
   std::vector<PackageListing> answers(phones.size());
   for (std::size_t i = 0; i < phones.size(); ++i) {
     answers[i].troubles = troubles[i].Troubles();
     const bool answered = !statuses[i].not_started && statuses[i].exit_code == 0;
-    if (!answered || listings[i].size() > kMaxPackageListBytes) continue;
-    answers[i].names = ListPackageNames(listings[i]);
+    // A listing cut short is too long to read.
+    if (!answered || listings[i].Cut()) continue;
+    answers[i].names = ListPackageNames(listings[i].Text());
     answers[i].count = CountPackages(answers[i].names);
   }
   return answers;
 }
 
 std::vector<CompileResult> CompileOnPhones(std::string_view command_line, const std::vector<Environment>& phones,
-                                           std::string_view program_title, std::vector<Battery> batteries) {
+                                           std::vector<Battery> batteries) {
   std::vector<platform::CommandLine> commands;
   commands.reserve(phones.size());
   for (const Environment& phone : phones) commands.push_back({std::string(command_line), phone});
@@ -135,15 +131,15 @@ std::vector<CompileResult> CompileOnPhones(std::string_view command_line, const 
   readers.reserve(phones.size());
   std::vector<PackageListing> listings = AskPackageLists(phones);
   for (const PackageListing& listing : listings) readers.emplace_back(listing.count);
-  std::vector<CompileResult> results = Present(commands, readers, program_title, std::move(batteries));
+  std::vector<CompileResult> results = Present(commands, readers, std::move(batteries));
   for (std::size_t i = 0; i < results.size(); ++i) results[i].packages = std::move(listings[i].names);
   return results;
 }
 
 std::vector<CompileResult> GoOnOnPhones(const std::vector<platform::CommandLine>& commands,
-                                        const std::vector<std::size_t>& apps, std::string_view program_title) {
+                                        const std::vector<std::size_t>& apps) {
   std::vector<PhoneReader> readers;
   readers.reserve(commands.size());
   for (std::size_t i = 0; i < commands.size(); ++i) readers.emplace_back(apps[i], true);
-  return Present(commands, readers, program_title, {});
+  return Present(commands, readers, {});
 }

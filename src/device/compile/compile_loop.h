@@ -29,15 +29,15 @@ std::vector<PackageListing> AskPackageLists(const std::vector<Environment>& phon
 // `phones`: how each phone is named to adb (an empty environment: the one
 // adb picks itself). Asks each phone for its packages first, without
 // showing a thing (kept in each result), then has them all compile; while
-// they do, the window title is `program_title` followed by how far they
-// have got and the lowest battery: `batteries` as read before the compile
+// they do, the window title is the program's followed by how far they have
+// got and the lowest battery: `batteries` as read before the compile
 // (empty: none known), read again now and then.
 std::vector<CompileResult> CompileOnPhones(std::string_view command_line, const std::vector<Environment>& phones,
-                                           std::string_view program_title, std::vector<Battery> batteries);
+                                           std::vector<Battery> batteries);
 
 // Going on with the apps a compile left: each command feeds one phone a
 // script of apps compiled one by one (compile_profiles.h), whose verdicts
 // are each app's own. The title counts over the script's apps, `apps` for
 // each command, from before the phone announces the first.
 std::vector<CompileResult> GoOnOnPhones(const std::vector<platform::CommandLine>& commands,
-                                        const std::vector<std::size_t>& apps, std::string_view program_title);
+                                        const std::vector<std::size_t>& apps);

@@ -2,11 +2,12 @@
 
 #include <utility>
 
+#include "console/shared_screens.h"
 #include "device/screens/device_screens.h"
 
 ProgressShown::~ProgressShown() {
   platform::ClearTaskbarProgress();
-  platform::ShowTitle(program_title_);
+  RestoreWindowTitle();
 }
 
 void ProgressShown::ShowIfDue(const std::vector<PhoneProgress>& phones) {
@@ -14,7 +15,7 @@ void ProgressShown::ShowIfDue(const std::vector<PhoneProgress>& phones) {
   if (!pacer_.Due(now)) return;
   const auto elapsed = std::chrono::duration_cast<std::chrono::seconds>(now - started_);
   const auto battery = battery_ != nullptr ? battery_->Lowest() : std::nullopt;
-  std::string title = ProgressTitle(program_title_, phones, elapsed, kTitleColumns, battery);
+  std::string title = ProgressTitle(kWindowTitle, phones, elapsed, kTitleColumns, battery);
   if (title == shown_) return;
   platform::ShowTitle(title);
   platform::ShowTaskbarProgress(ProgressPercent(phones));
@@ -31,8 +32,7 @@ void PassThroughPresenter::Progress(const std::vector<PhoneProgress>& phones) {
   if (screen_.AtLineStart()) title_.ShowIfDue(phones);
 }
 
-PrefixedPresenter::PrefixedPresenter(std::string_view program_title, const BatteryWatch* battery, std::size_t phones)
-    : title_(program_title, battery) {
+PrefixedPresenter::PrefixedPresenter(const BatteryWatch* battery, std::size_t phones) : title_(battery) {
   for (std::size_t i = 0; i < phones; ++i) {
     prefixers_.emplace_back(PhonePrefix(i + 1));
     prefixers_.emplace_back(PhonePrefix(i + 1));

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "battery_watch.h"
-#include "device/adb/console.h"
+#include "console/console.h"
 #include "device/screens/line_prefixer.h"
 #include "device/screens/progress_title.h"
 #include "platform/platform.h"
@@ -38,8 +38,7 @@ class ProgressShown {
   using Clock = TitlePacer::Clock;
 
   // `battery`: the phones' batteries, when they are watched.
-  ProgressShown(std::string_view program_title, const BatteryWatch* battery)
-      : program_title_(program_title), battery_(battery), started_(Clock::now()) {}
+  explicit ProgressShown(const BatteryWatch* battery) : battery_(battery), started_(Clock::now()) {}
   ProgressShown(const ProgressShown&) = delete;
   ProgressShown& operator=(const ProgressShown&) = delete;
   ~ProgressShown();
@@ -47,7 +46,6 @@ class ProgressShown {
   void ShowIfDue(const std::vector<PhoneProgress>& phones);
 
  private:
-  std::string_view program_title_;
   const BatteryWatch* battery_;
   Clock::time_point started_;
   TitlePacer pacer_;
@@ -58,7 +56,7 @@ class ProgressShown {
 // between whole lines of its output.
 class PassThroughPresenter : public CompilePresenter {
  public:
-  PassThroughPresenter(std::string_view program_title, const BatteryWatch* battery) : title_(program_title, battery) {}
+  explicit PassThroughPresenter(const BatteryWatch* battery) : title_(battery) {}
 
   void Output(std::size_t phone, platform::Stream stream, std::string_view bytes) override;
   void Ended(std::size_t phone) override;
@@ -73,7 +71,7 @@ class PassThroughPresenter : public CompilePresenter {
 // so the phones' lines never mix within a line.
 class PrefixedPresenter : public CompilePresenter {
  public:
-  PrefixedPresenter(std::string_view program_title, const BatteryWatch* battery, std::size_t phones);
+  PrefixedPresenter(const BatteryWatch* battery, std::size_t phones);
 
   void Output(std::size_t phone, platform::Stream stream, std::string_view bytes) override;
   void Ended(std::size_t phone) override;

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "compile_loop.h"
+#include "console/shared_screens.h"
 #include "device/device_actions.h"
 #include "device/phone/apps_left.h"
 #include "device/screens/device_screens.h"
@@ -59,7 +60,7 @@ void GoOn(const CompileRequest& request, std::vector<PhoneRun>& runs) {
     const std::string file = ScriptFileOf(request.profile, commands.size());
     if (const auto reason = WriteCommandScript(file, {script.text})) {
       run.result.end_status.reset();
-      run.hints = {ScriptNotWritten(file, *reason), std::string(kNeedsWritableFolder)};
+      run.hints = NotWrittenLines(ScriptNotWritten(file, *reason));
       continue;
     }
     commands.push_back({"adb shell < " + file, run.going_on});
@@ -67,7 +68,7 @@ void GoOn(const CompileRequest& request, std::vector<PhoneRun>& runs) {
     going.push_back(asked[k]);
   }
   if (commands.empty()) return;
-  std::vector<CompileResult> results = GoOnOnPhones(commands, script_apps, request.program_title);
+  std::vector<CompileResult> results = GoOnOnPhones(commands, script_apps);
   // The further phones' scripts served this run only: the folder keeps the
   // profile's one script file, as after a full compile.
   for (std::size_t k = 1; k < commands.size(); ++k) platform::RemoveFile(ScriptFileOf(request.profile, k));

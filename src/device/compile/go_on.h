@@ -6,7 +6,6 @@
 // (R on the result screen) runs them again.
 
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -20,9 +19,7 @@
 // What a compile choice asks for, passed on to each phone's compile.
 struct CompileRequest {
   const CompileProfile& profile;
-  const std::string& NotificationSound;
-  std::string_view program_title;
-  const std::function<void()>& ShowInvalidChoice;
+  bool chime;  // the completion sound plays after a compile that succeeded
 };
 
 // One phone's compile, kept in memory until the user leaves its result

@@ -3,9 +3,9 @@
 #include <chrono>
 #include <string>
 
+#include "console/answer.h"
+#include "console/console.h"
 #include "device/adb/ask_phones.h"
-#include "device/adb/console.h"
-#include "device/screens/answer.h"
 #include "device/screens/health_screens.h"
 
 namespace {
@@ -21,11 +21,9 @@ constexpr std::size_t kMaxHealthBytes = std::size_t{1} << 20;
 bool CompileAnyway(const std::vector<PhoneAtRisk>& at_risk) {
   platform::ClearScreen();
   WriteAll(HealthWarningScreen(at_risk));
-  const std::optional<std::string> line = platform::ReadLine();
-  if (!line) platform::EndProgram();  // nobody is left to answer
+  const std::string line = ReadAnswer();
   platform::ClearScreen();
-  const std::string_view answer = TrimBlanks(*line);
-  return answer == "Y" || answer == "y";
+  return TypedLetter(line, kCompileAnywayLetter);
 }
 
 // Asked while the user waits at the console: what they type meanwhile

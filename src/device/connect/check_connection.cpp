@@ -3,19 +3,18 @@
 
 #include <string>
 
-#include "device/adb/console.h"
+#include "console/console.h"
 #include "device/device_actions.h"
 #include "device/screens/device_screens.h"
 #include "device/screens/wireless_screens.h"
 #include "list_devices.h"
 
-void CheckConnection(const std::function<void()>& ShowInvalidChoice) {
+void CheckConnection() {
   if (RefusedInThisFolder()) return;
   platform::ClearScreen();
   const DeviceListing listing = ShowDevices();
   platform::WriteLine("");
   const bool none_listed = listing.list.listed && listing.list.rows.empty();
-  const std::optional<Offer> offer =
-      none_listed ? std::optional<Offer>(Offer{std::string(kWirelessOffer), 'W'}) : std::nullopt;
-  if (PressEnterOrTake(offer)) PairPhone(ShowInvalidChoice);
+  const std::optional<Offer> offer = none_listed ? std::optional<Offer>(WirelessOffer()) : std::nullopt;
+  if (PressEnterOrTake(offer)) PairPhone();
 }

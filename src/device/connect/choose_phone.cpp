@@ -3,8 +3,8 @@
 #include <optional>
 #include <string>
 
+#include "console/console.h"
 #include "device/adb/adb_commands.h"
-#include "device/adb/console.h"
 #include "device/device_actions.h"
 #include "device/screens/device_screens.h"
 #include "device/screens/wireless_screens.h"
@@ -15,20 +15,17 @@ DeviceList PhonesToChooseFrom() {
   return ListDevices(false).list;
 }
 
-void ShowNoUsablePhone(const std::vector<DeviceRow>& unusable, const std::function<void()>& ShowInvalidChoice) {
+void ShowNoUsablePhone(const std::vector<DeviceRow>& unusable) {
   platform::ClearScreen();
   WriteAll(UnusablePhoneLines(kNoUsablePhone, unusable, ColumnsFor({}, unusable)));
-  if (PressEnterOrTake(Offer{std::string(kWirelessOffer), 'W'})) PairPhone(ShowInvalidChoice);
+  if (PressEnterOrTake(WirelessOffer())) PairPhone();
 }
 
-DeviceAnswer AskForPhones(const std::vector<DeviceRow>& phones, const std::vector<DeviceRow>& unusable,
-                          const std::function<void()>& ShowInvalidChoice) {
+DeviceAnswer AskForPhones(const std::vector<DeviceRow>& phones, const std::vector<DeviceRow>& unusable) {
   for (;;) {
     platform::ClearScreen();
     WriteAll(DeviceListScreen(phones, unusable));
-    const std::optional<std::string> line = platform::ReadLine();
-    if (!line) platform::EndProgram();  // nobody is left to answer
-    const DeviceAnswer answer = ParseDeviceAnswer(*line, phones.size());
+    const DeviceAnswer answer = ParseDeviceAnswer(ReadAnswer(), phones.size());
     if (answer.kind != DeviceAnswer::kInvalid) return answer;
     ShowInvalidChoice();
   }

@@ -2,7 +2,6 @@
 
 // Which phones a compile runs on, when more than one is attached.
 
-#include <functional>
 #include <vector>
 
 #include "device/phone/device_list.h"
@@ -15,9 +14,8 @@ DeviceList PhonesToChooseFrom();
 // Several phones attached, none of them ready: adb would only refuse, so
 // each phone's own trouble is named instead, and wireless debugging is
 // offered.
-void ShowNoUsablePhone(const std::vector<DeviceRow>& unusable, const std::function<void()>& ShowInvalidChoice);
+void ShowNoUsablePhone(const std::vector<DeviceRow>& unusable);
 
 // The user's answer to the list of ready phones; the list comes back after
-// an answer that matches nothing, once `ShowInvalidChoice` has said so.
-DeviceAnswer AskForPhones(const std::vector<DeviceRow>& phones, const std::vector<DeviceRow>& unusable,
-                          const std::function<void()>& ShowInvalidChoice);
+// an answer that matches nothing, once the invalid-choice screen has said so.
+DeviceAnswer AskForPhones(const std::vector<DeviceRow>& phones, const std::vector<DeviceRow>& unusable);

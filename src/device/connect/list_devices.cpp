@@ -3,8 +3,9 @@
 #include <algorithm>
 #include <string>
 
+#include "console/console.h"
 #include "device/adb/adb_commands.h"
-#include "device/adb/console.h"
+#include "device/adb/capture.h"
 #include "device/screens/device_screens.h"
 
 namespace {
@@ -24,19 +25,19 @@ std::vector<AdbTrouble> ListingTroubles(const DeviceListing& listing) {
 
 DeviceListing ListDevices(bool show) {
   PassThrough screen;
-  std::string output;
+  Capture output(kMaxDeviceListBytes);
   AdbTroubleReader troubles;
-  const auto statuses = platform::RunCommandLines(
-      {{kListDevices, {}}}, [&](std::size_t, platform::Stream stream, std::string_view bytes) {
-        if (show) screen.Write(stream, bytes);
-        if (stream == platform::Stream::kErrors) {
-          troubles.Feed(bytes);
-        } else if (output.size() < kMaxDeviceListBytes) {
-          output.append(bytes.substr(0, kMaxDeviceListBytes - output.size()));
-        }
-      });
+  const auto statuses = platform::RunCommandLines({{kListDevices, {}}},
+                                                  [&](std::size_t, platform::Stream stream, std::string_view bytes) {
+                                                    if (show) screen.Write(stream, bytes);
+                                                    if (stream == platform::Stream::kErrors) {
+                                                      troubles.Feed(bytes);
+                                                    } else {
+                                                      output.Add(bytes);
+                                                    }
+                                                  });
   if (show) screen.EndLine();
-  return {statuses.front(), ReadDeviceList(output), troubles.Troubles()};
+  return {statuses.front(), ReadDeviceList(output.Text()), troubles.Troubles()};
 }
 
 DeviceListing ShowDevices() {

@@ -8,11 +8,12 @@
 #include <string_view>
 #include <vector>
 
-#include "device/adb/console.h"
+#include "console/answer.h"
+#include "console/console.h"
+#include "device/adb/capture.h"
 #include "device/device_actions.h"
 #include "device/phone/device_list.h"
 #include "device/phone/wireless_answers.h"
-#include "device/screens/answer.h"
 #include "device/screens/device_screens.h"
 #include "device/screens/wireless_input.h"
 #include "device/screens/wireless_screens.h"
@@ -38,10 +39,9 @@ using Check = std::optional<std::string> (*)(std::string_view);
 
 Typed Ask(std::string_view question, Check check) {
   platform::WriteLine(question);
-  const std::optional<std::string> line = platform::ReadLine();
-  if (!line) platform::EndProgram();  // nobody is left to answer
-  if (TrimBlanks(*line).empty()) return {Typed::kBack, {}};
-  std::optional<std::string> taken = check(*line);
+  const std::string line = ReadAnswer();
+  if (TrimBlanks(line).empty()) return {Typed::kBack, {}};
+  std::optional<std::string> taken = check(line);
   if (!taken) return {Typed::kInvalid, {}};
   return {Typed::kTaken, std::move(*taken)};
 }
@@ -53,7 +53,7 @@ struct PairingAnswers {
 
 // The steps on the phone, then its pairing address and code; nothing when
 // the user goes back. The code leaves the screen as soon as it is read.
-std::optional<PairingAnswers> AskForPairing(const std::function<void()>& ShowInvalidChoice) {
+std::optional<PairingAnswers> AskForPairing() {
   for (;;) {
     platform::ClearScreen();
     WriteAll({kPairingSteps.begin(), kPairingSteps.end()});
@@ -69,7 +69,7 @@ std::optional<PairingAnswers> AskForPairing(const std::function<void()>& ShowInv
 
 // The address of the wireless debugging screen, below what is on the
 // console; nothing when the user goes back.
-std::optional<std::string> AskForConnectAddress(const std::function<void()>& ShowInvalidChoice) {
+std::optional<std::string> AskForConnectAddress() {
   for (;;) {
     WriteAll({kConnectSteps.begin(), kConnectSteps.end()});
     const Typed address = Ask(kAskConnectAddress, ReadWirelessAddress);
@@ -86,13 +86,10 @@ struct Captured {
 };
 
 Captured RunCaptured(const std::string& line) {
-  std::string output;
-  const auto statuses = platform::RunCommandLines({{line, {}, kAdbTimeLimit}},
-                                                  [&](std::size_t, platform::Stream, std::string_view bytes) {
-                                                    if (output.size() < kMaxAnswerBytes)
-                                                      output.append(bytes.substr(0, kMaxAnswerBytes - output.size()));
-                                                  });
-  return {statuses.front(), std::move(output)};
+  Capture output(kMaxAnswerBytes);
+  const auto statuses = platform::RunCommandLines(
+      {{line, {}, kAdbTimeLimit}}, [&](std::size_t, platform::Stream, std::string_view bytes) { output.Add(bytes); });
+  return {statuses.front(), std::move(output).Take()};
 }
 
 // adb's words on the screen, `code` blotted out wherever it stands in them.
@@ -148,9 +145,8 @@ std::vector<std::string> ConnectFailureLines(const ConnectAnswer& answer) {
 bool FailedThenOffer(const std::vector<std::string>& lines, bool can_pair) {
   platform::WriteLine("");
   WriteAll(lines);
-  const std::optional<Offer> offer =
-      can_pair ? std::optional<Offer>(Offer{std::string(kPairAgainOffer), 'W'}) : std::nullopt;
-  return PressEnterOrTake(offer);
+  const std::optional<Offer> offer = can_pair ? std::optional<Offer>(PairAgainOffer()) : std::nullopt;
+  return PressEnterOrTake(offer).has_value();
 }
 
 // The phone as adb lists it once connected: ready under the address typed.
@@ -177,12 +173,12 @@ bool Connect(std::string_view address) {
   const DeviceListing listing = ShowDevices();
   if (ListedReady(listing.list, address)) WriteLines({"", kConnected});
   WriteLines({""});
-  return PressEnterOrTake(std::nullopt);
+  return PressEnterOrTake(std::nullopt).has_value();
 }
 
 // One round of pairing and connecting; true when the user asks for another.
-bool PairOnce(const std::function<void()>& ShowInvalidChoice) {
-  const std::optional<PairingAnswers> answers = AskForPairing(ShowInvalidChoice);
+bool PairOnce() {
+  const std::optional<PairingAnswers> answers = AskForPairing();
   if (!answers) return false;
   platform::WriteLine(Pairing(answers->address));
   const Captured pair = RunCaptured(PairCommand(*answers));
@@ -196,13 +192,13 @@ bool PairOnce(const std::function<void()>& ShowInvalidChoice) {
     return FailedThenOffer(PairFailureLines(answer), answer.kind != PairAnswer::kNoPairCommand);
   }
   platform::WriteLine("");
-  const std::optional<std::string> address = AskForConnectAddress(ShowInvalidChoice);
+  const std::optional<std::string> address = AskForConnectAddress();
   return address && Connect(*address);
 }
 
 }  // namespace
 
-void PairPhone(const std::function<void()>& ShowInvalidChoice) {
-  while (PairOnce(ShowInvalidChoice)) {
+void PairPhone() {
+  while (PairOnce()) {
   }
 }

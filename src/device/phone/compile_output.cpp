@@ -1,18 +1,6 @@
 #include "compile_output.h"
 
-#include <functional>
-
 #include "compile_lines.h"
-
-namespace {
-
-// Whether `part` lies inside `whole`'s bytes.
-bool Within(std::string_view whole, std::string_view part) {
-  const std::less_equal<const char*> not_after;
-  return not_after(whole.data(), part.data()) && not_after(part.data() + part.size(), whole.data() + whole.size());
-}
-
-}  // namespace
 
 void CompileOutputReader::Feed(std::string_view bytes, const ShowBytes& show) {
   marker_.Feed(
@@ -33,10 +21,7 @@ void CompileOutputReader::Finish(const ShowBytes& show) {
 
 void CompileOutputReader::Read(std::string_view bytes, const ShowBytes& show) {
   if (!bytes.empty()) show(bytes);
-  reading_ = bytes;
   lines_.Feed(bytes, [this](std::string_view line) { ReadLine(line); });
-  reading_ = {};
-  KeepAnnounced();
 }
 
 void CompileOutputReader::ReadLine(std::string_view text) {
@@ -72,30 +57,31 @@ void CompileOutputReader::ReadLine(std::string_view text) {
 
 void CompileOutputReader::Announce(std::string_view app) {
   if (verdict_per_app_) Judge(true);
-  announced_ = app;
-  // A line that came in two chunks lies in the line reader's buffer, which
-  // the next chunk overwrites.
-  if (!Within(reading_, app)) KeepAnnounced();
+  announced_.assign(app);
 }
 
-void CompileOutputReader::KeepAnnounced() {
-  if (announced_.empty()) return;
-  announced_kept_.assign(announced_);
-  announced_ = {};
-}
-
-void CompileOutputReader::ClearAnnounced() {
-  announced_ = {};
-  announced_kept_.clear();
-}
+void CompileOutputReader::ClearAnnounced() { announced_.clear(); }
 
 void CompileOutputReader::Judge(bool failed) {
-  if (failed && !Announced().empty()) AddFailedApp(Announced());
+  if (failed && !announced_.empty()) AddFailedApp(announced_);
   ClearAnnounced();
 }
 
+AppNames CompileOutputReader::TakeFailedApps() {
+  failed_listed_.clear();
+  failed_room_ = 0;
+  return std::exchange(failed_, {});
+}
+
 void CompileOutputReader::AddFailedApp(std::string_view app) {
-  if (failed_.Add(app) == NameList::Added::kNoRoom && !failed_.Contains(app)) ++unlisted_failures_;
+  // A full list takes nothing more; a failure it does not hold is counted.
+  if (failed_room_ + 2 * app.size() > kMaxListedBytes) {
+    if (!failed_listed_.contains(app)) ++unlisted_failures_;
+    return;
+  }
+  if (!failed_listed_.emplace(app).second) return;
+  failed_.Add(app);
+  failed_room_ += 2 * app.size();
 }
 
 void CompileOutputReader::AddDoneApp(std::string_view app) {

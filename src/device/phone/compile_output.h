@@ -9,13 +9,14 @@
 #include <cstddef>
 #include <functional>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <utility>
 
+#include "app_names.h"
 #include "end_marker.h"
 #include "line_reader.h"
-#include "name_list.h"
 
 // How far the phone got, in its own words: up to Android 13 its last "N/M"
 // (apps = N, total = M); from Android 14 the number of apps it gave a
@@ -58,9 +59,8 @@ class CompileOutputReader {
   // what was still held back to `show` (an unfinished marker is no marker).
   void Finish(const ShowBytes& show);
 
-  // The failed apps in the phone's order, each once.
-  const AppNames& FailedApps() const { return failed_.Names(); }
-  AppNames TakeFailedApps() { return failed_.TakeNames(); }
+  // The failed apps in the phone's order, each once, moved out.
+  AppNames TakeFailedApps();
   // Failures that arrived once the list was full.
   std::size_t UnlistedFailures() const { return unlisted_failures_; }
   // The compile's status from the end marker; nothing while it has not come.
@@ -75,12 +75,11 @@ class CompileOutputReader {
   // The apps the compile reported as done ("N/M: PKG", "[PKG] Success"), in
   // the phone's order, as often as it named them: those the phone's own
   // record can confirm. Kept while the lines stream past, never looked up:
-  // whoever reads them takes each once.
-  const AppNames& DoneApps() const { return done_; }
+  // whoever reads them takes each once. Moved out.
   AppNames TakeDoneApps() { return std::exchange(done_, {}); }
   // The app of the last "N/M: PKG" while it has had no verdict: not done,
-  // though DoneApps() names it. Empty when there is none.
-  std::string_view UnfinishedApp() const { return Announced(); }
+  // though TakeDoneApps() names it. Empty when there is none.
+  std::string_view UnfinishedApp() const { return announced_; }
   // Apps the phone no longer has ("Error: Package not found: PKG").
   std::size_t NotInstalled() const { return not_installed_; }
 
@@ -90,9 +89,6 @@ class CompileOutputReader {
   void AddFailedApp(std::string_view app);
   void AddDoneApp(std::string_view app);
   void Announce(std::string_view app);
-  std::string_view Announced() const { return announced_.empty() ? std::string_view(announced_kept_) : announced_; }
-  // Copies the announced app out of the bytes it was read from, which go away.
-  void KeepAnnounced();
   void ClearAnnounced();
   // The announced app has its verdict: failed (it is named) or not.
   void Judge(bool failed);
@@ -100,19 +96,17 @@ class CompileOutputReader {
   EndMarkerFilter marker_;
   LineReader lines_;
   std::optional<int> end_status_;
-  NameList failed_{kMaxListedBytes};
+  AppNames failed_;
+  // The failed apps listed, to list each once; the room they take in all,
+  // counted as twice their names' bytes.
+  std::set<std::string, std::less<>> failed_listed_;
+  std::size_t failed_room_ = 0;
   std::size_t unlisted_failures_ = 0;
   std::optional<std::size_t> package_count_;
   std::optional<HowFar> numbered_;  // the last "N/M: PKG": its numbers count
   std::size_t verdicts_ = 0;
   AppNames done_;
   bool verdict_per_app_;
-  // The app of the last "N/M: PKG" while it has no verdict: while the chunk
-  // it came in is read, a view into it (announced_); once the chunk is read,
-  // a copy (announced_kept_). Copying it on every line cost more than reading
-  // the line.
-  std::string_view announced_;
-  std::string announced_kept_;
-  std::string_view reading_;  // the bytes Read() is reading, empty outside it
+  std::string announced_;  // the app of the last "N/M: PKG" while it has no verdict
   std::size_t not_installed_ = 0;
 };

@@ -11,10 +11,8 @@
 
 class LineReader {
  public:
+  // The longest line worth reading.
   static constexpr std::size_t kMaxLine = std::size_t{64} * 1024;
-
-  // `max_line`: the longest line worth reading.
-  explicit LineReader(std::size_t max_line = kMaxLine) : max_line_(max_line) {}
 
   // Hands each line that `bytes` completes to `on_line`, without its line
   // end ("\n" or "\r\n"); a chunk may end inside a line.
@@ -25,11 +23,11 @@ class LineReader {
       const std::string_view piece = bytes.substr(0, end);
       if (end != std::string_view::npos && line_.empty() && !overlong_) {
         // The whole line lies in these bytes: read where it lies, uncopied.
-        if (piece.size() <= max_line_) on_line(WithoutCarriageReturn(piece));
+        if (piece.size() <= kMaxLine) on_line(WithoutCarriageReturn(piece));
         bytes.remove_prefix(end + 1);
         continue;
       }
-      if (!overlong_ && line_.size() + piece.size() <= max_line_) {
+      if (!overlong_ && line_.size() + piece.size() <= kMaxLine) {
         line_.append(piece);
       } else {
         overlong_ = true;
@@ -61,7 +59,6 @@ class LineReader {
     overlong_ = false;
   }
 
-  std::size_t max_line_;
   std::string line_;  // the line being read, until its line end
   bool overlong_ = false;
 };

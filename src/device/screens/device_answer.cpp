@@ -2,12 +2,12 @@
 
 #include <string>
 
-#include "answer.h"
+#include "console/answer.h"
 
 DeviceAnswer ParseDeviceAnswer(std::string_view line, std::size_t phone_count) {
   const std::string_view answer = TrimBlanks(line);
   if (answer.empty()) return {DeviceAnswer::kBack};
-  if (answer == "A" || answer == "a") return {DeviceAnswer::kAll};
+  if (TypedLetter(answer, kAllPhonesLetter)) return {DeviceAnswer::kAll};
   for (std::size_t i = 0; i < phone_count; ++i) {
     if (answer == std::to_string(i + 1)) return {DeviceAnswer::kPhone, i};
   }

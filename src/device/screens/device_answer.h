@@ -5,6 +5,9 @@
 #include <cstddef>
 #include <string_view>
 
+// The letter that picks all the phones.
+inline constexpr char kAllPhonesLetter = 'A';
+
 struct DeviceAnswer {
   enum Kind { kPhone, kAll, kBack, kInvalid } kind;
   std::size_t phone = 0;  // for kPhone: the index into the listed phones

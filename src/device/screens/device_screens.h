@@ -14,11 +14,8 @@
 #include "device/phone/device_list.h"
 #include "platform/platform.h"
 
-inline constexpr std::string_view kPressEnter = "按 Enter 键以继续.";
 inline constexpr std::string_view kCompiling = "编译中, 请耐心等待....";
 inline constexpr std::string_view kCompileDone = "编译完成!!";
-inline constexpr std::string_view kNeedsLocalFolder =
-    "当前文件夹是网络路径, 请将 Kestrova 放在本地文件夹或已映射的驱动器中运行.";
 
 // adb's exit status when the phone named no failed app. With a next step
 // below it, that step says what adb's English message above it means.
@@ -72,6 +69,8 @@ inline constexpr std::string_view kReconnectAndRetry =
 
 // --- Going on with the apps a compile left ---------------------------------
 
+// The letter that takes going on, wherever it is offered.
+inline constexpr char kGoOnLetter = 'R';
 // Above "按 Enter 键以继续." on a result that left `count` apps to do: what
 // going on does, by how the compile ended.
 inline std::string GoOnOffer(std::string_view what, std::size_t count, std::string_view after = {}) {
@@ -99,9 +98,6 @@ inline constexpr std::string_view kPhoneNotBack = "手机尚未重新连接, 暂
 inline std::string NamesLeftOut(std::size_t count) {
   return std::to_string(count) + " 个名称不是有效的应用包名, 已跳过.";
 }
-
-// Below a file that could not be written: the next step.
-inline constexpr std::string_view kNeedsWritableFolder = "请将 Kestrova 文件夹放到可写的位置 (如桌面) 再运行";
 
 // The phone reported success, but its own record shows apps not compiled in
 // this mode; each follows on a line of its own (as FailedApp), then the next step.

@@ -50,6 +50,7 @@ inline std::string RiskLine(HealthRisk risk, const PhoneHealth& health) {
 }
 
 inline constexpr std::string_view kRisksFound = "编译前检查发现以下风险:";
+inline constexpr char kCompileAnywayLetter = 'Y';
 inline constexpr std::string_view kCompileAnyway = "输入 Y 并按 Enter 仍然编译; 直接按 Enter 返回主菜单.";
 
 // A phone at risk: its number in the list of phones, the phone and what it told.
@@ -86,6 +87,7 @@ inline std::string SpaceAfterCompile(std::uint64_t took_kib, std::uint64_t left_
 }
 // In a phone's row of the result of all phones.
 inline std::string SpaceTaken(std::uint64_t took_kib) { return "占用 " + SpaceText(took_kib) + " 存储空间"; }
+inline constexpr char kUndoLetter = 'U';
 inline constexpr std::string_view kUndoOffer = "输入 U 并按 Enter 撤销本次编译, 释放空间.";
 inline constexpr std::string_view kUndoing = "正在撤销编译, 请耐心等待....";
 inline constexpr std::string_view kUndone = "已撤销编译";

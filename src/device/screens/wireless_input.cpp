@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "answer.h"
+#include "console/answer.h"
 
 namespace {
 

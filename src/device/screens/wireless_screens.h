@@ -8,14 +8,20 @@
 #include <string_view>
 #include <vector>
 
+#include "console/answer.h"
 #include "device/phone/wireless_answers.h"
 #include "platform/platform.h"
 
+// The letter that takes wireless debugging, wherever it is offered.
+inline constexpr char kPairLetter = 'W';
 // Above "按 Enter 键以继续." wherever no phone is usable.
 inline constexpr std::string_view kWirelessOffer =
     "没有数据线, 或电脑认不出手机? Android 11 及以上可以用无线调试: 输入 W 并按 Enter.";
 // Above it again after a pairing or connection that failed.
 inline constexpr std::string_view kPairAgainOffer = "输入 W 并按 Enter, 重新配对.";
+
+inline Offer WirelessOffer() { return {std::string(kWirelessOffer), kPairLetter}; }
+inline Offer PairAgainOffer() { return {std::string(kPairAgainOffer), kPairLetter}; }
 
 inline const std::vector<std::string_view> kPairingSteps = {
     "无线调试 (Android 11 及以上, 不需要数据线):",

@@ -1,9 +1,8 @@
 #include "console.h"
 
-#include <cctype>
+#include <utility>
 
-#include "device/screens/answer.h"
-#include "device/screens/device_screens.h"
+#include "shared_screens.h"
 
 void WriteLines(std::initializer_list<std::string_view> lines) {
   for (const std::string_view line : lines) platform::WriteLine(line);
@@ -19,23 +18,39 @@ void WriteAfterABlankLine(const std::vector<std::string>& block) {
   WriteAll(block);
 }
 
+std::string ReadAnswer() {
+  std::optional<std::string> line = platform::ReadLine();
+  if (!line) platform::EndProgram();
+  return std::move(*line);
+}
+
 void PauseThenClear() {
-  platform::WaitForEnter();
+  ReadAnswer();
   platform::ClearScreen();
 }
 
-bool PressEnterOrTake(const std::optional<Offer>& offer) {
+std::optional<char> PressEnterOrTake(const std::optional<Offer>& offer) {
   if (offer) platform::WriteLine(offer->line);
   platform::WriteLine(kPressEnter);
-  const std::optional<std::string> line = platform::ReadLine();
-  if (!line) platform::EndProgram();  // nobody is left to answer
+  const std::string line = ReadAnswer();
   platform::ClearScreen();
-  const std::string_view answer = TrimBlanks(*line);
-  const auto is_letter = [&](char letter) {
-    return answer.size() == 1 && std::toupper(static_cast<unsigned char>(answer.front())) == letter;
-  };
-  return offer && is_letter(offer->letter);
+  if (!offer || !TypedLetter(line, offer->letter)) return std::nullopt;
+  return offer->letter;
 }
+
+void ShowInvalidChoice() {
+  platform::ClearScreen();
+  WriteLines({kInvalidChoice, kPressEnter});
+  PauseThenClear();
+}
+
+void ShowNotWritten(std::string what) {
+  WriteAll(NotWrittenLines(std::move(what)));
+  platform::WriteLine(kPressEnter);
+  PauseThenClear();
+}
+
+void RestoreWindowTitle() { platform::ShowTitle(kWindowTitle); }
 
 bool RefusedInThisFolder() {
   if (platform::CommandsCanRunHere()) return false;

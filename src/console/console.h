@@ -1,6 +1,6 @@
 #pragma once
 
-// Writing the screens of the menu actions on the console.
+// Writing the menu's screens on the console and reading the user's answers.
 
 #include <initializer_list>
 #include <optional>
@@ -8,27 +8,36 @@
 #include <string_view>
 #include <vector>
 
+#include "answer.h"
 #include "platform/platform.h"
 
 void WriteLines(std::initializer_list<std::string_view> lines);
 void WriteAll(const std::vector<std::string>& lines);
 // A block of lines below others, set apart by a blank line; nothing when empty.
 void WriteAfterABlankLine(const std::vector<std::string>& block);
+
+// The user's next line. When input has ended there is nobody left to
+// answer, so the program ends cleanly instead (platform::EndProgram).
+std::string ReadAnswer();
+
 // The end of every screen: Enter, then the next one starts on a clear console.
 void PauseThenClear();
 
-// One next action a screen offers above "按 Enter 键以继续.": its line, and
-// the letter that takes it.
-struct Offer {
-  std::string line;
-  char letter;
-};
+// The end of a screen that may offer a next action: the offer, "按 Enter
+// 键以继续.", then the user's line, on a clear console after it. The
+// offer's letter when the user typed it (TypedLetter); Enter alone, or
+// anything else, goes back.
+std::optional<char> PressEnterOrTake(const std::optional<Offer>& offer);
 
-// The end of a screen that may offer a next action: the offer, the prompt,
-// then the user's line, on a clear console after it. True when the user
-// typed the offered letter (either case; blanks around it do not count);
-// Enter alone, or anything else, goes back.
-bool PressEnterOrTake(const std::optional<Offer>& offer);
+// An answer that matches nothing: said on a screen of its own.
+void ShowInvalidChoice();
+
+// A file that could not be written (NotWrittenLines), below what is on the
+// console; Enter, then a clear console.
+void ShowNotWritten(std::string what);
+
+// The window's own title again, after a compile showed its progress there.
+void RestoreWindowTitle();
 
 // Where the interpreter cannot run commands, says so and runs nothing.
 bool RefusedInThisFolder();
