@@ -49,7 +49,9 @@ struct OutputCase {
   Apps failed;
 };
 
-Apps Scan(std::string_view output, std::size_t chunk_size) { return ReadCut(output, chunk_size).reader.TakeFailedApps(); }
+Apps Scan(std::string_view output, std::size_t chunk_size) {
+  return ReadCut(output, chunk_size).reader.TakeFailedApps();
+}
 
 class CompileScannerTest : public ::testing::TestWithParam<OutputCase> {};
 
