@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "device/screens/offer.h"
 #include "platform/platform.h"
 
 void WriteLines(std::initializer_list<std::string_view> lines);
@@ -16,13 +17,6 @@ void WriteAll(const std::vector<std::string>& lines);
 void WriteAfterABlankLine(const std::vector<std::string>& block);
 // The end of every screen: Enter, then the next one starts on a clear console.
 void PauseThenClear();
-
-// One next action a screen offers above "按 Enter 键以继续.": its line, and
-// the letter that takes it.
-struct Offer {
-  std::string line;
-  char letter;
-};
 
 // The end of a screen that may offer a next action: the offer, the prompt,
 // then the user's line, on a clear console after it. True when the user

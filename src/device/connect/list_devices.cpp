@@ -5,6 +5,7 @@
 
 #include "device/adb/adb_commands.h"
 #include "device/adb/console.h"
+#include "device/adb/platform_facts.h"
 #include "device/screens/device_screens.h"
 
 namespace {
@@ -44,7 +45,7 @@ DeviceListing ShowDevices() {
   if (listing.status.not_started) {
     platform::WriteLine(InterpreterNotStarted(*listing.status.not_started));
   } else if (listing.status.command_missing) {
-    WriteAll(AdbMissingLines(platform::DescribeCommandSearch()));
+    WriteAll(AdbMissingLines(AdbSearchHere()));
   } else {
     for (const AdbTrouble trouble : ListingTroubles(listing)) platform::WriteLine(TroubleHint(trouble));
   }
