@@ -13,8 +13,6 @@
 
 void WriteLines(std::initializer_list<std::string_view> lines);
 void WriteAll(const std::vector<std::string>& lines);
-// A block of lines below others, set apart by a blank line; nothing when empty.
-void WriteAfterABlankLine(const std::vector<std::string>& block);
 // The end of every screen: Enter, then the next one starts on a clear console.
 void PauseThenClear();
 

@@ -13,8 +13,9 @@
 #include "offer.h"
 
 struct ResultScreen {
-  // Every run succeeded: the completion screen, on a clear console with the
-  // chime. Else the lines go below the phones' own output, left on screen.
+  // Every run succeeded: the completion screen, on a clear console, with the
+  // chime when the sound is on. Else the lines go below the phones' own
+  // output, left on the screen.
   bool completed = false;
   std::vector<std::string> lines;
   // Above "按 Enter 键以继续.": going on (R) when apps are known left;
