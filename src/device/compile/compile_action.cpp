@@ -93,12 +93,12 @@ void ShowAndGoOn(const CompileRequest& request, const std::vector<DeviceRow>& ro
                  const std::vector<DeviceRow>& unusable) {
   for (;;) {
     const std::optional<char> taken = ShowResult(request, rows, runs, unusable);
-    if (taken == 'R') {
+    if (taken == kGoOnLetter) {
       GoOn(request, runs);
       continue;
     }
-    if (taken == 'W') PairPhone(request.ShowInvalidChoice);
-    if (taken == 'U') Undo(request, runs.front());
+    if (taken == kPairLetter) PairPhone(request.ShowInvalidChoice);
+    if (taken == kUndoLetter) Undo(request, runs.front());
     return;
   }
 }

@@ -43,16 +43,16 @@ std::optional<Offer> GoOnOrPairOffer(const std::vector<PhoneRun>& runs) {
     phones += left > 0 ? 1 : 0;
   }
   if (apps == 0 && runs.size() == 1 && NoPhoneUsable(runs.front().result.troubles)) {
-    return Offer{std::string(kWirelessOffer), 'W'};
+    return Offer{std::string(kWirelessOffer), kPairLetter};
   }
   if (apps == 0) return std::nullopt;
-  if (runs.size() > 1) return Offer{GoOnOfferAllPhones(phones, apps), 'R'};
-  return Offer{GoOnOfferFor(VerdictOf(runs.front().result), apps), 'R'};
+  if (runs.size() > 1) return Offer{GoOnOfferAllPhones(phones, apps), kGoOnLetter};
+  return Offer{GoOnOfferFor(VerdictOf(runs.front().result), apps), kGoOnLetter};
 }
 
 std::optional<Offer> OfferFor(const std::vector<PhoneRun>& runs) {
   if (std::optional<Offer> offer = GoOnOrPairOffer(runs)) return offer;
-  if (runs.size() == 1 && runs.front().LeftShortOfSpace()) return Offer{std::string(kUndoOffer), 'U'};
+  if (runs.size() == 1 && runs.front().LeftShortOfSpace()) return Offer{std::string(kUndoOffer), kUndoLetter};
   return std::nullopt;
 }
 

@@ -12,16 +12,21 @@
 #include "device/phone/phone_run.h"
 #include "offer.h"
 
+// The letters that take its offers, as the offer lines name them.
+inline constexpr char kGoOnLetter = 'R';
+inline constexpr char kPairLetter = 'W';
+inline constexpr char kUndoLetter = 'U';
+
 struct ResultScreen {
   // Every run succeeded: the completion screen, on a clear console, with the
   // chime when the sound is on. Else the lines go below the phones' own
   // output, left on the screen.
   bool completed = false;
   std::vector<std::string> lines;
-  // Above "按 Enter 键以继续.": going on (R) when apps are known left;
-  // else wireless debugging (W) where adb had no phone it could use; else
-  // undoing (U) a compile on one phone that left it short of space
-  // (undoing would defeat going on); else none.
+  // Above "按 Enter 键以继续.": going on when apps are known left; else
+  // wireless debugging where adb had no phone it could use; else undoing a
+  // compile on one phone that left it short of space (undoing would defeat
+  // going on); else none.
   std::optional<Offer> offer;
 };
 
