@@ -69,8 +69,8 @@ TEST_F(CommandScriptJoinTest, CommandsFollowOneAnotherWithNothingBetween) {
   EXPECT_EQ(Slurp("two.txt"), "a bc");
 }
 
-TEST(ContinueScriptTest, EachAppAnnouncedThenCompiledAloneThenTheMarker) {
-  const ContinueScript script = ContinueScriptFor(kSpeedProfile, {"a.one", "b.two"});
+TEST(GoOnScriptTest, EachAppAnnouncedThenCompiledAloneThenTheMarker) {
+  const GoOnScript script = GoOnScriptFor(kSpeedProfile, {"a.one", "b.two"});
   EXPECT_EQ(script.text,
             "echo 1/2: a.one; cmd package compile -m speed -f a.one\n"
             "echo 2/2: b.two; cmd package compile -m speed -f b.two\n"
@@ -79,16 +79,16 @@ TEST(ContinueScriptTest, EachAppAnnouncedThenCompiledAloneThenTheMarker) {
   EXPECT_EQ(script.left_out, 0U);
 }
 
-TEST(ContinueScriptTest, OnlyPackageNamesGoIn) {
-  const ContinueScript script =
-      ContinueScriptFor(kEverythingProfile, {"a.one; reboot", "$(rm -rf /)", "b.two", "c-three", "", "d four"});
+TEST(GoOnScriptTest, OnlyPackageNamesGoIn) {
+  const GoOnScript script =
+      GoOnScriptFor(kEverythingProfile, {"a.one; reboot", "$(rm -rf /)", "b.two", "c-three", "", "d four"});
   EXPECT_EQ(script.text, "echo 1/1: b.two; cmd package compile -m everything -f b.two\necho kestrova-end:0\n");
   EXPECT_EQ(script.apps, 1U);
   EXPECT_EQ(script.left_out, 5U);
 }
 
 // Several phones going on at once each get a script of their own.
-TEST(ContinueScriptTest, EachFurtherPhoneGetsAScriptFileOfItsOwn) {
+TEST(GoOnScriptTest, EachFurtherPhoneGetsAScriptFileOfItsOwn) {
   EXPECT_EQ(ScriptFileOf(kSpeedProfile, 0), "Speed.txt");
   EXPECT_EQ(ScriptFileOf(kSpeedProfile, 1), "Speed-2.txt");
   EXPECT_EQ(ScriptFileOf(kEverythingProfile, 2), "Everything-3.txt");

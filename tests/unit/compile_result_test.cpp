@@ -17,9 +17,9 @@ constexpr CompileVerdict kSucceeded = CompileVerdict::kSucceeded;
 constexpr CompileVerdict kFailed = CompileVerdict::kFailed;
 constexpr CompileVerdict kCutShort = CompileVerdict::kCutShort;
 
-constexpr platform::CommandSearch kPathOnly{false, false};
-constexpr platform::CommandSearch kBesideTheProgram{true, false};
-constexpr platform::CommandSearch kFromInsideAZip{true, true};
+constexpr AdbSearch kPathOnly{false, false};
+constexpr AdbSearch kBesideTheProgram{true, false};
+constexpr AdbSearch kFromInsideAZip{true, true};
 
 const std::string kCutLine = "设备连接中断, 编译未完成 (";
 const std::string kMayStill = "手机可能仍在自行编译 (连接中断不会让手机停下).";
@@ -35,7 +35,7 @@ struct VerdictCase {
   CompileResult result;
   CompileVerdict verdict;
   Lines lines;  // empty: succeeded
-  platform::CommandSearch search = kPathOnly;
+  AdbSearch search = kPathOnly;
 };
 
 class CompileVerdictTest : public ::testing::TestWithParam<VerdictCase> {};

@@ -14,8 +14,8 @@ std::optional<std::string> WriteCommandScript(std::string_view script_file,
   return platform::WriteWholeFile(std::string(script_file), script);
 }
 
-ContinueScript ContinueScriptFor(const CompileProfile& profile, const std::vector<std::string>& apps) {
-  ContinueScript script;
+GoOnScript GoOnScriptFor(const CompileProfile& profile, const std::vector<std::string>& apps) {
+  GoOnScript script;
   for (const std::string& app : apps) script.apps += IsPackageName(app) ? 1 : 0;
   script.left_out = apps.size() - script.apps;
   const std::string total = std::to_string(script.apps);

@@ -12,10 +12,14 @@
 #include "console/console.h"
 #include "console/shared_screens.h"
 #include "device/adb/adb_commands.h"
+#include "device/adb/ask_phones.h"
+#include "device/adb/platform_facts.h"
 #include "device/connect/choose_phone.h"
 #include "device/device_actions.h"
+#include "device/screens/compile_result.h"
 #include "device/screens/device_screens.h"
 #include "device/screens/health_screens.h"
+#include "device/screens/result_screen.h"
 #include "device/screens/wireless_screens.h"
 #include "go_on.h"
 #include "health_check.h"
@@ -23,35 +27,6 @@
 #include "record_check.h"
 
 namespace {
-
-// How a phone's compile ended, a line each; empty when it succeeded.
-std::vector<std::string> EndingLines(const CompileResult& result) {
-  return FailureLines(result, platform::DescribeCommandSearch());
-}
-
-// `results`: what follows the completion line (all phones: each phone's row).
-void ShowCompileDone(bool chime, const std::vector<std::string>& results, const std::vector<std::string>& left_out) {
-  platform::ClearScreen();
-  if (chime) {
-    Play_Notification_Sound_Thread thread_Notification;
-    thread_Notification.start();
-  }
-  WriteLines({"", kCompileDone});
-  WriteAfterABlankLine(results);
-  WriteAfterABlankLine(left_out);
-}
-
-// adb's and the phone's own messages stay on the screen above these lines.
-void ShowCompileFailed(const std::vector<std::string>& failure, const std::vector<std::string>& left_out) {
-  platform::WriteLine("");
-  WriteAll(failure);
-  WriteAfterABlankLine(left_out);
-}
-
-// The phones adb cannot use, named below the result of a compile.
-std::vector<std::string> LeftOut(const std::vector<DeviceRow>& unusable, const PhoneColumns& columns) {
-  return UnusablePhoneLines(kUnusableNotCompiled, unusable, columns);
-}
 
 // Each phone's battery, as its check before the compile read it.
 std::vector<Battery> BatteriesOf(const std::vector<PhoneHealth>& health) {
@@ -70,79 +45,21 @@ std::vector<CompileResult> Compile(const CompileRequest& request, const std::vec
   return results;
 }
 
-// The offer above "按 Enter 键以继续." besides undoing: going on when apps
-// are known left; else wireless debugging where adb had no phone it could
-// use; else none.
-std::optional<Offer> GoOnOrPairOffer(const std::vector<PhoneRun>& runs) {
-  std::size_t apps = 0;
-  std::size_t phones = 0;
-  for (const PhoneRun& run : runs) {
-    const std::size_t left = run.Left().size();
-    apps += left;
-    phones += left > 0 ? 1 : 0;
-  }
-  if (apps == 0 && runs.size() == 1 && NoPhoneUsable(runs.front().result.troubles)) {
-    return WirelessOffer();
-  }
-  if (apps == 0) return std::nullopt;
-  if (runs.size() > 1) return Offer{GoOnOfferAllPhones(phones, apps), kGoOnLetter};
-  return Offer{GoOnOfferFor(VerdictOf(runs.front().result), apps), kGoOnLetter};
-}
-
-// One offer at most: going on when apps are left, or pairing where no phone
-// was usable; else undoing a compile on one phone that left it short of
-// space (undoing would defeat going on).
-std::optional<Offer> OfferFor(const std::vector<PhoneRun>& runs) {
-  if (std::optional<Offer> offer = GoOnOrPairOffer(runs)) return offer;
-  if (runs.size() == 1 && runs.front().LeftShortOfSpace()) return Offer{std::string(kUndoOffer), kUndoLetter};
-  return std::nullopt;
-}
-
-// How one phone's run ended, a line each, what going on met included.
-std::vector<std::string> RunLines(const PhoneRun& run) {
-  std::vector<std::string> lines = EndingLines(run.result);
-  if (run.result.not_installed > 0) lines.push_back(AppsNotInstalled(run.result.not_installed));
-  if (run.names_left_out > 0) lines.push_back(NamesLeftOut(run.names_left_out));
-  if (!run.hints.empty()) lines.emplace_back(kPhoneNotBack);
-  lines.insert(lines.end(), run.hints.begin(), run.hints.end());
-  return lines;
-}
-
-// The result of the phones' runs: the completion screen when all succeeded,
-// else the failure lines below the phones' output. `rows`: the phones of
-// "all phones", in list order; empty for one phone. The letter of the
-// offer the user took, if any.
+// The result of the phones' runs, shown; the chime with the completion
+// screen. `rows`: the phones of "all phones", in list order; empty for one
+// phone. The letter of the offer the user took, if any.
 std::optional<char> ShowResult(const CompileRequest& request, const std::vector<DeviceRow>& rows,
                                const std::vector<PhoneRun>& runs, const std::vector<DeviceRow>& unusable) {
-  const PhoneColumns columns = ColumnsFor(rows, unusable);
-  std::vector<std::string> results;
-  for (std::size_t i = 0; i < runs.size(); ++i) {
-    std::vector<std::string> lines = RunLines(runs[i]);
-    if (const auto took = runs[i].SpaceTook(); took && !rows.empty()) {
-      // All phones: each row names the space its compile took.
-      if (lines.empty()) lines.emplace_back(kPhoneDone);
-      lines.front() += ", " + SpaceTaken(*took);
+  const ResultScreen screen = ResultScreenOf(runs, rows, unusable, AdbSearchHere());
+  if (screen.completed) {
+    platform::ClearScreen();
+    if (request.chime) {
+      Play_Notification_Sound_Thread thread_Notification;
+      thread_Notification.start();
     }
-    // Below the verdict: a phone left short of space, how much the compile
-    // took and what is left.
-    if (runs[i].LeftShortOfSpace()) {
-      lines.push_back(SpaceAfterCompile(*runs[i].SpaceTook(), runs[i].space_after->available_kib));
-    }
-    if (rows.empty()) {
-      results.insert(results.end(), lines.begin(), lines.end());
-      continue;
-    }
-    const std::vector<std::string> phone_lines = PhoneResultLines(i + 1, rows[i], columns, lines);
-    results.insert(results.end(), phone_lines.begin(), phone_lines.end());
   }
-  const bool all_succeeded =
-      std::all_of(runs.begin(), runs.end(), [](const PhoneRun& run) { return Succeeded(run.result); });
-  if (all_succeeded) {
-    ShowCompileDone(request.chime, results, LeftOut(unusable, columns));
-  } else {
-    ShowCompileFailed(results, LeftOut(unusable, columns));
-  }
-  return PressEnterOrTake(OfferFor(runs));
+  WriteAll(screen.lines);
+  return PressEnterOrTake(screen.offer);
 }
 
 // Every app of the phone back to its state from before: a compile of its
@@ -153,13 +70,14 @@ void Undo(const PhoneRun& run) {
     ShowNotWritten(ScriptNotWritten(kResetProfile.script_file, *reason));
     return;
   }
-  const CompileResult result = std::move(CompileOnPhones(kResetProfile.command_line, {run.going_on}, {}).front());
+  const CompileResult result = std::move(CompileOnPhones(kResetProfile.command_line, {GoingOnName(run)}, {}).front());
   platform::RemoveFile(std::string(kResetProfile.script_file));
   if (Succeeded(result)) {
     platform::ClearScreen();
     WriteLines({"", kUndone});
   } else {
-    ShowCompileFailed(EndingLines(result), {});
+    platform::WriteLine("");
+    WriteAll(FailureLines(result, AdbSearchHere()));
   }
   WriteLines({kPressEnter});
   PauseThenClear();
@@ -185,26 +103,24 @@ void ShowAndGoOn(const CompileRequest& request, const std::vector<DeviceRow>& ro
 // The free space of each phone of `runs` after their compile, where the
 // phone told it before; `environments`: how the compile named each to adb.
 void ReadSpaceAfter(std::vector<PhoneRun>& runs, const std::vector<Environment>& environments) {
-  std::vector<Environment> phones;
-  std::vector<std::size_t> asked;
-  for (std::size_t i = 0; i < runs.size(); ++i) {
-    if (!runs[i].space_before) continue;
-    phones.push_back(environments[i]);
-    asked.push_back(i);
-  }
-  if (phones.empty()) return;
-  const std::vector<std::optional<DiskSpace>> space = AskFreeSpace(phones);
-  for (std::size_t k = 0; k < asked.size(); ++k) runs[asked[k]].space_after = space[k];
+  AskPhonesOf(
+      runs,
+      environments,
+      [](const PhoneRun& run) { return run.space_before.has_value(); },
+      AskFreeSpace,
+      [](PhoneRun& run, std::optional<DiskSpace>& space) { run.space_after = space; });
 }
 
-// `going_on`: how going on names the phone (by serial, when it is known).
-void CompileOne(const CompileRequest& request, const Environment& environment, const Environment& going_on,
+// `serial`: the phone's, by which going on names it (nothing: the one adb
+// picks itself).
+void CompileOne(const CompileRequest& request, const Environment& environment, std::optional<std::string> serial,
                 const std::vector<DeviceRow>& unusable, const std::vector<PhoneHealth>& health = {}) {
   std::vector<CompileResult> results = Compile(request, {environment}, health);
   // Built in place: a list initialiser would copy the result, done apps and all.
   std::vector<PhoneRun> runs;
-  runs.push_back({going_on, {}, true, std::move(results.front()), {}, 0, {}, {}});
-  if (!health.empty()) runs.front().space_before = health.front().space;
+  runs.push_back({.serial = std::move(serial),
+                  .result = std::move(results.front()),
+                  .space_before = health.empty() ? std::nullopt : health.front().space});
   ReadSpaceAfter(runs, {environment});
   ShowAndGoOn(request, {}, std::move(runs), unusable);
 }
@@ -216,8 +132,7 @@ void CompileAll(const CompileRequest& request, const std::vector<DeviceRow>& pho
   std::vector<CompileResult> outcomes = Compile(request, environments, health);
   std::vector<PhoneRun> runs;
   for (std::size_t i = 0; i < phones.size(); ++i) {
-    runs.push_back({environments[i], {}, true, std::move(outcomes[i]), {}, 0, {}, {}});
-    runs.back().space_before = health[i].space;
+    runs.push_back({.serial = phones[i].serial, .result = std::move(outcomes[i]), .space_before = health[i].space});
   }
   ReadSpaceAfter(runs, environments);
   ShowAndGoOn(request, phones, std::move(runs), unusable);
@@ -255,7 +170,7 @@ void RunCompile(const CompileProfile& profile, const std::string& NotificationSo
     const Environment environment = list.rows.size() > 1 ? NamePhone(phones[0]) : Environment{};
     const auto health = CheckBeforeCompile({{1, phones[0], environment}});
     if (!health) return;
-    CompileOne(request, environment, NamePhone(phones[0]), unusable, *health);
+    CompileOne(request, environment, phones[0].serial, unusable, *health);
     return;
   }
   const DeviceAnswer answer = AskForPhones(phones, unusable);
@@ -266,7 +181,7 @@ void RunCompile(const CompileProfile& profile, const std::string& NotificationSo
     const Environment phone = NamePhone(phones[answer.phone]);
     const auto health = CheckBeforeCompile({{answer.phone + 1, phones[answer.phone], phone}});
     if (!health) return;
-    CompileOne(request, phone, phone, unusable, *health);
+    CompileOne(request, phone, phones[answer.phone].serial, unusable, *health);
   }
   if (answer.kind == DeviceAnswer::kAll) {
     std::vector<PhoneToCheck> checked;

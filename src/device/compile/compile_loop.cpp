@@ -34,7 +34,7 @@ class PhoneReader {
   // What the compile came to; the reader's lists move into it.
   CompileResult Result(const platform::CommandStatus& status) && {
     CompileResult result;
-    result.status = status;
+    result.status = {status.exit_code, status.command_missing, status.not_started};
     result.failed_apps = output_.TakeFailedApps();
     result.unlisted_failures = output_.UnlistedFailures();
     result.end_status = output_.EndStatus();

@@ -14,7 +14,8 @@
 #include "device/adb/adb_commands.h"
 #include "device/phone/adb_trouble.h"
 #include "device/phone/phone_health.h"
-#include "device/screens/compile_result.h"
+#include "device/phone/phone_run.h"
+#include "platform/platform.h"
 
 // What a phone answered to `cmd package list packages`, asked captured.
 struct PackageListing {

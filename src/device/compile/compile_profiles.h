@@ -38,13 +38,13 @@ inline std::vector<std::string_view> ScriptCommands(const CompileProfile& profil
 // app's own) on the last line. Only package names go in; any other name is
 // left out and counted, so the script runs nothing but `cmd package compile`
 // and `echo` of fixed text and checked names.
-struct ContinueScript {
+struct GoOnScript {
   std::string text;
   std::size_t apps = 0;      // in the script
   std::size_t left_out = 0;  // not package names
 };
 
-ContinueScript ContinueScriptFor(const CompileProfile& profile, const std::vector<std::string>& apps);
+GoOnScript GoOnScriptFor(const CompileProfile& profile, const std::vector<std::string>& apps);
 
 // The script file of the `index`-th phone going on at once with others
 // (from 0): the profile's own for the first, "Speed-2.txt" and so on for

@@ -6,6 +6,7 @@
 
 #include "compile_loop.h"
 #include "console/shared_screens.h"
+#include "device/adb/ask_phones.h"
 #include "device/device_actions.h"
 #include "device/phone/apps_left.h"
 #include "device/screens/device_screens.h"
@@ -13,13 +14,28 @@
 
 namespace {
 
+// What a phone answered when asked again before going on.
+struct PhoneAgain {
+  PackageListing listing;
+  std::optional<DexoptRecordReader> record;
+};
+
+// Its packages first, then its record: all phones at once, each time.
+std::vector<PhoneAgain> AskAgain(const std::vector<Environment>& phones) {
+  std::vector<PackageListing> listings = AskPackageLists(phones);
+  std::vector<std::optional<DexoptRecordReader>> records = ReadRecords(phones);
+  std::vector<PhoneAgain> answers;
+  answers.reserve(phones.size());
+  for (std::size_t i = 0; i < phones.size(); ++i) answers.push_back({std::move(listings[i]), std::move(records[i])});
+  return answers;
+}
+
 // The apps still to compile on a phone that answered again: after a cut,
 // those it left less those it finished on its own since; else those named.
-std::vector<std::string> AppsNow(const CompileProfile& profile, const PhoneRun& run, const PackageListing& listing,
-                                 const std::optional<DexoptRecordReader>& record) {
+std::vector<std::string> AppsNow(const CompileProfile& profile, const PhoneRun& run, const PhoneAgain& again) {
   if (VerdictOf(run.result) != CompileVerdict::kCutShort) return run.Left();
-  const std::vector<std::string> left = AppsToGoOnWith(run.result, run.full ? listing.names : run.base);
-  return record ? NotCompiledSince(left, *record, profile.filter) : left;
+  const std::vector<std::string> left = AppsToGoOnWith(run.result, run.full ? again.listing.names : run.base);
+  return again.record ? NotCompiledSince(left, *again.record, profile.filter) : left;
 }
 
 // A phone that finished every app it was left on its own: nothing to run.
@@ -29,52 +45,61 @@ CompileResult NothingLeft() {
   return result;
 }
 
+// The phones that go on, each fed its script by its own command.
+struct GoingOn {
+  std::vector<platform::CommandLine> commands;
+  std::vector<std::size_t> apps;  // in each command's script
+  std::vector<PhoneRun*> runs;    // of each command
+};
+
+// A phone not back keeps its run, with adb's next step; one back gets a run
+// of the apps still left, and a script of them in `going` when there are any
+// and the script could be written.
+void PrepareToGoOn(const CompileProfile& profile, PhoneRun& run, const PhoneAgain& again, GoingOn& going) {
+  if (!again.listing.count) {
+    for (const AdbTrouble trouble : again.listing.troubles) run.hints.push_back(TroubleHint(trouble));
+    if (run.hints.empty()) run.hints.emplace_back(kReconnectAndRetry);
+    return;
+  }
+  const std::vector<std::string> apps = AppsNow(profile, run, again);
+  const GoOnScript script = GoOnScriptFor(profile, apps);
+  run = {.serial = run.serial, .base = apps, .full = false, .result = NothingLeft(), .names_left_out = script.left_out};
+  if (script.apps == 0) return;
+  const std::string file = ScriptFileOf(profile, going.commands.size());
+  if (const auto reason = WriteCommandScript(file, {script.text})) {
+    run.result.end_status.reset();
+    run.hints = NotWrittenLines(ScriptNotWritten(file, *reason));
+    return;
+  }
+  going.commands.push_back({"adb shell < " + file, GoingOnName(run)});
+  going.apps.push_back(script.apps);
+  going.runs.push_back(&run);
+}
+
 }  // namespace
 
 void GoOn(const CompileRequest& request, std::vector<PhoneRun>& runs) {
   platform::WriteLine(kCompiling);
-  std::vector<std::size_t> asked;
   std::vector<Environment> phones;
-  for (std::size_t i = 0; i < runs.size(); ++i) {
-    runs[i].hints.clear();
-    if (runs[i].Left().empty()) continue;
-    asked.push_back(i);
-    phones.push_back(runs[i].going_on);
+  for (PhoneRun& run : runs) {
+    run.hints.clear();
+    phones.push_back(GoingOnName(run));
   }
-  const std::vector<PackageListing> listings = AskPackageLists(phones);
-  const auto records = ReadRecords(phones);
-  std::vector<platform::CommandLine> commands;
-  std::vector<std::size_t> script_apps;  // of each command
-  std::vector<std::size_t> going;
-  for (std::size_t k = 0; k < asked.size(); ++k) {
-    PhoneRun& run = runs[asked[k]];
-    if (!listings[k].count) {
-      for (const AdbTrouble trouble : listings[k].troubles) run.hints.push_back(TroubleHint(trouble));
-      if (run.hints.empty()) run.hints.emplace_back(kReconnectAndRetry);
-      continue;
-    }
-    const std::vector<std::string> apps = AppsNow(request.profile, run, listings[k], records[k]);
-    const ContinueScript script = ContinueScriptFor(request.profile, apps);
-    run = {run.going_on, apps, false, NothingLeft(), {}, script.left_out, {}, {}};
-    if (script.apps == 0) continue;
-    const std::string file = ScriptFileOf(request.profile, commands.size());
-    if (const auto reason = WriteCommandScript(file, {script.text})) {
-      run.result.end_status.reset();
-      run.hints = NotWrittenLines(ScriptNotWritten(file, *reason));
-      continue;
-    }
-    commands.push_back({"adb shell < " + file, run.going_on});
-    script_apps.push_back(script.apps);
-    going.push_back(asked[k]);
-  }
-  if (commands.empty()) return;
-  std::vector<CompileResult> results = GoOnOnPhones(commands, script_apps);
+  GoingOn going;
+  AskPhonesOf(
+      runs,
+      phones,
+      [](const PhoneRun& run) { return !run.Left().empty(); },
+      AskAgain,
+      [&](PhoneRun& run, const PhoneAgain& again) { PrepareToGoOn(request.profile, run, again, going); });
+  if (going.commands.empty()) return;
+  std::vector<CompileResult> results = GoOnOnPhones(going.commands, going.apps);
   // The further phones' scripts served this run only: the folder keeps the
   // profile's one script file, as after a full compile.
-  for (std::size_t k = 1; k < commands.size(); ++k) platform::RemoveFile(ScriptFileOf(request.profile, k));
+  for (std::size_t k = 1; k < going.commands.size(); ++k) platform::RemoveFile(ScriptFileOf(request.profile, k));
   std::vector<Environment> environments;
-  environments.reserve(commands.size());
-  for (const platform::CommandLine& command : commands) environments.push_back(command.environment);
+  environments.reserve(going.commands.size());
+  for (const platform::CommandLine& command : going.commands) environments.push_back(command.environment);
   CheckRecords(request.profile.filter, environments, results);
-  for (std::size_t k = 0; k < going.size(); ++k) runs[going[k]].result = std::move(results[k]);
+  for (std::size_t k = 0; k < going.runs.size(); ++k) going.runs[k]->result = std::move(results[k]);
 }

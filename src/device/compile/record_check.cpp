@@ -1,5 +1,8 @@
 #include "record_check.h"
 
+#include "device/adb/ask_phones.h"
+#include "platform/platform.h"
+
 std::vector<std::optional<DexoptRecordReader>> ReadRecords(const std::vector<Environment>& phones) {
   std::vector<platform::CommandLine> commands;
   commands.reserve(phones.size());
@@ -21,19 +24,14 @@ std::vector<std::optional<DexoptRecordReader>> ReadRecords(const std::vector<Env
 
 void CheckRecords(std::string_view filter, const std::vector<Environment>& environments,
                   std::vector<CompileResult>& outcomes) {
-  std::vector<Environment> phones;
-  std::vector<std::size_t> checked;  // the outcome of each phone asked
-  for (std::size_t i = 0; i < outcomes.size(); ++i) {
-    if (!Succeeded(outcomes[i]) || outcomes[i].done_apps.empty()) continue;
-    phones.push_back(environments[i]);
-    checked.push_back(i);
-  }
-  if (phones.empty()) return;
-  const auto records = ReadRecords(phones);
-  for (std::size_t k = 0; k < phones.size(); ++k) {
-    if (!records[k]) continue;
-    CompileResult& outcome = outcomes[checked[k]];
-    outcome.not_compiled = AppsNotCompiled(*records[k], outcome.done_apps, filter);
-    outcome.filter = filter;
-  }
+  AskPhonesOf(
+      outcomes,
+      environments,
+      [](const CompileResult& outcome) { return Succeeded(outcome) && !outcome.done_apps.empty(); },
+      ReadRecords,
+      [&](CompileResult& outcome, const std::optional<DexoptRecordReader>& record) {
+        if (!record) return;
+        outcome.not_compiled = AppsNotCompiled(*record, outcome.done_apps, filter);
+        outcome.filter = filter;
+      });
 }

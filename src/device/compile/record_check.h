@@ -12,7 +12,7 @@
 
 #include "device/adb/adb_commands.h"
 #include "device/phone/dexopt_record.h"
-#include "device/screens/compile_result.h"
+#include "device/phone/phone_run.h"
 
 // Each phone's record, all phones at once, captured; nothing for a phone
 // whose record could not be read.

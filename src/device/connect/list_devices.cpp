@@ -6,6 +6,7 @@
 #include "console/console.h"
 #include "device/adb/adb_commands.h"
 #include "device/adb/capture.h"
+#include "device/adb/platform_facts.h"
 #include "device/screens/device_screens.h"
 
 namespace {
@@ -45,7 +46,7 @@ DeviceListing ShowDevices() {
   if (listing.status.not_started) {
     platform::WriteLine(InterpreterNotStarted(*listing.status.not_started));
   } else if (listing.status.command_missing) {
-    WriteAll(AdbMissingLines(platform::DescribeCommandSearch()));
+    WriteAll(AdbMissingLines(AdbSearchHere()));
   } else {
     for (const AdbTrouble trouble : ListingTroubles(listing)) platform::WriteLine(TroubleHint(trouble));
   }

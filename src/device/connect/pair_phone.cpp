@@ -11,6 +11,7 @@
 #include "console/answer.h"
 #include "console/console.h"
 #include "device/adb/capture.h"
+#include "device/adb/platform_facts.h"
 #include "device/device_actions.h"
 #include "device/phone/device_list.h"
 #include "device/phone/wireless_answers.h"
@@ -107,7 +108,7 @@ void ShowAdbWords(std::string words, std::string_view code) {
 // Why the command did not run at all, if it did not.
 std::optional<std::vector<std::string>> NotRun(const platform::CommandStatus& status) {
   if (status.not_started) return std::vector<std::string>{InterpreterNotStarted(*status.not_started)};
-  if (status.command_missing) return AdbMissingLines(platform::DescribeCommandSearch());
+  if (status.command_missing) return AdbMissingLines(AdbSearchHere());
   return std::nullopt;
 }
 
@@ -122,7 +123,7 @@ std::vector<std::string> PairFailureLines(const PairAnswer& answer) {
   switch (answer.kind) {
     case PairAnswer::kWrongCode: return {std::string(kWrongCode)};
     case PairAnswer::kUnreachable: return UnreachableLines(answer.why, kPairingAddressGone);
-    case PairAnswer::kNoPairCommand: return {NoPairCommand(platform::DescribeCommandSearch())};
+    case PairAnswer::kNoPairCommand: return {NoPairCommand(AdbSearchHere())};
     case PairAnswer::kPaired:
     case PairAnswer::kOther: break;
   }

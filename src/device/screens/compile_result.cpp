@@ -1,13 +1,8 @@
 #include "compile_result.h"
 
-#include <algorithm>
-
-#include "device/phone/apps_left.h"
 #include "device_screens.h"
 
 namespace {
-
-bool NoAppFailed(const CompileResult& result) { return result.failed_apps.empty() && result.unlisted_failures == 0; }
 
 // The status the failure line names: the phone's, when it reported one
 // that is not 0, else adb's (which is then the end marker's echo's).
@@ -15,16 +10,8 @@ int FailedStatus(const CompileResult& result) {
   return result.end_status.value_or(0) != 0 ? *result.end_status : result.status.exit_code;
 }
 
-// adb's own trouble with the phone (none, unauthorized, offline, several),
-// as opposed to another adb, which only explains a broken link.
-bool PhoneTroubleNamed(const CompileResult& result) {
-  return std::any_of(result.troubles.begin(), result.troubles.end(), [](AdbTrouble trouble) {
-    return trouble != AdbTrouble::kOtherAdb;
-  });
-}
-
-std::vector<std::string> FailedLines(const CompileResult& result, const platform::CommandSearch& search) {
-  const platform::CommandStatus& status = result.status;
+std::vector<std::string> FailedLines(const CompileResult& result, const AdbSearch& search) {
+  const AdbStatus& status = result.status;
   if (status.not_started) return {InterpreterNotStarted(*status.not_started)};
   if (NoAppFailed(result)) {
     if (status.command_missing) return AdbMissingLines(search);
@@ -45,19 +32,7 @@ std::vector<std::string> NotCompiledLines(const CompileResult& result) {
 
 }  // namespace
 
-CompileVerdict VerdictOf(const CompileResult& result) {
-  const platform::CommandStatus& status = result.status;
-  if (status.not_started || status.command_missing) return CompileVerdict::kFailed;
-  if (result.end_status) {
-    const bool succeeded = *result.end_status == 0 && status.exit_code == 0 && NoAppFailed(result);
-    if (!succeeded) return CompileVerdict::kFailed;
-    return result.not_compiled.empty() ? CompileVerdict::kSucceeded : CompileVerdict::kNotCompiled;
-  }
-  // adb's own trouble (no phone, unauthorized, offline) has its own next step.
-  return PhoneTroubleNamed(result) ? CompileVerdict::kFailed : CompileVerdict::kCutShort;
-}
-
-std::vector<std::string> FailureLines(const CompileResult& result, const platform::CommandSearch& search) {
+std::vector<std::string> FailureLines(const CompileResult& result, const AdbSearch& search) {
   std::vector<std::string> lines;
   switch (VerdictOf(result)) {
     case CompileVerdict::kSucceeded: return {};
@@ -70,19 +45,6 @@ std::vector<std::string> FailureLines(const CompileResult& result, const platfor
   // Another adb that killed the server is the likely cause of a cut too.
   for (const AdbTrouble trouble : result.troubles) lines.emplace_back(TroubleHint(trouble));
   return lines;
-}
-
-std::vector<std::string> AppsToGoOnWith(const CompileResult& result, const std::vector<std::string>& base) {
-  switch (VerdictOf(result)) {
-    case CompileVerdict::kSucceeded: return {};
-    case CompileVerdict::kCutShort:
-      return AppsLeftAfterCut(base, {result.done_apps, result.unfinished_app, result.failed_apps});
-    case CompileVerdict::kFailed:
-      if (result.unlisted_failures > 0) return {};
-      return {result.failed_apps.begin(), result.failed_apps.end()};
-    case CompileVerdict::kNotCompiled: return result.not_compiled;
-  }
-  return {};
 }
 
 std::string GoOnOfferFor(CompileVerdict verdict, std::size_t count) {

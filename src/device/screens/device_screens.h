@@ -9,10 +9,10 @@
 #include <string_view>
 #include <vector>
 
+#include "device/phone/adb_search.h"
 #include "device/phone/adb_trouble.h"
 #include "device/phone/compile_output.h"
 #include "device/phone/device_list.h"
-#include "platform/platform.h"
 
 inline constexpr std::string_view kCompiling = "编译中, 请耐心等待....";
 inline constexpr std::string_view kCompileDone = "编译完成!!";
@@ -27,7 +27,7 @@ inline std::string CompileFailed(int exit_code, bool explained_below) {
 // (Windows), adb.exe comes in the zip beside kestrova.exe: missing, the zip
 // was not unpacked whole, or Kestrova was started from inside it (archive
 // programs unpack only the file opened, into the temp folder).
-inline std::vector<std::string> AdbMissingLines(const platform::CommandSearch& search) {
+inline std::vector<std::string> AdbMissingLines(const AdbSearch& search) {
   if (!search.working_folder_first) return {"未找到 adb, 请安装 Android SDK Platform-Tools 并将其所在目录加入 PATH."};
   const std::string next_step =
       "请先解压 zip 中的全部文件, 再在解压出的文件夹中 (与 adb.exe 同一文件夹) 启动 kestrova.exe.";

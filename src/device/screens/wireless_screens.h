@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "console/answer.h"
+#include "device/phone/adb_search.h"
 #include "device/phone/wireless_answers.h"
-#include "platform/platform.h"
 
 // The letter that takes wireless debugging, wherever it is offered.
 inline constexpr char kPairLetter = 'W';
@@ -79,7 +79,7 @@ inline std::vector<std::string> UnreachableLines(Unreachable why, std::string_vi
 
 // An adb without `adb pair`: the one in the zip has it; elsewhere a newer one
 // is needed.
-inline std::string NoPairCommand(const platform::CommandSearch& search) {
+inline std::string NoPairCommand(const AdbSearch& search) {
   const std::string_view next_step = search.working_folder_first
                                          ? "请使用 zip 中自带的 adb, 在 adb.exe 所在的文件夹中启动 kestrova.exe."
                                          : "请安装 Android SDK Platform-Tools 33 或更高版本, 放在 PATH 的最前面.";

@@ -1,0 +1,32 @@
+#pragma once
+
+// The screen that ends a compile choice (2 or 3): how each phone's run
+// ended, the phones adb could not use, and one next step offered at most.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "console/answer.h"
+#include "device/phone/adb_search.h"
+#include "device/phone/device_list.h"
+#include "device/phone/phone_run.h"
+
+struct ResultScreen {
+  // Every run succeeded: the completion screen, on a clear console, with the
+  // chime when the sound is on. Else the lines go below the phones' own
+  // output, left on the screen.
+  bool completed = false;
+  std::vector<std::string> lines;
+  // Above "按 Enter 键以继续.": going on when apps are known left; else
+  // wireless debugging where adb had no phone it could use; else undoing a
+  // compile on one phone that left it short of space (undoing would defeat
+  // going on); else none.
+  std::optional<Offer> offer;
+};
+
+// `rows`: the phones of "all phones", in list order, a run each; empty for
+// one phone. `unusable`: the phones adb could not use, named below.
+// `search`: where a missing adb was looked for.
+ResultScreen ResultScreenOf(const std::vector<PhoneRun>& runs, const std::vector<DeviceRow>& rows,
+                            const std::vector<DeviceRow>& unusable, const AdbSearch& search);
