@@ -12,12 +12,6 @@ void WriteAll(const std::vector<std::string>& lines) {
   for (const std::string& line : lines) platform::WriteLine(line);
 }
 
-void WriteAfterABlankLine(const std::vector<std::string>& block) {
-  if (block.empty()) return;
-  platform::WriteLine("");
-  WriteAll(block);
-}
-
 std::string ReadAnswer() {
   std::optional<std::string> line = platform::ReadLine();
   if (!line) platform::EndProgram();

@@ -13,9 +13,6 @@
 
 void WriteLines(std::initializer_list<std::string_view> lines);
 void WriteAll(const std::vector<std::string>& lines);
-// A block of lines below others, set apart by a blank line; nothing when empty.
-void WriteAfterABlankLine(const std::vector<std::string>& block);
-
 // The user's next line. When input has ended there is nobody left to
 // answer, so the program ends cleanly instead (platform::EndProgram).
 std::string ReadAnswer();
