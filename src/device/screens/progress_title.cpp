@@ -55,12 +55,15 @@ std::string EachPhone(const std::vector<PhoneProgress>& phones) {
   return counts;
 }
 
-std::string Elapsed(std::chrono::seconds elapsed) {
+std::string Elapsed(std::chrono::seconds elapsed) { return "  已用 " + MinutesAndSeconds(elapsed); }
+
+}  // namespace
+
+std::string MinutesAndSeconds(std::chrono::seconds elapsed) {
   const auto seconds = std::max<std::chrono::seconds::rep>(0, elapsed.count());
-  return "  已用 " + std::to_string(seconds / 60) + " 分 " + std::to_string(seconds % 60) + " 秒";
+  return std::to_string(seconds / 60) + " 分 " + std::to_string(seconds % 60) + " 秒";
 }
 
-// Columns on the screen: a character beyond ASCII (a Chinese one) takes two.
 std::size_t Columns(std::string_view text) {
   return std::accumulate(text.begin(), text.end(), std::size_t{0}, [](std::size_t columns, char byte) {
     const auto code = static_cast<unsigned char>(byte);
@@ -68,8 +71,6 @@ std::size_t Columns(std::string_view text) {
     return (code & 0xC0) == 0xC0 ? columns + 2 : columns;  // a lead byte; continuations take none
   });
 }
-
-}  // namespace
 
 std::string ProgressTitle(std::string_view program_title, const std::vector<PhoneProgress>& phones,
                           std::chrono::seconds elapsed, std::size_t columns, std::optional<BatteryShown> battery) {

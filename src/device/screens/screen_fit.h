@@ -1,0 +1,31 @@
+#pragma once
+
+// Screens that fit the console: long lists cut to the rows there are, and
+// lines that wrap without leaving a word or a full stop alone on a row.
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The width of the classic console, and of the narrowest window a screen
+// must keep readable in.
+inline constexpr std::size_t kNarrowColumns = 80;
+
+// The rows `line` takes in a console `columns` wide. A wide character that
+// would cross the edge starts the next row, as consoles wrap one; a line
+// that fills its last row to the edge takes one more, as the classic
+// console moves to the next row at the edge before the line end moves again.
+std::size_t RowsOf(std::string_view line, std::size_t columns);
+
+// The line fits in one row, or its last row holds more than a lone word, a
+// full stop or a closing bracket: blanks trimmed, a blank inside it or more
+// than two characters beyond ASCII.
+bool WrapsCleanly(std::string_view line, std::size_t columns = kNarrowColumns);
+
+// `lines` (a list, one app a line) cut to `rows` rows of a console `columns`
+// wide: the first ones that fit, and last "… 另有 N 个", indented as the list,
+// for the N left out and the `more` apps known beyond the list. All of them
+// when they fit (with that line only for `more`).
+std::vector<std::string> FitLines(const std::vector<std::string>& lines, std::size_t rows, std::size_t columns,
+                                  std::size_t more = 0);

@@ -1,0 +1,76 @@
+// Choice 1's verdict below adb's list: the phones ready to compile, and
+// today's hints for the rest.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "device/phone/device_list.h"
+#include "device/screens/connection_verdict.h"
+#include "device/screens/screen_fit.h"
+
+namespace {
+
+const std::string kNotAllowed =
+    "设备未授权, 请解锁手机屏幕, 在手机上弹出的 \"允许 USB 调试吗?\" 对话框中点 \"允许\", 然后再试一次.";
+const std::string kOfflineHint = "设备离线, 请拔下 USB 线再重新插上, 然后再试一次.";
+const std::string kNoPhone =
+    "未检测到设备, 请用能传输数据的 USB 线 (不是仅能充电的线) 连接手机, 并在开发者选项中启用 USB 调试 (方法见主菜单 "
+    "4).";
+const std::string kOtherAdbHint =
+    "检测到其他 adb 程序在争用连接 (常见于手机助手), 请关闭所有手机助手类程序, 然后再试一次.";
+
+struct VerdictCase {
+  const char* name;
+  std::vector<DeviceRow> rows;
+  std::vector<AdbTrouble> adb_troubles;
+  std::vector<std::string> lines;
+};
+
+class ConnectionVerdictTest : public ::testing::TestWithParam<VerdictCase> {};
+
+TEST_P(ConnectionVerdictTest, SaysWhatIsReady) {
+  const VerdictCase& c = GetParam();
+  const std::vector<std::string> lines = ConnectionVerdict({true, c.rows}, c.adb_troubles);
+  EXPECT_EQ(lines, c.lines);
+  // Only the ready line is new; the hints are today's, whatever their wrap.
+  if (!lines.empty() && lines.front().starts_with("已连接")) {
+    EXPECT_TRUE(WrapsCleanly(lines.front())) << lines.front();
+  }
+}
+
+const DeviceRow kReady{"R58M123", "device", "SM_G973F"};
+const DeviceRow kReady2{"emulator-5554", "device", "sdk_phone"};
+const DeviceRow kUnauthorized{"ZY22", "unauthorized", ""};
+const DeviceRow kOffline{"192.168.1.5:41234", "offline", ""};
+const DeviceRow kRecovery{"ABC", "recovery", ""};
+
+INSTANTIATE_TEST_SUITE_P(
+    Lists, ConnectionVerdictTest,
+    ::testing::Values(
+        VerdictCase{"OneReady", {kReady}, {}, {"已连接 1 台手机, 可以编译."}},
+        VerdictCase{
+            "TwoReady", {kReady, kReady2}, {}, {"已连接 2 台手机, 可以编译 (选择 2 或 3 后, 可以选其中一台或全部)."}},
+        VerdictCase{
+            "OneReadyBesideOneNotAllowed", {kUnauthorized, kReady}, {}, {"已连接 1 台手机, 可以编译.", kNotAllowed}},
+        VerdictCase{"OnlyNotAllowed", {kUnauthorized}, {}, {kNotAllowed}},
+        VerdictCase{"OnlyOffline", {kOffline}, {}, {kOfflineHint}},
+        // Today names the first phone in trouble only.
+        VerdictCase{"OfflineBeforeNotAllowed", {kOffline, kUnauthorized}, {}, {kOfflineHint}},
+        // A state with no hint today gets none here either.
+        VerdictCase{"InRecovery", {kRecovery}, {}, {}}, VerdictCase{"NothingListed", {}, {}, {kNoPhone}},
+        VerdictCase{"AnotherAdbBesideAReadyPhone",
+                    {kReady},
+                    {AdbTrouble::kOtherAdb},
+                    {"已连接 1 台手机, 可以编译.", kOtherAdbHint}},
+        // adb's own words and the list say the same: once.
+        VerdictCase{"NamedByAdbAndTheList", {kUnauthorized}, {AdbTrouble::kUnauthorized}, {kNotAllowed}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ConnectionVerdictTest, NoListNoVerdict) {
+  // adb printed no header (it did not run as expected): nothing of ours.
+  EXPECT_TRUE(ConnectionVerdict({false, {}}, {}).empty());
+}
+
+}  // namespace
