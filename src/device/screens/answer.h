@@ -3,6 +3,7 @@
 // What the user typed in answer to a prompt: blanks around it do not count,
 // anything else does, exactly (a tab or a stray byte is part of the answer).
 
+#include <string>
 #include <string_view>
 
 inline std::string_view TrimBlanks(std::string_view line) {
@@ -10,3 +11,9 @@ inline std::string_view TrimBlanks(std::string_view line) {
   if (first == std::string_view::npos) return {};
   return line.substr(first, line.find_last_not_of(' ') - first + 1);
 }
+
+// Chinese input methods often type the full-width forms of digits, letters
+// and punctuation ("１２３４５６", "192.168.1.5：37123") and the ideographic
+// space: on Kestrova's own questions they mean their ASCII forms. Every
+// other byte is kept as typed, so what a question refuses stays refused.
+std::string AsHalfWidth(std::string_view line);
