@@ -12,10 +12,17 @@ inline std::string_view TrimBlanks(std::string_view line) {
   return line.substr(first, line.find_last_not_of(' ') - first + 1);
 }
 
+// Chinese input methods often type the full-width forms of digits, letters
+// and punctuation ("１２３４５６", "192.168.1.5：37123") and the ideographic
+// space: on Kestrova's own questions they mean their ASCII forms. Every
+// other byte is kept as typed, so what a question refuses stays refused.
+std::string AsHalfWidth(std::string_view line);
+
 // Whether the user typed `letter` (an upper-case ASCII letter) alone, in
 // either case. Any other byte is itself, whatever the locale.
 inline bool TypedLetter(std::string_view line, char letter) {
-  const std::string_view answer = TrimBlanks(line);
+  const std::string typed = AsHalfWidth(line);
+  const std::string_view answer = TrimBlanks(typed);
   return answer.size() == 1 && (answer.front() == letter || answer.front() == letter - 'A' + 'a');
 }
 

@@ -34,7 +34,14 @@ INSTANTIATE_TEST_SUITE_P(
                       AnswerCase{"1 2", DeviceAnswer::kInvalid, 0}, AnswerCase{"\t", DeviceAnswer::kInvalid, 0},
                       AnswerCase{"2\r", DeviceAnswer::kInvalid, 0}, AnswerCase{"AA", DeviceAnswer::kInvalid, 0},
                       AnswerCase{"all", DeviceAnswer::kInvalid, 0},
-                      AnswerCase{"\xEF\xBC\xA1", DeviceAnswer::kInvalid, 0},  // full-width A
+                      AnswerCase{"\xEF\xBC\xA1", DeviceAnswer::kAll, 0},    // full-width A
+                      AnswerCase{"\xEF\xBD\x81", DeviceAnswer::kAll, 0},    // full-width a
+                      AnswerCase{"\xEF\xBC\x92", DeviceAnswer::kPhone, 1},  // full-width 2
+                      AnswerCase{"\xE3\x80\x80"
+                                 "1",
+                                 DeviceAnswer::kPhone,
+                                 0},                                          // after an ideographic space
+                      AnswerCase{"\xEF\xBC\x95", DeviceAnswer::kInvalid, 0},  // full-width 5 of 3
                       AnswerCase{"18446744073709551617", DeviceAnswer::kInvalid, 0}));
 
 }  // namespace

@@ -57,10 +57,28 @@ INSTANTIATE_TEST_SUITE_P(
         Refused("Dollar", "$(reboot):5555"), Refused("Backquote", "`reboot`:5555"),
         Refused("Newline", "192.168.1.5:5555\nreboot"), Refused("CarriageReturn", "192.168.1.5:5555\r"),
         Refused("Nul", std::string("192.168.1.5:5555\0x", 18)),
-        Refused("FullWidthDigits", "\xef\xbc\x91\xef\xbc\x99\xef\xbc\x92.168.1.5:5555"),
-        Refused("FullWidthColon",
-                "192.168.1.5\xef\xbc\x9a"
-                "5555"),
+        // Chinese input methods type full-width forms: read as their ASCII ones.
+        Taken("FullWidthDigits", "\xef\xbc\x91\xef\xbc\x99\xef\xbc\x92.168.1.5:5555", "192.168.1.5:5555"),
+        Taken("FullWidthColon",
+              "192.168.1.5\xef\xbc\x9a"
+              "37123",
+              "192.168.1.5:37123"),
+        Taken("FullWidthFullStops",
+              "192\xef\xbc\x8e"
+              "168\xef\xbc\x8e"
+              "1\xef\xbc\x8e"
+              "5:5555",
+              "192.168.1.5:5555"),
+        Taken("IdeographicSpaceAround",
+              "\xe3\x80\x80"
+              "192.168.1.5:5555\xe3\x80\x80",
+              "192.168.1.5:5555"),
+        Refused("FullWidthAmpersand",
+                "192.168.1.5:5555\xef\xbc\x86"
+                "calc"),
+        Refused("IdeographicFullStop",
+                "192\xe3\x80\x82"
+                "168.1.5:5555"),
         Refused("VeryLong", std::string(100000, '1') + ".0.0.1:5555"),
         Refused("VeryLongPort", "192.168.1.5:" + std::string(100000, '5'))),
     [](const auto& info) { return std::string(info.param.name); });
@@ -88,7 +106,12 @@ INSTANTIATE_TEST_SUITE_P(
                       CodeCase{"Tab", "482915\t", std::nullopt},
                       CodeCase{"FullWidthDigits",
                                "\xef\xbc\x94\xef\xbc\x98\xef\xbc\x92\xef\xbc\x99\xef\xbc\x91\xef\xbc\x95",
-                               std::nullopt},
+                               "482915"},
+                      CodeCase{"IdeographicSpaceAround",
+                               "\xe3\x80\x80"
+                               "482915\xe3\x80\x80",
+                               "482915"},
+                      CodeCase{"FullWidthSemicolon", "482915\xef\xbc\x9breboot", std::nullopt},
                       CodeCase{"ArabicIndicDigits", "\xd9\xa4\xd9\xa8\xd9\xa2\xd9\xa9\xd9\xa1\xd9\xa5", std::nullopt},
                       CodeCase{"VeryLong", std::string(100000, '4'), std::nullopt}),
     [](const auto& info) { return std::string(info.param.name); });

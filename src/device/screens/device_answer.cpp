@@ -5,7 +5,8 @@
 #include "console/answer.h"
 
 DeviceAnswer ParseDeviceAnswer(std::string_view line, std::size_t phone_count) {
-  const std::string_view answer = TrimBlanks(line);
+  const std::string typed = AsHalfWidth(line);
+  const std::string_view answer = TrimBlanks(typed);
   if (answer.empty()) return {DeviceAnswer::kBack};
   if (TypedLetter(answer, kAllPhonesLetter)) return {DeviceAnswer::kAll};
   for (std::size_t i = 0; i < phone_count; ++i) {

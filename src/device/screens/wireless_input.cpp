@@ -69,7 +69,8 @@ bool IsHost(std::string_view host) {
 }  // namespace
 
 std::optional<std::string> ReadWirelessAddress(std::string_view line) {
-  const std::string_view address = TrimBlanks(line);
+  const std::string typed = AsHalfWidth(line);
+  const std::string_view address = TrimBlanks(typed);
   const std::size_t colon = address.rfind(':');
   if (colon == std::string_view::npos) return std::nullopt;
   if (!IsHost(address.substr(0, colon)) || !IsNumberUpTo(address.substr(colon + 1), 5, 65535)) return std::nullopt;
@@ -78,7 +79,8 @@ std::optional<std::string> ReadWirelessAddress(std::string_view line) {
 }
 
 std::optional<std::string> ReadPairingCode(std::string_view line) {
-  const std::string_view code = TrimBlanks(line);
+  const std::string typed = AsHalfWidth(line);
+  const std::string_view code = TrimBlanks(typed);
   if (code.size() != 6 || !AllDigits(code)) return std::nullopt;
   return std::string(code);
 }

@@ -11,9 +11,11 @@
 // "HOST:PORT" with HOST an IPv4 address in dotted decimal (four parts of
 // 0 to 255, none with a leading zero) or an IPv6 address in brackets
 // ("[fe80::1c2d:3e4f]:37123", no zone), and PORT from 1 to 65535 without a
-// leading zero. Blanks around the answer do not count. Returns the address
-// as typed, or nothing for anything else.
+// leading zero. Blanks around the answer do not count, and full-width
+// forms are read as their ASCII ones (answer.h). Returns the address in
+// ASCII, or nothing for anything else.
 std::optional<std::string> ReadWirelessAddress(std::string_view line);
 
-// Exactly six ASCII digits, blanks around them aside.
+// Exactly six digits, blanks around them aside; full-width digits count as
+// their ASCII forms.
 std::optional<std::string> ReadPairingCode(std::string_view line);

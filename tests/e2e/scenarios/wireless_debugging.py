@@ -170,16 +170,36 @@ def each_answer_of_adb_connect_gets_its_next_step(ws):
     back_to_menu(term)
 
 
+# Chinese input methods type full-width forms: the address and the code as
+# the phone shows them, typed so, pair and connect as their ASCII forms.
+@scenario
+def full_width_address_and_code_pair_and_connect(ws):
+    full_width = str.maketrans("0123456789.:", "\uff10\uff11\uff12\uff13\uff14\uff15\uff16\uff17\uff18\uff19\uff0e\uff1a")
+    term = ws.start(Phone(pair_code=CODE), NO_PHONE)
+    term.expect_screen(TITLE + menu("ON"))
+    open_pairing(term)
+    typed_address = "\u3000" + PAIRING_ADDRESS.translate(full_width)
+    term.send_line(typed_address)
+    term.expect_screen(code_asked(term, typed_address), "the code asked")
+    term.send_line(CODE.translate(full_width))
+    term.expect_screen(paired_screen(), "paired, the connect address asked")
+    term.send_line(CONNECT_ADDRESS.translate(full_width))
+    term.expect_screen(connected_screen(), "connected, the phone listed by its address")
+    back_to_menu(term)
+    check_equal(ws.adb_calls(), ["devices -l", f"pair {PAIRING_ADDRESS} {CODE}", f"connect {CONNECT_ADDRESS}",
+                                 "devices -l"], "adb calls: the ASCII forms")
+
+
 # Answers that are no address, or no code: none may reach a command line.
 HOSTILE_ADDRESSES = [
     "192.168.1.5:37123; echo pwned", "192.168.1.5:37123 & calc", "192.168.1.5:37123|calc", "\"192.168.1.5:37123\"",
     "'192.168.1.5:37123'", "%COMSPEC%:37123", "192.168.1.5:37^123", "$(echo pwned):37123", "`echo pwned`:37123",
     "192.168.1.5:37123 > out", "192.168.1.5 :37123", "192.168.1.5", "192.168.1.256:37123", "192.168.01.5:37123",
-    "192.168.1.5:65536", "192.168.1.5:0", "localhost:37123", "[fe80::1%eth0]:37123", "\uff11\uff19\uff12.168.1.5:37123",
+    "192.168.1.5:65536", "192.168.1.5:0", "localhost:37123", "[fe80::1%eth0]:37123", "192.168.1.5:37123\uff1b echo pwned",
     "\t192.168.1.5:37123", "1" * 5000 + ".1.1.1:37123",
 ]
 HOSTILE_CODES = ["48291", "4829150", "482 915", "482915; echo pwned", "482915&calc", "|482915", "\"482915\"", "%PATH%",
-                 "48^915", "\uff14\uff18\uff12\uff19\uff11\uff15", "4" * 5000]
+                 "48^915", "\uff14\uff18\uff12\uff19\uff11\uff15\uff06calc", "4" * 5000]
 
 
 @scenario
