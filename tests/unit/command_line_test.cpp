@@ -5,11 +5,15 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #ifndef _WIN32
 #include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 #endif
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/command_word.h"
@@ -166,21 +170,66 @@ TEST(RunCommandLinesTest, CommandGetsNoDescriptorButItsStandardStreams) {
 #endif
 
 #ifndef _WIN32
+// Whether the process runs still: neither gone nor ended and left unreaped
+// (a container's first process may never reap what it inherits).
+bool StillRuns(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+  const std::size_t name_end = text.rfind(')');
+  return name_end != std::string::npos && name_end + 2 < text.size() && text[name_end + 2] != 'Z';
+}
+
 // A question that must not hold anything up: once its time is up, the
-// command is ended and what it said so far is kept.
+// command is ended and what it said so far is kept, without waiting for
+// what it left behind to let go of its output.
 TEST(RunCommandLinesTimeLimitTest, EndsACommandWhoseTimeIsUp) {
   std::string said;
-  const auto statuses =
-      platform::RunCommandLines({{"echo early; sleep 60; echo late", {}, std::chrono::milliseconds(300)},
-                                 {"echo quick", {}, std::chrono::milliseconds(30000)}},
-                                [&](std::size_t index, platform::Stream, std::string_view bytes) {
-                                  if (index == 0) said.append(bytes);
-                                });
+  std::string left_behind;
+  const auto statuses = platform::RunCommandLines(
+      {{"echo early; sleep 60 & echo $! >&2; wait; echo late", {}, std::chrono::milliseconds(300)},
+       {"echo quick", {}, std::chrono::milliseconds(30000)}},
+      [&](std::size_t index, platform::Stream stream, std::string_view bytes) {
+        if (index == 0) (stream == platform::Stream::kOutput ? said : left_behind).append(bytes);
+      });
+  const pid_t sleeper = static_cast<pid_t>(std::atoi(left_behind.c_str()));
+  ASSERT_GT(sleeper, 0);
+  EXPECT_TRUE(StillRuns(sleeper)) << "the left-behind process had ended: its output was waited for";
+  kill(sleeper, SIGKILL);
   EXPECT_TRUE(statuses[0].timed_out);
   EXPECT_NE(statuses[0].exit_code, 0);
   EXPECT_EQ(said, "early\n");
   EXPECT_FALSE(statuses[1].timed_out);
   EXPECT_EQ(statuses[1].exit_code, 0);
+}
+
+// Many commands at once, each ending or writing while the others wait: every
+// chunk reaches its own command and stream, whatever ended before it, and
+// the last command is read to its end as the first.
+TEST(RunCommandLinesTest, EachCommandIsReadToItsEndWhileOthersComeAndGo) {
+  struct Case {
+    const char* line;
+    const char* output;
+    const char* errors;
+  };
+  const std::vector<Case> cases = {
+      {"exit 0", "", ""},
+      {"echo a1; sleep 0.2; echo a2 >&2; sleep 0.2; echo a3", "a1\na3\n", "a2\n"},
+      {"echo b1 >&2", "", "b1\n"},
+      {"sleep 0.1; echo c1; sleep 0.3; echo c2", "c1\nc2\n", ""},
+      {"echo d1; (sleep 0.3; echo late) & exit 2", "d1\n", ""},
+      {"sleep 0.5; echo e1; echo e2 >&2", "e1\n", "e2\n"},
+  };
+  std::vector<platform::CommandLine> commands;
+  for (const Case& each : cases) commands.push_back({each.line, {}});
+  std::vector<std::pair<std::string, std::string>> got(cases.size());
+  platform::RunCommandLines(commands, [&](std::size_t index, platform::Stream stream, std::string_view bytes) {
+    ASSERT_LT(index, got.size());
+    (stream == platform::Stream::kOutput ? got[index].first : got[index].second).append(bytes);
+  });
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    EXPECT_EQ(got[i].first, cases[i].output) << cases[i].line;
+    EXPECT_EQ(got[i].second, cases[i].errors) << cases[i].line;
+  }
 }
 #endif
 
