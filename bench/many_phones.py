@@ -6,7 +6,7 @@ never a test.
 
 STAND_IN_DIR holds the stand-in adb of the tests (build/release/tests/
 fake-adb-bin, built with -DKESTROVA_TESTS=ON), here as 1, 32 and 128 ready
-phones of 40 apps each, every phone writing a line every few milliseconds:
+phones of 40 apps each, every phone writing a line every 20 ms:
 choice 2, then A (all phones at once) where there are several. Once the
 result waits for Enter, the CPU time of Kestrova's own process (all its
 threads, none of the processes it started: they are adb's cost, not ours)
@@ -26,9 +26,11 @@ import time
 
 PHONE_COUNTS = (1, 32, 128)
 APPS = 40
-# Between two lines of a phone: the phones' lines come one by one, as from
-# real phones, each a wake-up of its own.
-LINE_GAP_MS = 5
+# Between two lines of a phone. Started one after another, the phones drift
+# apart over this gap, so their lines come one by one, as from real phones,
+# mostly a wake-up each (at 5 ms, lines of many phones come together and a
+# wake-up's cost is shared among them).
+LINE_GAP_MS = 20
 PRESS_ENTER = "按 Enter 键以继续.".encode()
 DONE = "编译完成!!".encode()
 MENU_END = b"( 1 / 2 / 3 / 4 / 5 )"
