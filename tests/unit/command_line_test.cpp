@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -144,6 +145,61 @@ TEST(RunCommandLinesTest, NotFoundStatusOfACommandThatRanIsNotMissing) {
   EXPECT_FALSE(statuses.front().command_missing);
 }
 
+// The stand-in adb, quoted for the interpreter.
+std::string FakeAdb() {
+  std::string path = FAKE_ADB;
+#ifdef _WIN32
+  std::replace(path.begin(), path.end(), '/', '\\');
+#endif
+  return "\"" + path + "\"";
+}
+
+using Outputs = std::vector<std::pair<std::string, std::string>>;  // output and errors of each command
+
+Outputs RunAll(const std::vector<platform::CommandLine>& commands, std::vector<platform::CommandStatus>& statuses) {
+  Outputs got(commands.size());
+  statuses =
+      platform::RunCommandLines(commands, [&](std::size_t index, platform::Stream stream, std::string_view bytes) {
+        ASSERT_LT(index, got.size());
+        (stream == platform::Stream::kOutput ? got[index].first : got[index].second).append(bytes);
+      });
+  return got;
+}
+
+// Phones listed at their own pace, at once: while some wait, others write,
+// end, or end and leave behind what holds their output open. Each is read
+// as it is when it runs alone, to its end, on its own streams, however many
+// ended before it.
+TEST(RunCommandLinesTest, EachCommandReadsAsAloneWhileOthersComeAndGo) {
+  using Environment = std::vector<std::pair<std::string, std::string>>;
+  const std::string phones = "device,Pixel_7,FAKE0001;device,,FAKE0002;unauthorized,,FAKE0003";
+  const std::vector<Environment> cases = {
+      {{"FAKE_ADB_ERROR", "error: no devices/emulators found"}, {"FAKE_ADB_EXIT", "1"}},
+      {{"FAKE_ADB_DELAY_MS", "40"}, {"FAKE_ADB_PHONES", phones}},
+      {{"FAKE_ADB_NOTE", "* daemon started successfully"}},
+      {{"FAKE_ADB_DELAY_MS", "20"}, {"FAKE_ADB_LEAVE_BEHIND_MS", "1000"}},
+      {{"FAKE_ADB_DELAY_MS", "70"}, {"FAKE_ADB_NOTE", "adb server version (41) doesn't match"}, {"FAKE_ADB_EXIT", "3"}},
+      {{"FAKE_ADB_DELAY_MS", "10"}, {"FAKE_ADB_PHONES", phones}},
+  };
+  std::vector<platform::CommandLine> commands;
+  Outputs alone;
+  std::vector<platform::CommandStatus> alone_statuses;
+  for (const Environment& environment : cases) {
+    commands.push_back({FakeAdb() + " devices -l", environment});
+    std::vector<platform::CommandStatus> status;
+    alone.push_back(RunAll({commands.back()}, status).front());
+    alone_statuses.push_back(status.front());
+  }
+  std::vector<platform::CommandStatus> statuses;
+  const Outputs together = RunAll(commands, statuses);
+  ASSERT_EQ(statuses.size(), cases.size());
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    EXPECT_FALSE(alone[i].first.empty() && alone[i].second.empty()) << "command " << i << " said nothing alone";
+    EXPECT_EQ(together[i], alone[i]) << "command " << i;
+    EXPECT_EQ(statuses[i].exit_code, alone_statuses[i].exit_code) << "command " << i;
+  }
+}
+
 #ifndef _WIN32
 // A process the command leaves behind holds its output open; the command
 // has ended all the same, and what it wrote before is all there.
@@ -200,36 +256,6 @@ TEST(RunCommandLinesTimeLimitTest, EndsACommandWhoseTimeIsUp) {
   EXPECT_EQ(said, "early\n");
   EXPECT_FALSE(statuses[1].timed_out);
   EXPECT_EQ(statuses[1].exit_code, 0);
-}
-
-// Many commands at once, each ending or writing while the others wait: every
-// chunk reaches its own command and stream, whatever ended before it, and
-// the last command is read to its end as the first.
-TEST(RunCommandLinesTest, EachCommandIsReadToItsEndWhileOthersComeAndGo) {
-  struct Case {
-    const char* line;
-    const char* output;
-    const char* errors;
-  };
-  const std::vector<Case> cases = {
-      {"exit 0", "", ""},
-      {"echo a1; sleep 0.2; echo a2 >&2; sleep 0.2; echo a3", "a1\na3\n", "a2\n"},
-      {"echo b1 >&2", "", "b1\n"},
-      {"sleep 0.1; echo c1; sleep 0.3; echo c2", "c1\nc2\n", ""},
-      {"echo d1; (sleep 0.3; echo late) & exit 2", "d1\n", ""},
-      {"sleep 0.5; echo e1; echo e2 >&2", "e1\n", "e2\n"},
-  };
-  std::vector<platform::CommandLine> commands;
-  for (const Case& each : cases) commands.push_back({each.line, {}});
-  std::vector<std::pair<std::string, std::string>> got(cases.size());
-  platform::RunCommandLines(commands, [&](std::size_t index, platform::Stream stream, std::string_view bytes) {
-    ASSERT_LT(index, got.size());
-    (stream == platform::Stream::kOutput ? got[index].first : got[index].second).append(bytes);
-  });
-  for (std::size_t i = 0; i < cases.size(); ++i) {
-    EXPECT_EQ(got[i].first, cases[i].output) << cases[i].line;
-    EXPECT_EQ(got[i].second, cases[i].errors) << cases[i].line;
-  }
 }
 #endif
 
