@@ -385,6 +385,7 @@ void ReadUntilEnded(std::vector<RunningCommand>& commands, const OutputSink& sin
   PipeReading reading(commands, set);
   reading.Run(sink);
 }
+
 }  // namespace
 
 // Any folder a POSIX shell can be started in is one it can run commands in.
