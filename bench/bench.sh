@@ -22,6 +22,10 @@
 #     writes straight to the terminal and through a bare pipe reader
 #     (bench/pass_through.py; needs the tests' stand-in adb, built with
 #     -DKESTROVA_TESTS=ON);
+#   - what each phone costs Kestrova itself (its own CPU, not adb's) when 1,
+#     32 and 128 phones of 40 apps compile at once (bench/many_phones.py;
+#     the same stand-in adb): the cost of one phone should not grow with the
+#     phones beside it;
 #   - what confirming a compile from the phone's record adds after a success:
 #     300 apps' record read in pipe-sized chunks and judged
 #     (bench/dexopt_record.cpp, also built with -DKESTROVA_TESTS=ON).
@@ -203,9 +207,11 @@ BEGIN {
 if [ -x "$STAND_IN_DIR/adb" ]; then
   python3 "$REPO/bench/pass_through.py" "$KESTROVA" "$STAND_IN_DIR" ||
     echo "(the pass-through figures did not finish)"
+  python3 "$REPO/bench/many_phones.py" "$KESTROVA" "$STAND_IN_DIR" ||
+    echo "(the many-phones figures did not finish)"
 else
   echo
-  echo "No stand-in adb at $STAND_IN_DIR (configure with -DKESTROVA_TESTS=ON): no pass-through figures."
+  echo "No stand-in adb at $STAND_IN_DIR (configure with -DKESTROVA_TESTS=ON): no pass-through or many-phones figures."
 fi
 
 # --- confirming a compile from the phone's record -------------------------

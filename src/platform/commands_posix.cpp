@@ -2,17 +2,19 @@
 // interpreter, its output read through pipes.
 
 #include <fcntl.h>
-#include <poll.h>
 #include <spawn.h>
+#include <sys/epoll.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <utility>
@@ -103,32 +105,29 @@ CommandStatus WaitForExit(pid_t pid, const std::string& line) {
   return {exit_code, exit_code == kShellCommandNotFound && !ShellFinds(FirstWord(line)), std::nullopt};
 }
 
-// The reading end of a pipe that a child writes its output or errors to.
-struct OpenPipe {
-  int fd;
-  std::size_t index;
-  Stream stream;
-};
-
 using Clock = std::chrono::steady_clock;
 
 // What a command has written before it ended is read for this long after;
 // a process it left behind may hold the pipe open for much longer.
 constexpr auto kDrainTime = std::chrono::milliseconds(200);
 
-// One command of RunCommandLines: its process and a descriptor that polls
-// readable once the process has ended.
+// One command of RunCommandLines: its process, the reading ends of the pipes
+// it writes its output and errors to (-1 once closed), and a descriptor that
+// polls readable once the process has ended.
 struct RunningCommand {
   ChildProcess child;
+  std::array<int, 2> pipes{-1, -1};  // by Stream
   int ended_fd = -1;
   std::optional<Clock::time_point> drain_until;  // set once it has ended
   std::optional<Clock::time_point> deadline;     // its time limit, if it has one
   bool timed_out = false;
 };
 
-// Starts one command with its stdout and stderr on new pipes, whose reading
-// ends are added to `pipes`. Standard input stays the program's own.
-RunningCommand StartWithPipes(const CommandLine& command, std::size_t index, std::vector<OpenPipe>& pipes) {
+int& PipeOf(RunningCommand& command, Stream stream) { return command.pipes[stream == Stream::kErrors ? 1 : 0]; }
+
+// Starts one command with its stdout and stderr on new pipes. Standard input
+// stays the program's own.
+RunningCommand StartWithPipes(const CommandLine& command) {
   const auto not_started = [](int error) {
     RunningCommand running;
     running.child = {-1, std::strerror(error)};
@@ -159,8 +158,7 @@ RunningCommand StartWithPipes(const CommandLine& command, std::size_t index, std
     close(errors[0]);
     return running;
   }
-  pipes.push_back({output[0], index, Stream::kOutput});
-  pipes.push_back({errors[0], index, Stream::kErrors});
+  running.pipes = {output[0], errors[0]};
   // Without one (a kernel before Linux 5.3), the command ends with its pipes.
   // (glibc's pidfd_open is declared without C linkage in C++.)
   running.ended_fd = static_cast<int>(syscall(SYS_pidfd_open, running.child.pid, 0));
@@ -168,94 +166,224 @@ RunningCommand StartWithPipes(const CommandLine& command, std::size_t index, std
   return running;
 }
 
-void ClosePipe(std::vector<OpenPipe>& pipes, std::size_t at) {
-  close(pipes[at].fd);
-  pipes.erase(pipes.begin() + static_cast<std::ptrdiff_t>(at));
+// What a descriptor in the poll set stands for: a command's output, its
+// errors, or its end.
+enum class Watched : std::uint64_t { kOutput, kErrors, kEnded };
+
+struct WatchedFd {
+  std::size_t index;
+  Watched what;
+};
+
+std::uint64_t Key(WatchedFd watched) { return 3 * watched.index + static_cast<std::uint64_t>(watched.what); }
+WatchedFd FromKey(std::uint64_t key) { return {key / 3, static_cast<Watched>(key % 3)}; }
+
+// Chunks of several commands that come at the same wake-up are handed on in
+// one order, whatever order the kernel lists them in: the ends first, then
+// the pipes from the last command's back, errors before output.
+bool ComesFirst(WatchedFd a, WatchedFd b) {
+  const bool a_ended = a.what == Watched::kEnded;
+  if (a_ended != (b.what == Watched::kEnded)) return a_ended;
+  if (a_ended) return a.index < b.index;
+  return Key(a) > Key(b);
 }
 
-// Closes the pipes of commands whose drain time is over; how long poll may
-// wait for the next one's (-1: no command is draining).
-int CloseDrainedPipes(const std::vector<RunningCommand>& commands, std::vector<OpenPipe>& pipes) {
-  const Clock::time_point now = Clock::now();
-  int wait = -1;
-  for (std::size_t i = pipes.size(); i-- > 0;) {
-    const auto& until = commands[pipes[i].index].drain_until;
-    if (!until) continue;
-    if (*until <= now) {
-      ClosePipe(pipes, i);
-      continue;
-    }
-    const auto left = std::chrono::ceil<std::chrono::milliseconds>(*until - now).count();
-    wait = wait < 0 ? static_cast<int>(left) : std::min(wait, static_cast<int>(left));
+// The commands' descriptors in one poll set that lasts from their start to
+// the end of their reading: a wake-up costs the descriptors that are ready,
+// not all that are open, however many phones compile at once.
+class PollSet {
+ public:
+  PollSet() : fd_(epoll_create1(EPOLL_CLOEXEC)) {}
+  ~PollSet() {
+    if (fd_ >= 0) close(fd_);
   }
-  return wait;
+  PollSet(const PollSet&) = delete;
+  PollSet& operator=(const PollSet&) = delete;
+
+  // False when the set could not take it.
+  bool Add(int fd, WatchedFd watched) {
+    epoll_event event{};
+    event.events = EPOLLIN;
+    event.data.u64 = Key(watched);
+    if (epoll_ctl(fd_, EPOLL_CTL_ADD, fd, &event) != 0) return false;
+    ++size_;
+    return true;
+  }
+  // Takes `fd` out of the set and closes it.
+  void Close(int fd) {
+    epoll_ctl(fd_, EPOLL_CTL_DEL, fd, nullptr);
+    close(fd);
+    --size_;
+  }
+
+  // The descriptors ready within `wait_ms` (-1: no limit), in ComesFirst's
+  // order; nothing when the wait was interrupted or failed (`failed` then
+  // tells which).
+  const std::vector<WatchedFd>& Wait(int wait_ms, bool& failed) {
+    events_.resize(std::max<std::size_t>(size_, 1));
+    ready_.clear();
+    const int count = epoll_wait(fd_, events_.data(), static_cast<int>(events_.size()), wait_ms);
+    failed = count < 0 && errno != EINTR;
+    for (int i = 0; i < count; ++i) ready_.push_back(FromKey(events_[static_cast<std::size_t>(i)].data.u64));
+    std::sort(ready_.begin(), ready_.end(), ComesFirst);
+    return ready_;
+  }
+
+ private:
+  int fd_;
+  std::size_t size_ = 0;
+  std::vector<epoll_event> events_;
+  std::vector<WatchedFd> ready_;
+};
+
+// How long poll may wait: the sooner of two waits (-1: none).
+int SoonerWait(int a, int b) { return a < 0 || b < 0 ? std::max(a, b) : std::min(a, b); }
+
+int MillisecondsUntil(Clock::time_point when, Clock::time_point now) {
+  return static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(when - now).count());
 }
 
-// Ends the commands whose time is up, as if they had ended kDrainTime ago;
-// how long poll may wait for the next one's time to be up (-1: none).
-int EndOverdueCommands(std::vector<RunningCommand>& commands) {
-  const Clock::time_point now = Clock::now();
-  int wait = -1;
-  for (RunningCommand& command : commands) {
-    if (!command.deadline || command.drain_until) continue;
-    if (*command.deadline <= now) {
+// Reads the commands' pipes until every pipe has ended: its writers have all
+// exited, or its command ended kDrainTime ago. Only the commands that ended
+// or have a time limit are looked at between wake-ups.
+class PipeReading {
+ public:
+  PipeReading(std::vector<RunningCommand>& commands, PollSet& set) : commands_(commands), set_(set) {
+    for (std::size_t i = 0; i < commands_.size(); ++i) Watch(i);
+  }
+
+  // Hands each chunk to `sink` as it arrives.
+  void Run(const OutputSink& sink) {
+    std::vector<char> chunk(65536);
+    while (open_pipes_ > 0) {
+      // In this order: a command whose time is up has its pipes closed now.
+      const int overdue_wait = EndOverdueCommands();
+      const int wait = SoonerWait(overdue_wait, CloseDrainedPipes());
+      if (open_pipes_ == 0) break;
+      bool failed = false;
+      const std::vector<WatchedFd>& ready = set_.Wait(wait, failed);
+      if (failed) break;  // nothing left to wait with; the children are still waited for
+      for (const WatchedFd watched : ready) {
+        if (watched.what == Watched::kEnded) {
+          Ended(watched.index, Clock::now() + kDrainTime);
+        } else {
+          Read(watched, chunk, sink);
+        }
+      }
+    }
+  }
+
+  // Closes what is still open.
+  ~PipeReading() {
+    for (RunningCommand& command : commands_) {
+      for (int& pipe : command.pipes) {
+        if (pipe >= 0) close(std::exchange(pipe, -1));
+      }
+      if (command.ended_fd >= 0) close(std::exchange(command.ended_fd, -1));
+    }
+  }
+  PipeReading(const PipeReading&) = delete;
+  PipeReading& operator=(const PipeReading&) = delete;
+
+ private:
+  void Watch(std::size_t index) {
+    RunningCommand& command = commands_[index];
+    for (const Stream stream : {Stream::kOutput, Stream::kErrors}) {
+      int& pipe = PipeOf(command, stream);
+      const Watched what = stream == Stream::kErrors ? Watched::kErrors : Watched::kOutput;
+      if (pipe < 0) continue;
+      if (set_.Add(pipe, {index, what})) {
+        ++open_pipes_;
+      } else {
+        close(std::exchange(pipe, -1));
+      }
+    }
+    // Not in the set: the command ends with its pipes.
+    if (command.ended_fd >= 0 && !set_.Add(command.ended_fd, {index, Watched::kEnded})) {
+      close(std::exchange(command.ended_fd, -1));
+    }
+    if (command.deadline) timed_.push_back(index);
+  }
+
+  void Read(WatchedFd watched, std::vector<char>& chunk, const OutputSink& sink) {
+    const Stream stream = watched.what == Watched::kErrors ? Stream::kErrors : Stream::kOutput;
+    int& pipe = PipeOf(commands_[watched.index], stream);
+    const ssize_t got = read(pipe, chunk.data(), chunk.size());
+    if (got < 0 && errno == EINTR) return;
+    if (got > 0) {
+      sink(watched.index, stream, std::string_view(chunk.data(), static_cast<std::size_t>(got)));
+      return;
+    }
+    ClosePipe(pipe);
+  }
+
+  void ClosePipe(int& pipe) {
+    set_.Close(std::exchange(pipe, -1));
+    --open_pipes_;
+  }
+
+  // The command's process has ended: its pipes are read until `drain_until`.
+  void Ended(std::size_t index, Clock::time_point drain_until) {
+    RunningCommand& command = commands_[index];
+    if (command.ended_fd >= 0) set_.Close(std::exchange(command.ended_fd, -1));
+    command.drain_until = drain_until;
+    draining_.push_back(index);
+  }
+
+  // Closes the pipes of commands whose drain time is over; how long poll may
+  // wait for the next one's (-1: no command is draining).
+  int CloseDrainedPipes() {
+    const Clock::time_point now = Clock::now();
+    int wait = -1;
+    std::erase_if(draining_, [&](std::size_t index) {
+      RunningCommand& command = commands_[index];
+      if (command.pipes[0] < 0 && command.pipes[1] < 0) return true;
+      if (*command.drain_until > now) {
+        wait = SoonerWait(wait, MillisecondsUntil(*command.drain_until, now));
+        return false;
+      }
+      for (int& pipe : command.pipes) {
+        if (pipe >= 0) ClosePipe(pipe);
+      }
+      return true;
+    });
+    return wait;
+  }
+
+  // Ends the commands whose time is up, as if they had ended kDrainTime ago;
+  // how long poll may wait for the next one's time to be up (-1: none).
+  int EndOverdueCommands() {
+    const Clock::time_point now = Clock::now();
+    int wait = -1;
+    std::erase_if(timed_, [&](std::size_t index) {
+      RunningCommand& command = commands_[index];
+      if (command.drain_until) return true;
+      if (*command.deadline > now) {
+        wait = SoonerWait(wait, MillisecondsUntil(*command.deadline, now));
+        return false;
+      }
       kill(command.child.pid, SIGKILL);
       command.timed_out = true;
-      if (command.ended_fd >= 0) close(std::exchange(command.ended_fd, -1));
-      command.drain_until = now;
-      continue;
-    }
-    const auto left = std::chrono::ceil<std::chrono::milliseconds>(*command.deadline - now).count();
-    wait = wait < 0 ? static_cast<int>(left) : std::min(wait, static_cast<int>(left));
+      Ended(index, now);
+      return true;
+    });
+    return wait;
   }
-  return wait;
-}
 
-// Hands each chunk to `sink` as it arrives, until every pipe has ended: its
-// writers have all exited, or its command ended kDrainTime ago.
-void ReadUntilEnded(std::vector<RunningCommand>& commands, std::vector<OpenPipe>& pipes, const OutputSink& sink) {
-  std::vector<char> chunk(65536);
-  std::vector<pollfd> waiting;
-  std::vector<std::size_t> watched;  // the commands whose ends are polled, after the pipes
-  while (!pipes.empty()) {
-    const int overdue_wait = EndOverdueCommands(commands);
-    const int drain_wait = CloseDrainedPipes(commands, pipes);
-    const int wait =
-        overdue_wait < 0 || drain_wait < 0 ? std::max(overdue_wait, drain_wait) : std::min(overdue_wait, drain_wait);
-    if (pipes.empty()) break;
-    waiting.clear();
-    watched.clear();
-    for (const OpenPipe& pipe : pipes) waiting.push_back({pipe.fd, POLLIN, 0});
-    for (std::size_t i = 0; i < commands.size(); ++i) {
-      if (commands[i].ended_fd < 0) continue;
-      waiting.push_back({commands[i].ended_fd, POLLIN, 0});
-      watched.push_back(i);
-    }
-    if (poll(waiting.data(), waiting.size(), wait) < 0) {
-      if (errno == EINTR) continue;
-      break;  // nothing left to wait with; the children are still waited for
-    }
-    for (std::size_t w = 0; w < watched.size(); ++w) {
-      if (waiting[pipes.size() + w].revents == 0) continue;
-      RunningCommand& command = commands[watched[w]];
-      close(std::exchange(command.ended_fd, -1));
-      command.drain_until = Clock::now() + kDrainTime;
-    }
-    for (std::size_t i = pipes.size(); i-- > 0;) {
-      if (waiting[i].revents == 0) continue;
-      const ssize_t got = read(pipes[i].fd, chunk.data(), chunk.size());
-      if (got < 0 && errno == EINTR) continue;
-      if (got > 0) {
-        sink(pipes[i].index, pipes[i].stream, std::string_view(chunk.data(), static_cast<std::size_t>(got)));
-        continue;
-      }
-      ClosePipe(pipes, i);
-    }
-  }
-  for (const OpenPipe& pipe : pipes) close(pipe.fd);
-  for (RunningCommand& command : commands) {
-    if (command.ended_fd >= 0) close(std::exchange(command.ended_fd, -1));
-  }
+  std::vector<RunningCommand>& commands_;
+  PollSet& set_;
+  std::size_t open_pipes_ = 0;
+  std::vector<std::size_t> timed_;     // commands with a time limit, not yet ended
+  std::vector<std::size_t> draining_;  // ended commands, their pipes read a while more
+};
+
+// Hands each chunk to `sink` as it arrives, until every pipe has ended.
+void ReadUntilEnded(std::vector<RunningCommand>& commands, const OutputSink& sink) {
+  // Without a set (no descriptor left for it), the pipes are closed
+  // unread; the children are still waited for.
+  PollSet set;
+  PipeReading reading(commands, set);
+  reading.Run(sink);
 }
 
 }  // namespace
@@ -271,11 +399,9 @@ std::vector<CommandStatus> RunCommandLines(const std::vector<CommandLine>& comma
 
 std::vector<CommandStatus> RunCapturedCommands(const std::vector<CommandLine>& commands, const OutputSink& sink) {
   std::vector<RunningCommand> running;
-  std::vector<OpenPipe> pipes;
-  for (std::size_t index = 0; index < commands.size(); ++index) {
-    running.push_back(StartWithPipes(commands[index], index, pipes));
-  }
-  ReadUntilEnded(running, pipes, sink);
+  running.reserve(commands.size());
+  for (const CommandLine& command : commands) running.push_back(StartWithPipes(command));
+  ReadUntilEnded(running, sink);
   std::vector<CommandStatus> statuses;
   statuses.reserve(running.size());
   for (std::size_t index = 0; index < running.size(); ++index) {

@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cwchar>
 #include <memory>
@@ -337,6 +338,15 @@ struct RunningCommand {
   HANDLE job = nullptr;
   ULONGLONG deadline = 0;  // 0: no time limit
   bool timed_out = false;
+  std::array<PipeReader*, 2> readers{};  // its output's and errors', once reading
+};
+
+// The commands looked at between wake-ups, so that a wake-up costs the
+// command it is for, not every phone's: those whose time limit is not up
+// yet, and those that ended whose pipes are still read for a while.
+struct CommandsToWatch {
+  std::vector<std::size_t> timed;
+  std::vector<std::size_t> draining;
 };
 
 void CALLBACK PostCommandEnded(void* context, BOOLEAN /*timed_out*/) {
@@ -406,6 +416,7 @@ void StartWithPipes(const CommandLine& command, std::size_t index, RunningComman
       if ((*reader)->pipe != INVALID_HANDLE_VALUE) CloseHandle((*reader)->pipe);
       continue;
     }
+    running.readers[reader == &output ? 0 : 1] = reader->get();
     readers.push_back(std::move(*reader));
   }
 }
@@ -422,46 +433,56 @@ void ClosePipe(PipeReader& reader) {
   reader.pipe = INVALID_HANDLE_VALUE;
 }
 
+// A read of the command's that goes on: its pipe open, not cancelled.
+bool StillReading(const PipeReader* reader) {
+  return reader != nullptr && reader->pipe != INVALID_HANDLE_VALUE && !reader->cancelled;
+}
+
 // Once a command's drain time is over, its pipes' reads are cancelled; each
 // read's completion still arrives and closes its pipe. How long until the
 // next command's drain time is over.
-DWORD CancelDrainedReads(const std::vector<RunningCommand>& commands,
-                         std::vector<std::unique_ptr<PipeReader>>& readers) {
+DWORD CancelDrainedReads(const std::vector<RunningCommand>& commands, std::vector<std::size_t>& draining) {
   const ULONGLONG now = GetTickCount64();
   DWORD wait = INFINITE;
-  for (auto& reader : readers) {
-    if (reader->pipe == INVALID_HANDLE_VALUE || reader->cancelled) continue;
-    const ULONGLONG until = commands[reader->index].drain_until;
-    if (until == 0) continue;
-    if (until <= now) {
+  std::erase_if(draining, [&](std::size_t index) {
+    const RunningCommand& command = commands[index];
+    if (!std::any_of(command.readers.begin(), command.readers.end(), StillReading)) return true;
+    if (command.drain_until > now) {
+      wait = std::min(wait, static_cast<DWORD>(command.drain_until - now));
+      return false;
+    }
+    for (PipeReader* const reader : command.readers) {
+      if (!StillReading(reader)) continue;
       reader->cancelled = true;
       CancelIoEx(reader->pipe, &reader->overlapped);
-    } else {
-      wait = std::min(wait, static_cast<DWORD>(until - now));
     }
-  }
+    return true;
+  });
   return wait;
 }
 
 // Ends the commands whose time is up: their reads are cancelled next, as
 // after a drain time. How long until the next one's time is up.
-DWORD EndOverdueCommands(std::vector<RunningCommand>& commands) {
+DWORD EndOverdueCommands(std::vector<RunningCommand>& commands, CommandsToWatch& watch) {
   const ULONGLONG now = GetTickCount64();
   DWORD wait = INFINITE;
-  for (RunningCommand& command : commands) {
-    if (command.deadline == 0 || command.drain_until != 0) continue;
-    if (command.deadline <= now) {
-      if (command.job != nullptr) {
-        TerminateJobObject(command.job, 1);
-      } else {
-        TerminateProcess(command.process, 1);
-      }
-      command.drain_until = now;
-      command.timed_out = true;
-      continue;
+  std::erase_if(watch.timed, [&](std::size_t index) {
+    RunningCommand& command = commands[index];
+    if (command.drain_until != 0) return true;
+    if (command.deadline > now) {
+      wait = std::min(wait, static_cast<DWORD>(command.deadline - now));
+      return false;
     }
-    wait = std::min(wait, static_cast<DWORD>(command.deadline - now));
-  }
+    if (command.job != nullptr) {
+      TerminateJobObject(command.job, 1);
+    } else {
+      TerminateProcess(command.process, 1);
+    }
+    command.drain_until = now;
+    command.timed_out = true;
+    watch.draining.push_back(index);
+    return true;
+  });
   return wait;
 }
 
@@ -477,9 +498,14 @@ void ReadUntilEnded(HANDLE port, std::vector<RunningCommand>& commands,
       ClosePipe(*reader);
     }
   }
+  CommandsToWatch watch;
+  for (std::size_t i = 0; i < commands.size(); ++i) {
+    if (commands[i].deadline != 0) watch.timed.push_back(i);
+  }
   while (open > 0) {
-    const DWORD overdue_wait = EndOverdueCommands(commands);
-    const DWORD wait = std::min(overdue_wait, CancelDrainedReads(commands, readers));
+    // In this order: a command whose time is up has its reads cancelled now.
+    const DWORD overdue_wait = EndOverdueCommands(commands, watch);
+    const DWORD wait = std::min(overdue_wait, CancelDrainedReads(commands, watch.draining));
     DWORD got = 0;
     ULONG_PTR key = 0;
     OVERLAPPED* done = nullptr;
@@ -489,7 +515,9 @@ void ReadUntilEnded(HANDLE port, std::vector<RunningCommand>& commands,
       break;  // the port itself failed
     }
     if (key == kCommandEnded) {
-      reinterpret_cast<RunningCommand*>(done)->drain_until = GetTickCount64() + kDrainMs;
+      auto* const command = reinterpret_cast<RunningCommand*>(done);
+      command->drain_until = GetTickCount64() + kDrainMs;
+      watch.draining.push_back(static_cast<std::size_t>(command - commands.data()));
       continue;
     }
     auto& reader = *reinterpret_cast<PipeReader*>(done);

@@ -4,12 +4,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #ifndef _WIN32
 #include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 #endif
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/platform.h"
@@ -83,6 +88,61 @@ TEST(RunCommandLinesTest, NotFoundStatusOfACommandThatRanIsNotMissing) {
   EXPECT_FALSE(statuses.front().command_missing);
 }
 
+// The stand-in adb, quoted for the interpreter.
+std::string FakeAdb() {
+  std::string path = FAKE_ADB;
+#ifdef _WIN32
+  std::replace(path.begin(), path.end(), '/', '\\');
+#endif
+  return "\"" + path + "\"";
+}
+
+using Outputs = std::vector<std::pair<std::string, std::string>>;  // output and errors of each command
+
+Outputs RunAll(const std::vector<platform::CommandLine>& commands, std::vector<platform::CommandStatus>& statuses) {
+  Outputs got(commands.size());
+  statuses =
+      platform::RunCommandLines(commands, [&](std::size_t index, platform::Stream stream, std::string_view bytes) {
+        ASSERT_LT(index, got.size());
+        (stream == platform::Stream::kOutput ? got[index].first : got[index].second).append(bytes);
+      });
+  return got;
+}
+
+// Phones listed at their own pace, at once: while some wait, others write,
+// end, or end and leave behind what holds their output open. Each is read
+// as it is when it runs alone, to its end, on its own streams, however many
+// ended before it.
+TEST(RunCommandLinesTest, EachCommandReadsAsAloneWhileOthersComeAndGo) {
+  using Environment = std::vector<std::pair<std::string, std::string>>;
+  const std::string phones = "device,Pixel_7,FAKE0001;device,,FAKE0002;unauthorized,,FAKE0003";
+  const std::vector<Environment> cases = {
+      {{"FAKE_ADB_ERROR", "error: no devices/emulators found"}, {"FAKE_ADB_EXIT", "1"}},
+      {{"FAKE_ADB_DELAY_MS", "40"}, {"FAKE_ADB_PHONES", phones}},
+      {{"FAKE_ADB_NOTE", "* daemon started successfully"}},
+      {{"FAKE_ADB_DELAY_MS", "20"}, {"FAKE_ADB_LEAVE_BEHIND_MS", "1000"}},
+      {{"FAKE_ADB_DELAY_MS", "70"}, {"FAKE_ADB_NOTE", "adb server version (41) doesn't match"}, {"FAKE_ADB_EXIT", "3"}},
+      {{"FAKE_ADB_DELAY_MS", "10"}, {"FAKE_ADB_PHONES", phones}},
+  };
+  std::vector<platform::CommandLine> commands;
+  Outputs alone;
+  std::vector<platform::CommandStatus> alone_statuses;
+  for (const Environment& environment : cases) {
+    commands.push_back({FakeAdb() + " devices -l", environment});
+    std::vector<platform::CommandStatus> status;
+    alone.push_back(RunAll({commands.back()}, status).front());
+    alone_statuses.push_back(status.front());
+  }
+  std::vector<platform::CommandStatus> statuses;
+  const Outputs together = RunAll(commands, statuses);
+  ASSERT_EQ(statuses.size(), cases.size());
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    EXPECT_FALSE(alone[i].first.empty() && alone[i].second.empty()) << "command " << i << " said nothing alone";
+    EXPECT_EQ(together[i], alone[i]) << "command " << i;
+    EXPECT_EQ(statuses[i].exit_code, alone_statuses[i].exit_code) << "command " << i;
+  }
+}
+
 #ifndef _WIN32
 // A process the command leaves behind holds its output open; the command
 // has ended all the same, and what it wrote before is all there.
@@ -109,16 +169,31 @@ TEST(RunCommandLinesTest, CommandGetsNoDescriptorButItsStandardStreams) {
 #endif
 
 #ifndef _WIN32
+// Whether the process runs still: neither gone nor ended and left unreaped
+// (a container's first process may never reap what it inherits).
+bool StillRuns(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+  const std::size_t name_end = text.rfind(')');
+  return name_end != std::string::npos && name_end + 2 < text.size() && text[name_end + 2] != 'Z';
+}
+
 // A question that must not hold anything up: once its time is up, the
-// command is ended and what it said so far is kept.
+// command is ended and what it said so far is kept, without waiting for
+// what it left behind to let go of its output.
 TEST(RunCommandLinesTimeLimitTest, EndsACommandWhoseTimeIsUp) {
   std::string said;
-  const auto statuses =
-      platform::RunCommandLines({{"echo early; sleep 60; echo late", {}, std::chrono::milliseconds(300)},
-                                 {"echo quick", {}, std::chrono::milliseconds(30000)}},
-                                [&](std::size_t index, platform::Stream, std::string_view bytes) {
-                                  if (index == 0) said.append(bytes);
-                                });
+  std::string left_behind;
+  const auto statuses = platform::RunCommandLines(
+      {{"echo early; sleep 60 & echo $! >&2; wait; echo late", {}, std::chrono::milliseconds(300)},
+       {"echo quick", {}, std::chrono::milliseconds(30000)}},
+      [&](std::size_t index, platform::Stream stream, std::string_view bytes) {
+        if (index == 0) (stream == platform::Stream::kOutput ? said : left_behind).append(bytes);
+      });
+  const pid_t sleeper = static_cast<pid_t>(std::atoi(left_behind.c_str()));
+  ASSERT_GT(sleeper, 0);
+  EXPECT_TRUE(StillRuns(sleeper)) << "the left-behind process had ended: its output was waited for";
+  kill(sleeper, SIGKILL);
   EXPECT_TRUE(statuses[0].timed_out);
   EXPECT_NE(statuses[0].exit_code, 0);
   EXPECT_EQ(said, "early\n");
