@@ -78,7 +78,7 @@ void RunMenuLoop() {
     const std::optional<std::string> line = platform::ReadLine();
     if (!line) return;
     switch (ParseChoice(*line)) {
-      case Choice::kCheckConnection: CheckConnection(ShowInvalidChoice); break;
+      case Choice::kCheckConnection: CheckConnection(ShowInvalidChoice, kWindowTitle); break;
       case Choice::kCompileEverything: Compile(kEverythingProfile, NotificationSound); break;
       case Choice::kCompileSpeed: Compile(kSpeedProfile, NotificationSound); break;
       case Choice::kHelp: ShowHelpPage(); break;

@@ -14,8 +14,9 @@
 
 // Menu choice 1: lists the attached devices. With none listed, it offers
 // wireless debugging (PairPhone), whose invalid answers get the menu's own
-// screen for that (`ShowInvalidChoice`).
-void CheckConnection(const std::function<void()>& ShowInvalidChoice);
+// screen for that (`ShowInvalidChoice`); with one phone ready, timing how
+// fast its apps start, the window title `program_title` again afterwards.
+void CheckConnection(const std::function<void()>& ShowInvalidChoice, std::string_view program_title);
 
 // Wireless debugging, offered where no phone is usable: the steps on the
 // phone, `adb pair` with the address and code the user types, then

@@ -14,6 +14,7 @@
 #include "device/adb/console.h"
 #include "device/connect/choose_phone.h"
 #include "device/device_actions.h"
+#include "device/launch/launch_action.h"
 #include "device/screens/device_screens.h"
 #include "device/screens/health_screens.h"
 #include "device/screens/wireless_screens.h"
@@ -144,7 +145,8 @@ std::optional<char> ShowResult(const CompileRequest& request, const std::vector<
   } else {
     ShowCompileFailed(results, LeftOut(unusable, columns));
   }
-  const std::optional<Offer> offer = OfferFor(runs);
+  std::optional<Offer> offer = OfferFor(runs);
+  if (!offer && all_succeeded && rows.empty()) offer = StartTimesOffer(runs.front().going_on);
   if (!PressEnterOrTake(offer)) return std::nullopt;
   return offer->letter;
 }
@@ -184,6 +186,7 @@ void ShowAndGoOn(const CompileRequest& request, const std::vector<DeviceRow>& ro
     }
     if (taken == 'W') PairPhone(request.ShowInvalidChoice);
     if (taken == 'U') Undo(request, runs.front());
+    if (taken == 'T') TimeAppStarts(runs.front().going_on, StartMoment::kAfterCompile, request.program_title);
     return;
   }
 }

@@ -5,17 +5,25 @@
 
 #include "device/adb/console.h"
 #include "device/device_actions.h"
+#include "device/launch/launch_action.h"
 #include "device/screens/device_screens.h"
 #include "device/screens/wireless_screens.h"
 #include "list_devices.h"
 
-void CheckConnection(const std::function<void()>& ShowInvalidChoice) {
+void CheckConnection(const std::function<void()>& ShowInvalidChoice, std::string_view program_title) {
   if (RefusedInThisFolder()) return;
   platform::ClearScreen();
   const DeviceListing listing = ShowDevices();
   platform::WriteLine("");
   const bool none_listed = listing.list.listed && listing.list.rows.empty();
-  const std::optional<Offer> offer =
+  std::optional<Offer> offer =
       none_listed ? std::optional<Offer>(Offer{std::string(kWirelessOffer), 'W'}) : std::nullopt;
-  if (PressEnterOrTake(offer)) PairPhone(ShowInvalidChoice);
+  const std::optional<Environment> phone = OnePhoneReady(listing.list);
+  if (!offer && phone) offer = StartTimesOffer(*phone);
+  if (!PressEnterOrTake(offer)) return;
+  if (offer->letter == 'T') {
+    TimeAppStarts(*phone, StartMoment::kChecking, program_title);
+    return;
+  }
+  PairPhone(ShowInvalidChoice);
 }
