@@ -21,7 +21,7 @@ from checks import TITLE_PACE, Scenarios, check, check_equal, report, runner_arg
 from texts import (  # noqa: E402
     ADB_MISSING, ASK_CONNECT_ADDRESS, ASK_PAIRING_CODE, COMPILE_DONE, COMPILING, CONNECTED, CONNECT_STEPS,
     EVERYTHING_SCRIPT, HEALTH_QUERY, HINT_NO_DEVICE, HINT_OFFLINE, HINT_UNAUTHORIZED, NO_ANSWER, NO_PAIR_ON_PATH,
-    PAIRING_ADDRESS_GONE, PAIR_AGAIN_OFFER, PRESS_ENTER, RESET_SCRIPT, SPEED_SCRIPT, TITLE, UNDONE, WINDOW_TITLE,
+    PAIRING_ADDRESS_GONE, PAIR_AGAIN_OFFER, PRESS_ENTER, RESET_SCRIPT, SPEED_SCRIPT, START_TIMES_OFFER, TITLE, UNDONE, WINDOW_TITLE,
     WIRELESS_OFFER, WRONG_CODE, all_phones_done, all_phones_failed, apps_failed, apps_not_compiled,
     compile_cut_short, compile_failed, compile_failed_with_hint, connecting, cut_short_lines, device_list_screen,
     done_short_of_space, failed_apps_lines, go_on_offer, health_warning, lines, low_battery, low_space, menu,
@@ -73,8 +73,10 @@ def device_list(screen):
 
 
 def check_device_list(term, rows, hint=None):
-    """Choice 1's list; with no phone listed, wireless debugging offered under it."""
-    offer = [] if rows else [WIRELESS_OFFER]
+    """Choice 1's list; with no phone listed, wireless debugging offered under
+    it; with one ready, timing its apps."""
+    ready = [row for row in rows if row.split()[1] == "device"]
+    offer = [WIRELESS_OFFER] if not rows else [START_TIMES_OFFER] if len(ready) == 1 else []
     term.send_line("1")
     term.wait_for(lambda: term.screen().endswith(lines("", *offer, PRESS_ENTER)), "the device list")
     check_equal(device_list(term.screen()),

@@ -12,9 +12,9 @@ from texts import (
     CONNECT_STEPS, EVERYTHING_SCRIPT, FAKE_COMPILE_OUTPUT, FAKE_DEVICES, FAKE_PACKAGES, HEALTH_QUERY, HELP_PAGE,
     HINT_MORE_THAN_ONE, HINT_NO_DEVICE, HINT_OFFLINE, HINT_OTHER_ADB, HINT_UNAUTHORIZED, INVALID_CHOICE,
     NOT_TRUSTED, NO_ANSWER, NO_PAIR_IN_ZIP, NO_PAIR_ON_PATH, PAIRING_ADDRESS_GONE, PAIR_AGAIN_OFFER, PRESS_ENTER,
-    RECORD_QUERY, RESET_SCRIPT, SETTINGS_OFF, SETTINGS_ON, SPACE_QUERY, SPEED_SCRIPT, TITLE, UNDONE, WINDOW_TITLE,
-    WIRELESS_OFFER, WRONG_CODE, all_phones_done, all_phones_failed, apps_failed, apps_not_compiled, compile_calls,
-    compile_cut_short, compile_done_beside, compile_failed, compile_failed_with_hint, compiled_calls, connecting,
+    RECORD_QUERY, RESET_SCRIPT, SETTINGS_OFF, SETTINGS_ON, SPACE_QUERY, SPEED_SCRIPT, START_TIMES_OFFER, TITLE, UNDONE,
+    WINDOW_TITLE, WIRELESS_OFFER, WRONG_CODE, all_phones_done, all_phones_failed, apps_failed, apps_not_compiled,
+    compile_calls, compile_cut_short, compile_done_beside, compile_failed, compile_failed_with_hint, compiled_calls, connecting,
     cut_short_lines, device_list_screen, done_short_of_space, failed_apps_lines, fake_device_rows, fake_phones,
     go_on_offer, health_warning, lines, low_battery, low_space, menu, no_usable_phone, not_compiled_lines, pairing,
     pairing_screen, progress_count, progress_counts, script_not_written, settings_not_saved, space_too_low,
@@ -162,7 +162,7 @@ def connection_check_leaves_device_list_on_screen(ws):
     term = ws.start()
     term.expect_screen(TITLE + menu("ON"))
     term.send_line("1")
-    term.expect_screen(FAKE_DEVICES + lines("", PRESS_ENTER), "the device list")
+    term.expect_screen(FAKE_DEVICES + lines("", START_TIMES_OFFER, PRESS_ENTER), "the device list")
     check_equal(ws.adb_calls(), ["devices -l"], "adb calls")
     back_to_menu(term)
 
@@ -284,7 +284,7 @@ def adb_passing_on_the_not_found_status_is_not_called_missing(ws):
         term = ws.start(FAKE_ADB_EXIT=str(status))
         term.expect_screen(TITLE + menu("ON"))
         term.send_line("1")
-        term.expect_screen(FAKE_DEVICES + lines("", PRESS_ENTER), f"the device list after status {status}")
+        term.expect_screen(FAKE_DEVICES + lines("", START_TIMES_OFFER, PRESS_ENTER), f"the device list after status {status}")
         back_to_menu(term)
         term.send_line("2")
         term.expect_screen(COMPILING + FAKE_COMPILE_OUTPUT + compile_failed(status), f"the failure with status {status}")
@@ -302,7 +302,7 @@ def command_ends_when_adb_ends_not_what_it_left_behind(ws):
     term.expect_screen(TITLE + menu("ON"))
     started = time.monotonic()
     term.send_line("1")
-    term.expect_screen(FAKE_DEVICES + lines("", PRESS_ENTER), "the device list")
+    term.expect_screen(FAKE_DEVICES + lines("", START_TIMES_OFFER, PRESS_ENTER), "the device list")
     back_to_menu(term)
     term.send_line("2")
     term.expect_screen(COMPILE_DONE, "the completion screen")
@@ -665,7 +665,7 @@ GOING_ON = {
         {**env, **failing("com.android.phone"), "FAKE_ADB_NOT_FOUND": "com.android.phone"}, first,
         apps_failed("com.android.phone"),
         [(["com.android.phone"], going_on(("com.android.phone", NOT_FOUND)),
-          lines("", "编译完成!!", "", "1 个应用已不在手机上, 未编译.", PRESS_ENTER))])
+          lines("", "编译完成!!", "", "1 个应用已不在手机上, 未编译.", START_TIMES_OFFER, PRESS_ENTER))])
        for form, env, first in [("android7_13", {}, pm_lines(["com.android.phone"])),
                                 ("android14", ART, art_lines(["com.android.phone"]))]},
     # A success the record contradicts: R compiles the apps it named, and the
@@ -1319,7 +1319,8 @@ def another_adb_server_gets_its_hint(ws):
         term.expect_screen(TITLE + menu("ON"))
         on_screen = lines(*adb_says) if term.shows_stderr else b""
         term.send_line("1")
-        term.expect_screen(on_screen + listed + lines(*hints, "", PRESS_ENTER), f"choice 1 with {adb_says}")
+        offer = [START_TIMES_OFFER] if listed else []
+        term.expect_screen(on_screen + listed + lines(*hints, "", *offer, PRESS_ENTER), f"choice 1 with {adb_says}")
         back_to_menu(term)
         term.send_line("2")
         if compiled is COMPILE_DONE:
@@ -1461,13 +1462,13 @@ UNAUTHORIZED_MESSAGE = [
     "Try 'adb kill-server' if that seems wrong.",
     "Otherwise check for a confirmation dialog on your device.",
 ]
-# With no phone listed, choice 1 offers wireless debugging; a compile offers
-# it wherever adb had no phone it could use.
+# With no phone listed, choice 1 offers wireless debugging (a compile offers
+# it wherever adb had no phone it could use); with one ready, timing its apps.
 HINTS = [
     ([], HINT_NO_DEVICE, ["error: no devices/emulators found"], [WIRELESS_OFFER]),
     ([("unauthorized", None, "R58M123ABC")], HINT_UNAUTHORIZED, UNAUTHORIZED_MESSAGE, []),
     ([("offline", None, "emulator-5556")], HINT_OFFLINE, ["error: device offline"], []),
-    ([("device", "Pixel_7", "FAKE0001")], None, None, []),
+    ([("device", "Pixel_7", "FAKE0001")], None, None, [START_TIMES_OFFER]),
 ]
 
 
@@ -1734,7 +1735,8 @@ def wireless_phone_beside_usb_phones_is_named_by_its_address(ws):
     term.expect_screen(TITLE + menu("ON"))
     # W is offered only where no phone is usable: here it is no answer.
     term.send_line("1")
-    term.expect_screen(fake_device_rows(phones) + lines("", PRESS_ENTER), "the device list, no offer")
+    term.expect_screen(fake_device_rows(phones) + lines("", START_TIMES_OFFER, PRESS_ENTER),
+                       "the device list, no offer of wireless debugging")
     term.send_line("W")
     term.expect_screen(menu("ON"), "the menu, not the pairing screen")
     with open(os.path.join(ws.record, "connected.txt"), "w") as connected:

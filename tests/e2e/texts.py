@@ -84,7 +84,9 @@ HELP_PAGE = lines(
 INVALID_CHOICE = lines("输入无效,请重试.", PRESS_ENTER)
 
 COMPILING = lines("编译中, 请耐心等待....")
-COMPILE_DONE = lines("", "编译完成!!", PRESS_ENTER)
+# Offered where one phone is ready (choice 1) or has just compiled.
+START_TIMES_OFFER = "输入 T 并按 Enter, 测一测常用应用的启动速度 (会在手机上逐个打开几个应用)."
+COMPILE_DONE = lines("", "编译完成!!", START_TIMES_OFFER, PRESS_ENTER)
 # adb not found: where sh looks on the PATH only, and where cmd.exe looks in
 # the working folder first (adb.exe comes beside kestrova.exe in the zip),
 # started from an unpacked folder or from inside the zip (the temp folder).
@@ -320,7 +322,7 @@ def no_usable_phone(unusable):
 
 
 def compile_done_beside(unusable):
-    return lines("", "编译完成!!", *left_out_below(unusable), PRESS_ENTER)
+    return lines("", "编译完成!!", *left_out_below(unusable), START_TIMES_OFFER, PRESS_ENTER)
 
 
 def failed_apps_lines(*packages):

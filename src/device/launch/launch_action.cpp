@@ -37,10 +37,12 @@ StartTimesKept& Kept() {
   return kept;
 }
 
+// The phone's serial: as the command names it, else as the user named the
+// phone for every adb (ANDROID_SERIAL set before Kestrova started).
 std::optional<std::string> SerialOf(const Environment& phone) {
   const auto serial =
       std::find_if(phone.begin(), phone.end(), [](const auto& variable) { return variable.first == kSerialVariable; });
-  if (serial == phone.end()) return std::nullopt;
+  if (serial == phone.end()) return platform::EnvironmentVariable(kSerialVariable);
   return serial->second;
 }
 
