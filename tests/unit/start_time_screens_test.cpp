@@ -40,9 +40,9 @@ TEST(ComparedStartTimesTest, BeforeAndAfterWithTheChangeOfEach) {
   EXPECT_EQ(screen,
             (std::vector<std::string>{
                 "各应用的冷启动时间 (编译前 → 编译后):",
-                "  com.tencent.mm     812 ms → 604 ms  快 26%",
+                "  com.tencent.mm      812 ms →  604 ms  快 26%",
                 "  com.taobao.taobao  1200 ms → 1400 ms  慢 17%",
-                "  tv.danmaku.bili    800 ms → 700 ms  变化不明显",
+                "  tv.danmaku.bili     800 ms →  700 ms  变化不明显",
                 "",
                 "编译后 1 个应用启动变快 (中位数快 26%), 1 个变化不明显, 1 个变慢.",
             }));
@@ -77,7 +77,7 @@ TEST(ComparedStartTimesTest, AppsThatDidNotStartNamedAndLeftOut) {
   EXPECT_EQ(screen,
             (std::vector<std::string>{
                 "各应用的冷启动时间 (第一次测速 → 本次):",
-                "  com.tencent.mm   812 ms → 604 ms  快 26%",
+                "  com.tencent.mm    812 ms →  604 ms  快 26%",
                 "  com.example.new  冷启动 410 ms",
                 "以下应用未测速:",
                 "  com.example.gone  手机等待它打开超时",

@@ -37,6 +37,13 @@ void AddNotTimed(std::vector<std::string>& lines, const std::vector<AppNotTimed>
 
 std::string Millis(int millis) { return std::to_string(millis) + " ms"; }
 
+// Right-aligned, so the arrows of the rows stand in one column up to 9999 ms.
+std::string MillisColumn(int millis) {
+  constexpr std::size_t kWidth = 7;
+  const std::string text = Millis(millis);
+  return std::string(text.size() < kWidth ? kWidth - text.size() : 0, ' ') + text;
+}
+
 std::string ChangeText(const StartComparison& comparison) {
   switch (comparison.change) {
     case StartChange::kFaster: return "快 " + std::to_string(comparison.percent) + "%";
@@ -129,7 +136,7 @@ std::vector<std::string> ComparedStartTimes(const std::vector<AppStartTimes>& fi
       continue;
     }
     comparisons.push_back(CompareStarts(*earlier, app));
-    lines.push_back(line + Millis(earlier->Median()) + " → " + Millis(app.Median()) + "  " +
+    lines.push_back(line + MillisColumn(earlier->Median()) + " → " + MillisColumn(app.Median()) + "  " +
                     ChangeText(comparisons.back()));
   }
   AddNotTimed(lines, not_timed);
