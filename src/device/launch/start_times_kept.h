@@ -6,6 +6,7 @@
 
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "device/phone/start_times.h"
@@ -31,7 +32,9 @@ class StartTimesKept {
     return kept != by_serial_.end() ? &kept->second : nullptr;
   }
   // The first measurement of a phone stays; later ones are only shown.
-  void KeepFirst(const std::string& serial, KeptStartTimes times) { by_serial_.try_emplace(serial, std::move(times)); }
+  void KeepFirst(const std::string& serial, KeptStartTimes&& times) {
+    by_serial_.try_emplace(serial, std::move(times));
+  }
 
  private:
   std::map<std::string, KeptStartTimes> by_serial_;
