@@ -12,6 +12,7 @@ later (LaunchState) or, with --start-form old, of Android 7 to 9 (ThisTime).
 """
 
 import random
+import time
 
 # The apps a user installed, with how long each takes to start cold while
 # it is compiled as an idle-time compile leaves it.
@@ -39,6 +40,8 @@ def add_arguments(parser):
     parser.add_argument("--locked", action="store_true", help="the lock screen is up")
     parser.add_argument("--vanish-at-start", type=int,
                         help="unplugged when am is asked for this cold start (from 1)")
+    parser.add_argument("--start-hang", type=float, default=0.0,
+                        help="seconds each cold start takes before am reports it")
 
 
 class AppStarts:
@@ -50,6 +53,7 @@ class AppStarts:
         self.no_launcher = set(args.no_launcher)
         self.locked = args.locked
         self.vanish_at = args.vanish_at_start
+        self.hang = args.start_hang
         self.starts = 0
         # The user's apps are the phone's packages too: a compile compiles them.
         for package in self.apps:
@@ -99,6 +103,7 @@ class AppStarts:
                     "Error: Activity class {%s} does not exist.\n" % (component, component))
             return 1
         say_out("Stopping: %s\nStarting: Intent { cmp=%s }\n" % (package, component))
+        time.sleep(self.hang)
         if package in self.times_out:
             say_out("Status: timeout\n%sActivity: %s\nWaitTime: 10008\nComplete\n"
                     % ("LaunchState: UNKNOWN (0)\n" if self.form == "new" else "", component))

@@ -240,6 +240,21 @@ def phone_unplugged_while_timing_gets_the_cut_short_words(ws, lab):
     back_to_menu(term)
 
 
+@scenario
+def interrupt_while_timing_leaves_the_phone_on_its_home_screen(ws, lab):
+    phone, = add_phones(lab, [["--user-apps", "5", "--start-hang", "30"]])
+    term = start_kestrova(ws, lab)
+    offered_on_choice_1(term)
+    question(term)
+    term.send_line("Y")
+    term.wait_for(lambda: started(phone), "the first cold start")
+    term.send_interrupt()
+    status = term.wait_exit()
+    if ws.interrupt_status() is not None:
+        check_equal(status, ws.interrupt_status(), "status after Ctrl+C while an app opens")
+    check_equal(app_commands(phone), [START + COMPONENTS[0], HOME], "the app opened, then the home screen")
+
+
 def main():
     args = runner_arguments(SCENARIOS)
     if find_adb() is None:

@@ -55,6 +55,19 @@ PhoneAnswer Ask(const std::string& command, const Environment& phone,
 
 void PressHome(const Environment& phone) { Ask(kPressHome, phone); }
 
+// Ctrl+C while the apps open leaves the phone on its home screen, not in
+// the app it was opening; the user who pressed it waits for no more.
+class HomeAtInterrupt {
+ public:
+  explicit HomeAtInterrupt(const Environment& phone) {
+    constexpr std::chrono::milliseconds kHomeTimeLimit{3000};
+    platform::RunAtInterrupt(platform::CommandLine{kPressHome, phone, kHomeTimeLimit});
+  }
+  ~HomeAtInterrupt() { platform::RunAtInterrupt(std::nullopt); }
+  HomeAtInterrupt(const HomeAtInterrupt&) = delete;
+  HomeAtInterrupt& operator=(const HomeAtInterrupt&) = delete;
+};
+
 struct AppsChosen {
   bool answered = false;
   std::vector<TimedApp> apps;
@@ -128,6 +141,7 @@ bool TimeApp(const TimedApp& app, std::size_t number, std::size_t apps, const En
 
 // Each app in turn, the phone's home screen between them and at the end.
 Timing TimeApps(const std::vector<TimedApp>& apps, const Environment& phone, std::string_view program_title) {
+  const HomeAtInterrupt home_at_interrupt(phone);
   Timing timing;
   for (std::size_t i = 0; i < apps.size(); ++i) {
     const bool go_on = TimeApp(apps[i], i + 1, apps.size(), phone, program_title, timing);
