@@ -8,10 +8,12 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from checks import report, runner_arguments  # noqa: E402
 from scenarios import SCENARIOS  # noqa: E402
+from start_time_scenarios import SCENARIOS as START_TIME_SCENARIOS  # noqa: E402
 from workspace import Workspace  # noqa: E402
 
 
 def main():
+    SCENARIOS.update(START_TIME_SCENARIOS)
     args = runner_arguments(
         SCENARIOS,
         lambda parser: parser.add_argument(

@@ -65,6 +65,8 @@
  *                    whose settings now let its apps be compiled
  *   FAKE_ADB_DEXOPT_EXIT  its exit status (default 0)
  *
+ * The user's apps, listed, resolved and started cold: see fake_adb_launch.c.
+ *
  * "shell -n" with the statements "df -k /data", "dumpsys battery", "dumpsys
  * thermalservice" and "echo TEXT" (joined by ';') answers each as Android 10
  * and later do, a healthy phone unless told otherwise:
@@ -83,6 +85,8 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+
+#include "fake_adb_launch.h"
 #ifdef _WIN32
 #include <windows.h>
 #include <fcntl.h>
@@ -927,6 +931,8 @@ int main(int argc, char** argv) {
     return SayRecord();
   } else if (AnswerHealth(argc, argv, &compile_status)) {
     /* the phone's space, battery and heat */
+  } else if (AnswerAppStarts(argc, argv, CompileRuns() > 0, &compile_status)) {
+    /* the user's apps opened (fake_adb_launch.c) */
   } else if (compile) {
     compile_status = RunScript(script);
   } else if (strcmp(command, "shell") == 0) {
