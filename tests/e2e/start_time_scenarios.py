@@ -2,7 +2,9 @@
 cold 30 % faster once a compile has run (tests/support/fake_adb_launch.c).
 Run by run_scenario.py beside the other scenarios, natively and under Wine."""
 
-from checks import Scenarios, check_equal
+import time
+
+from checks import Scenarios, check, check_equal
 from scenarios import back_to_menu, end_run
 from texts import COMPILE_DONE, FAKE_DEVICES, PRESS_ENTER, START_TIMES_OFFER, TITLE, lines, menu
 
@@ -74,3 +76,21 @@ def start_times_only_when_t_and_y_are_typed(ws):
     back_to_menu(term)
     check_equal(app_calls(ws), [], "apps opened or keys pressed")
     end_run(term)
+
+
+@scenario
+def start_times_interrupted_leave_the_phone_on_its_home_screen(ws):
+    term = ws.start(FAKE_ADB_START_HANG_MS="20000", **USER_APPS)
+    term.expect_screen(TITLE + menu("ON"))
+    term.send_line("1")
+    term.expect_screen(FAKE_DEVICES + lines("", START_TIMES_OFFER, PRESS_ENTER), "the device list, T offered")
+    timed(term)
+    term.wait_for(lambda: app_calls(ws), "the first cold start")
+    started = time.monotonic()
+    term.send_interrupt()
+    status = term.wait_exit()
+    if ws.interrupt_status() is not None:
+        check_equal(status, ws.interrupt_status(), "status after Ctrl+C while an app opens")
+    check(time.monotonic() - started < 10, "the program waited for the app to open")
+    check_equal(app_calls(ws), [f"am start -W -S -n {APPS[0]}/.MainActivity", "input keyevent KEYCODE_HOME"],
+                "the app opened, then the home screen")

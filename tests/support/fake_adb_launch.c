@@ -8,7 +8,8 @@
  *                    run on the phone; as
  *                    Android 10 and later report it, or 7 to 9 with
  *                    FAKE_ADB_START_FORM=old; FAKE_ADB_START_TIMEOUT names
- *                    an app that never shows (Status: timeout)
+ *                    an app that never shows (Status: timeout);
+ *                    FAKE_ADB_START_HANG_MS: each start takes so long
  *   "shell -n input keyevent KEY"  nothing, exit 0
  *   "shell -n dumpsys power; dumpsys window policy"  awake and unlocked, or
  *                    locked with FAKE_ADB_LOCKED set
@@ -19,6 +20,16 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#ifdef _WIN32
+#include <windows.h>
+static void Hang(int ms) { Sleep((DWORD)ms); }
+#else
+#include <time.h>
+static void Hang(int ms) {
+  const struct timespec pause = {ms / 1000, (long)(ms % 1000) * 1000000L};
+  nanosleep(&pause, NULL);
+}
+#endif
 
 /* The position of `package` (from 0) in FAKE_ADB_USER_APPS; -1 when absent. */
 static int UserApp(const char* package) {
@@ -66,6 +77,8 @@ static int ColdStart(const char* component, int compiled) {
     return 1;
   }
   printf("Stopping: %s\nStarting: Intent { cmp=%s }\n", package, component);
+  fflush(stdout);
+  if (getenv("FAKE_ADB_START_HANG_MS")) Hang(atoi(getenv("FAKE_ADB_START_HANG_MS")));
   if (times_out && strcmp(times_out, package) == 0) {
     printf("Status: timeout\n%sActivity: %s\nWaitTime: 10008\nComplete\n", old_form ? "" : "LaunchState: UNKNOWN (0)\n",
            component);
