@@ -57,6 +57,15 @@ TEST(ComparedStartTimesTest, NoGainClaimedWhereNoneShows) {
   EXPECT_EQ(screen.back(), "编译后没有应用启动明显变快.");
 }
 
+TEST(ComparedStartTimesTest, NothingTimedBothTimesIsNoVerdict) {
+  const auto screen = ComparedStartTimes({Times("com.tencent.mm", {800, 812, 830})},
+                                         {},
+                                         {{"com.tencent.mm", NotTimed::kFailed}},
+                                         StartMoment::kAfterCompile,
+                                         false);
+  EXPECT_EQ(screen.back(), "没有应用两次都测到, 无法对比.");
+}
+
 TEST(ComparedStartTimesTest, FirstTakenAfterACompileIsNoBefore) {
   const auto screen = ComparedStartTimes({Times("com.tencent.mm", {800, 812, 830})},
                                          {Times("com.tencent.mm", {600, 604, 610})},

@@ -188,14 +188,16 @@ bool TimeOnce(const std::string& serial, const Environment& phone, StartMoment m
   std::vector<AppNotTimed> not_timed = chosen.not_timed;
   not_timed.insert(not_timed.end(), timing.not_timed.begin(), timing.not_timed.end());
   platform::ClearScreen();
+  // A first measurement in which nothing started is nothing to compare with.
+  const bool keep = !kept && !timing.figures.empty();
   if (timing.cut_short) {
-    ShowThenClear(TimingCutShort(timing.timed, chosen.apps.size(), timing.figures, !kept));
+    ShowThenClear(TimingCutShort(timing.timed, chosen.apps.size(), timing.figures, keep));
   } else if (kept) {
     ShowThenClear(ComparedStartTimes(kept->figures, timing.figures, not_timed, moment, kept->after_compile));
   } else {
     ShowThenClear(FirstStartTimes(timing.figures, not_timed, moment));
   }
-  if (!kept) Kept().KeepFirst(serial, {chosen.apps, std::move(timing.figures), moment == StartMoment::kAfterCompile});
+  if (keep) Kept().KeepFirst(serial, {chosen.apps, std::move(timing.figures), moment == StartMoment::kAfterCompile});
   return false;
 }
 

@@ -56,6 +56,7 @@ std::string ChangeText(const StartComparison& comparison) {
 // "编译后 3 个应用启动变快 (中位数快 26%), 1 个变化不明显, 1 个变慢."
 // (Built by appending: GCC 12 warns wrongly about "..." + std::to_string(n).)
 std::string Verdict(const StartSummary& summary, std::string_view since) {
+  if (summary.faster + summary.slower + summary.unchanged == 0) return "没有应用两次都测到, 无法对比.";
   std::string verdict(since);
   if (since.ends_with(',')) verdict.append(" ");
   if (summary.faster > 0) {
