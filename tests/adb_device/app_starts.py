@@ -40,6 +40,8 @@ def add_arguments(parser):
     parser.add_argument("--locked", action="store_true", help="the lock screen is up")
     parser.add_argument("--vanish-at-start", type=int,
                         help="unplugged when am is asked for this cold start (from 1)")
+    parser.add_argument("--start-unhelped", action="append", default=[],
+                        help="this app starts as slowly once compiled (its start waits for the network, say)")
     parser.add_argument("--start-hang", type=float, default=0.0,
                         help="seconds each cold start takes before am reports it")
 
@@ -54,6 +56,7 @@ class AppStarts:
         self.locked = args.locked
         self.vanish_at = args.vanish_at_start
         self.hang = args.start_hang
+        self.unhelped = set(args.start_unhelped)
         self.starts = 0
         # The user's apps are the phone's packages too: a compile compiles them.
         for package in self.apps:
@@ -120,5 +123,6 @@ class AppStarts:
     def cold_start(self, package):
         with self.compiler.lock:
             filter_, _ = self.compiler.states[package]
-        millis = self.apps[package][1] * (0.7 if filter_ in FAST_FILTERS else 1.0)
+        faster = filter_ in FAST_FILTERS and package not in self.unhelped
+        millis = self.apps[package][1] * (0.7 if faster else 1.0)
         return int(millis + random.uniform(-NOISE_MS, NOISE_MS))

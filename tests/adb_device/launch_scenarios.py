@@ -133,7 +133,9 @@ def android7_9_reports_its_starts_without_launch_state(ws, lab):
 
 @scenario
 def compile_then_t_shows_before_and_after_the_compiled_apps_faster(ws, lab):
-    phone, = add_phones(lab, [["--user-apps", "5"]])
+    # The reader's start waits for something else: the compile cannot help it.
+    unhelped = "org.example.reader"
+    phone, = add_phones(lab, [["--user-apps", "5", "--start-unhelped", unhelped]])
     term = start_kestrova(ws, lab)
     term.timeout = 30
     offered_on_choice_1(term)
@@ -154,10 +156,14 @@ def compile_then_t_shows_before_and_after_the_compiled_apps_faster(ws, lab):
     percents = []
     for row in rows:
         check_equal(int(row[2]), before[row[1]], f"{row[1]}: the figure from before")
+        if row[1] == unhelped:
+            check_equal(row[4], "变化不明显", f"{row[1]}, as slow as before")
+            continue
         check(row[4].startswith("快 "), f"{row[1]}: compiled in speed and not faster: {row[0]}")
         percents.append(int(row[4][2:-1]))
         check(28 <= percents[-1] <= 32, f"{row[1]}: {row[4]} for a start 30 % shorter")
-    check_equal(screen[6:], ["", f"编译后 5 个应用启动变快 (中位数快 {sorted(percents)[2]}%).", PRESS_ENTER, ""],
+    middle = sorted(percents)[1:3]  # of four: the median is the mean of the two middle ones
+    check_equal(screen[6:], ["", f"编译后 4 个应用启动变快 (中位数快 {sum(middle) // 2}%), 1 个变化不明显.", PRESS_ENTER, ""],
                 "the verdict in plain words")
     check_equal(len(started(phone)), 30, "cold starts, 15 before and 15 after")
     back_to_menu(term)
