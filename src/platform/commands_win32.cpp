@@ -510,11 +510,21 @@ struct InterruptCommand {
 };
 
 std::atomic<const InterruptCommand*> interrupt_command{nullptr};
+// Set once Ctrl+C is ending the program. Its handler runs on a thread of its
+// own while the program goes on: a command started meanwhile (the next app
+// opened) would undo what the handler's command did.
+std::atomic<bool> ending{false};
+
+// A thread that asks for a command while the program ends waits for the end.
+void WaitIfEnding() {
+  if (ending) Sleep(INFINITE);
+}
 
 // Called on a thread of its own when Ctrl+C, Ctrl+Break or closing the window
 // is about to end the program; the system waits for it (for closing the
 // window, some seconds at most).
 BOOL WINAPI RunCommandAtEnd(DWORD /*event*/) {
+  ending = true;
   if (const InterruptCommand* command = interrupt_command.exchange(nullptr)) {
     const StandardHandles handles = OwnStandardHandles();
     std::wstring environment = command->environment;
@@ -562,6 +572,7 @@ void RunAtInterrupt(std::optional<CommandLine> command) {
 }
 
 CommandStatus RunCommandLine(const std::string& line) {
+  WaitIfEnding();
   const QuickEditOff quick_edit_off;
   const StandardHandles handles = OwnStandardHandles();
   const ChildProcess child = StartInterpreter(line, handles, nullptr);
@@ -579,6 +590,7 @@ std::vector<CommandStatus> RunCommandLines(const std::vector<CommandLine>& comma
 }
 
 std::vector<CommandStatus> RunCapturedCommands(const std::vector<CommandLine>& commands, const OutputSink& sink) {
+  WaitIfEnding();
   const HANDLE port = CreateIoCompletionPort(INVALID_HANDLE_VALUE, nullptr, 0, 1);
   std::vector<std::unique_ptr<PipeReader>> readers;
   std::vector<RunningCommand> running(commands.size());  // never moved: the port holds their addresses
