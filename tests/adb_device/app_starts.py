@@ -38,6 +38,8 @@ def add_arguments(parser):
     parser.add_argument("--no-launcher", action="append", default=[],
                         help="this app has no launcher activity")
     parser.add_argument("--locked", action="store_true", help="the lock screen is up")
+    parser.add_argument("--lock-unsaid", action="store_true",
+                        help="the lock screen is up, but dumpsys does not say so (am still starts apps WARM)")
     parser.add_argument("--vanish-at-start", type=int,
                         help="unplugged when am is asked for this cold start (from 1)")
     parser.add_argument("--start-unhelped", action="append", default=[],
@@ -54,6 +56,7 @@ class AppStarts:
         self.times_out = set(args.start_times_out)
         self.no_launcher = set(args.no_launcher)
         self.locked = args.locked
+        self.lock_unsaid = args.lock_unsaid
         self.vanish_at = args.vanish_at_start
         self.hang = args.start_hang
         self.unhelped = set(args.start_unhelped)
@@ -114,7 +117,7 @@ class AppStarts:
         millis = self.cold_start(package)
         if self.form == "new":
             say_out("Status: ok\nLaunchState: %s\nActivity: %s\nTotalTime: %d\nWaitTime: %d\nComplete\n"
-                    % ("WARM" if self.locked else "COLD", component, millis, millis + 15))
+                    % ("WARM" if self.locked or self.lock_unsaid else "COLD", component, millis, millis + 15))
         else:
             say_out("Status: ok\nActivity: %s\nThisTime: %d\nTotalTime: %d\nWaitTime: %d\nComplete\n"
                     % (component, millis - 40, millis, millis + 15))

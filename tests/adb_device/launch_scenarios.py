@@ -199,6 +199,18 @@ def locked_phone_is_asked_to_be_unlocked_and_opens_nothing(ws, lab):
 
 
 @scenario
+def lock_only_am_tells_of_stops_the_timing_at_the_first_start(ws, lab):
+    phone, = add_phones(lab, [["--user-apps", "5", "--lock-unsaid"]])
+    term = start_kestrova(ws, lab)
+    offered_on_choice_1(term)
+    question(term)
+    term.send_line("Y")
+    term.expect_screen(UNLOCK_FIRST, "the unlock step, T again")
+    check_equal(app_commands(phone), [START + COMPONENTS[0], HOME], "one start, not a cold one, then the home screen")
+    back_to_menu(term)
+
+
+@scenario
 def enter_at_the_question_opens_nothing(ws, lab):
     phone, = add_phones(lab, [["--user-apps", "5"]])
     term = start_kestrova(ws, lab)
