@@ -529,6 +529,44 @@ void ReadUntilEnded(HANDLE port, std::vector<RunningCommand>& commands,
   }
 }
 
+// --- At Ctrl+C ----------------------------------------------------------------
+
+// The command RunAtInterrupt set, with its environment block made.
+struct InterruptCommand {
+  std::string line;
+  std::wstring environment;
+  std::chrono::milliseconds time_limit;
+};
+
+std::atomic<const InterruptCommand*> interrupt_command{nullptr};
+// Set once Ctrl+C is ending the program. Its handler runs on a thread of its
+// own while the program goes on: a command started meanwhile (the next app
+// opened) would undo what the handler's command did.
+std::atomic<bool> ending{false};
+
+// A thread that asks for a command while the program ends waits for the end.
+void WaitIfEnding() {
+  if (ending) Sleep(INFINITE);
+}
+
+// Called on a thread of its own when Ctrl+C, Ctrl+Break or closing the window
+// is about to end the program; the system waits for it (for closing the
+// window, some seconds at most).
+BOOL WINAPI RunCommandAtEnd(DWORD /*event*/) {
+  ending = true;
+  if (const InterruptCommand* command = interrupt_command.exchange(nullptr)) {
+    const StandardHandles handles = OwnStandardHandles();
+    std::wstring environment = command->environment;
+    const ChildProcess child = StartInterpreter(command->line, handles, &environment);
+    handles.Close();
+    if (child.process != nullptr) {
+      WaitForSingleObject(child.process, static_cast<DWORD>(command->time_limit.count()));
+      CloseHandle(child.process);
+    }
+  }
+  return FALSE;  // the next handler, in the end the system's, ends the program
+}
+
 }  // namespace
 
 namespace win32 {
@@ -549,7 +587,21 @@ bool IsUncPath(std::wstring_view folder) {
 
 bool CommandsCanRunHere() { return !WorkingFolderIsUnc(); }
 
+void RunAtInterrupt(std::optional<CommandLine> command) {
+  // Each command stays until the program ends: the handler's thread may
+  // still read one that is no longer set. A few, one a timing.
+  static std::vector<std::unique_ptr<InterruptCommand>> kept;
+  interrupt_command.store(nullptr);
+  if (!command) return;
+  static const bool kHandlerSet = SetConsoleCtrlHandler(RunCommandAtEnd, TRUE) != 0;
+  static_cast<void>(kHandlerSet);
+  kept.push_back(std::make_unique<InterruptCommand>(
+      InterruptCommand{std::move(command->line), EnvironmentBlock(command->environment), command->time_limit}));
+  interrupt_command.store(kept.back().get());
+}
+
 CommandStatus RunCommandLine(const std::string& line) {
+  WaitIfEnding();
   const QuickEditOff quick_edit_off;
   const StandardHandles handles = OwnStandardHandles();
   const ChildProcess child = StartInterpreter(line, handles, nullptr);
@@ -567,6 +619,7 @@ std::vector<CommandStatus> RunCommandLines(const std::vector<CommandLine>& comma
 }
 
 std::vector<CommandStatus> RunCapturedCommands(const std::vector<CommandLine>& commands, const OutputSink& sink) {
+  WaitIfEnding();
   const HANDLE port = CreateIoCompletionPort(INVALID_HANDLE_VALUE, nullptr, 0, 1);
   std::vector<std::unique_ptr<PipeReader>> readers;
   std::vector<RunningCommand> running(commands.size());  // never moved: the port holds their addresses

@@ -122,6 +122,13 @@ std::vector<CommandStatus> RunCommandLines(const std::vector<CommandLine>& comma
 // input, mode and held output belong to the thread that runs the others).
 std::vector<CommandStatus> RunCapturedCommands(const std::vector<CommandLine>& commands, const OutputSink& sink);
 
+// A command to run when Ctrl+C (on Windows also Ctrl+Break or closing the
+// window) ends the program, before it ends: while the program has left
+// something outside it half done, say a phone in an app it opened. Waited
+// for at most its time limit; its output goes to the console. Nothing: none
+// any more, Ctrl+C ends the program at once as before.
+void RunAtInterrupt(std::optional<CommandLine> command);
+
 // Writes bytes a command printed to the program's own output or error
 // stream, unchanged (on a Windows console: as text, UTF-8 or else in the
 // console's code page, a character split between two calls still whole).

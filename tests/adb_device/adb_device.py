@@ -65,6 +65,8 @@ import sys
 import threading
 import time
 
+import app_starts
+
 # Transport packets: six little-endian 32-bit words, then the payload.
 HEADER = struct.Struct("<6I")
 A_CNXN = 0x4E584E43
@@ -152,6 +154,9 @@ class PhoneShell:
             return 0
         if words == ["df", "-k", "/data"] or words[:2] == ["dumpsys", "battery"] or words == ["dumpsys", "thermalservice"]:
             return self.compiler.health.answer(words, self.compiler.used_kib(), self.say_out, self.say_err)
+        started = self.compiler.app_starts.answer(words, self.say_out) if self.compiler.app_starts else None
+        if started is not None:
+            return started
         self.say_err("/system/bin/sh: %s: inaccessible or not found\n" % words[0])
         return 127
 
@@ -241,6 +246,7 @@ class Compiler:
         self.lock = threading.Lock()
         self.health = Health()
         self.app_kib = 0  # what each app's compile writes to /data
+        self.app_starts = None  # the user's apps as they are opened (app_starts.py)
 
     def used_kib(self):
         """The space the apps compiled by hand take: those not back in the
@@ -666,6 +672,7 @@ def main():
     parser.add_argument("--thermal-status", type=int, default=0)
     parser.add_argument("--health-hang", type=float, default=0.0,
                         help="seconds the phone takes before it answers df or dumpsys battery or thermalservice")
+    app_starts.add_arguments(parser)
     args = parser.parse_args()
 
     os.makedirs(args.record, exist_ok=True)
@@ -675,6 +682,7 @@ def main():
                              tuple(int(value) for value in args.battery.split(",")), args.thermal_status,
                              args.health_hang)
     compiler.app_kib = args.app_mib << 10
+    compiler.app_starts = app_starts.AppStarts(compiler, args)
     phone = Phone(args.record, args.unauthorized, compiler, args.model)
     listener = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
     # Its connections' ports stay taken a while after they close: plugged in

@@ -24,10 +24,10 @@ from phone import ART, MIB, Phone, failing  # noqa: E402
 from phone_output import art_lines, go_on_script, going_on, pm_lines, pm_verdict, progress_lines  # noqa: E402
 from scenarios.common import back_to_menu  # noqa: E402
 from texts import (  # noqa: E402
-    ADB_MISSING, ASK_CONNECT_ADDRESS, ASK_PAIRING_CODE, COMPILE_DONE, COMPILING, CONNECTED, CONNECT_STEPS,
+    ADB_MISSING, ASK_CONNECT_ADDRESS, ASK_PAIRING_CODE, COMPILE_DONE, COMPILING, CONNECTED, CONNECT_STEPS, DONE_START,
     EVERYTHING_SCRIPT, HEALTH_QUERY, HINT_NO_DEVICE, HINT_OFFLINE, HINT_UNAUTHORIZED, NOT_BACK_YET, NO_ANSWER,
     NO_PAIR_ON_PATH, PAIRING_ADDRESS_GONE, PAIR_AGAIN_OFFER, PRESS_ENTER, PROGRESS_TITLE_ELAPSED, RESET_SCRIPT,
-    SPEED_SCRIPT, TITLE, TITLE_TIME_TO_GO, UNDOING, UNDONE, WINDOW_TITLE, WIRELESS_OFFER, WRONG_CODE,
+    SPEED_SCRIPT, START_TIMES_OFFER, TITLE, TITLE_TIME_TO_GO, UNDOING, UNDONE, WINDOW_TITLE, WIRELESS_OFFER, WRONG_CODE,
     all_phones_done, all_phones_failed, apps_failed, apps_not_compiled, compile_cut_short, compile_failed,
     compile_failed_with_hint, connecting, cut_short_lines, device_list_screen, done_short_of_space,
     failed_apps_lines, go_on_offer, health_warning, lines, low_battery, low_space, menu, no_usable_phone,
@@ -75,8 +75,10 @@ def device_list(screen):
 
 
 def check_device_list(term, rows, hint=None):
-    """Choice 1's list; with no phone listed, wireless debugging offered under it."""
-    offer = [] if rows else [WIRELESS_OFFER]
+    """Choice 1's list; with no phone listed, wireless debugging offered under
+    it; with one ready, timing its apps."""
+    ready = [row for row in rows if row.split()[1] == "device"]
+    offer = [WIRELESS_OFFER] if not rows else [START_TIMES_OFFER] if len(ready) == 1 else []
     term.send_line("1")
     term.wait_for(lambda: term.screen().endswith(lines("", *offer, PRESS_ENTER)), "the device list")
     check_equal(device_list(term.screen()),
@@ -727,7 +729,7 @@ def serial_set_by_the_user_skips_the_list(ws, lab):
     phones = add_phones(lab, [Phone(model=model) for model in TWO_MODELS])
     term = start_kestrova(ws, lab, ANDROID_SERIAL=phones[1].serial)
     term.send_line("3")
-    term.expect_screen(COMPILE_DONE, "the completion screen, no list before it")
+    term.expect_screen(DONE_START + lines(PRESS_ENTER), "the completion screen, no list before it, no T")
     check_equal(term.screens()[-2], COMPILING + lines(*PM_SUCCESS), "the named phone's output")
     back_to_menu(term)
     check_equal([phone.session_count() for phone in phones], [0, 1], "shells opened on the phones")

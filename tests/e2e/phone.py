@@ -151,6 +151,19 @@ SETTINGS = {
     "uninstall_on_replug": Setting(_names, device=_each("--uninstall-on-replug")),
     "vanish_again": Setting(_yes, device=_switch("--vanish-again")),
     "app_kib": Setting(_count, device=_flag("--app-mib", _whole_mib)),
+    # The user's apps, listed, resolved and started cold (timing how fast
+    # they start): the stand-in takes their names, the emulated phone how
+    # many of its own list it has.
+    "user_apps": Setting(_names, "FAKE_ADB_USER_APPS"),
+    "user_app_count": Setting(_count, device=_flag("--user-apps")),
+    "start_form": Setting(_one_of("new", "old"), "FAKE_ADB_START_FORM", _flag("--start-form")),
+    "start_timeout": Setting(_text, "FAKE_ADB_START_TIMEOUT", _flag("--start-times-out")),
+    "start_hang_ms": Setting(_count, "FAKE_ADB_START_HANG_MS", _flag("--start-hang", _seconds)),
+    "locked": Setting(_yes, "FAKE_ADB_LOCKED", _switch("--locked")),
+    "lock_unsaid": Setting(_yes, device=_switch("--lock-unsaid")),
+    "no_launcher": Setting(_names, device=_each("--no-launcher")),
+    "vanish_at_start": Setting(_count, device=_flag("--vanish-at-start")),
+    "start_unhelped": Setting(_names, device=_each("--start-unhelped")),
 }
 
 def _setting(name):

@@ -88,7 +88,9 @@ UNDOING = lines("正在撤销编译, 请耐心等待....")
 DONE_LINE = "编译完成!!"
 # Where a completion screen starts: each compile that succeeded ends on one.
 DONE_START = lines("", DONE_LINE)
-COMPILE_DONE = DONE_START + lines(PRESS_ENTER)
+# Offered where one phone is ready (choice 1) or has just compiled.
+START_TIMES_OFFER = "输入 T 并按 Enter, 测一测常用应用的启动速度 (会在手机上逐个打开几个应用)."
+COMPILE_DONE = DONE_START + lines(START_TIMES_OFFER, PRESS_ENTER)
 # adb not found: where sh looks on the PATH only, and where cmd.exe looks in
 # the working folder first (adb.exe comes beside kestrova.exe in the zip),
 # started from an unpacked folder or from inside the zip (the temp folder).
@@ -113,7 +115,7 @@ def apps_gone(count):
 
 def done_with_apps_gone(count):
     """Going on found apps gone from the phone: no failure, counted apart."""
-    return DONE_START + lines("", apps_gone(count), PRESS_ENTER)
+    return DONE_START + lines("", apps_gone(count), START_TIMES_OFFER, PRESS_ENTER)
 
 
 def apps_failed(*packages):
@@ -324,7 +326,7 @@ def no_usable_phone(unusable):
 
 
 def compile_done_beside(unusable):
-    return DONE_START + lines(*left_out_below(unusable), PRESS_ENTER)
+    return DONE_START + lines(*left_out_below(unusable), START_TIMES_OFFER, PRESS_ENTER)
 
 
 def failed_apps_lines(*packages):

@@ -91,6 +91,9 @@ PhoneRun WithSpace(PhoneRun run, std::uint64_t before, std::uint64_t after) {
   return run;
 }
 
+// After a compile on one phone that went well: timing its apps again.
+const std::string kStartTimes = "输入 T 并按 Enter, 测一测常用应用的启动速度 (会在手机上逐个打开几个应用).";
+
 const DeviceRow kPixel{"AAA", "device", "Pixel_7"};
 const DeviceRow kGalaxy{"BB", "device", "SM_G990"};
 const DeviceRow kUnauthorized{"CCCCC", "unauthorized", ""};
@@ -123,9 +126,17 @@ TEST_P(ResultScreenTest, ShowsEachRunAndOffersOneNextStep) {
 INSTANTIATE_TEST_SUITE_P(
     OnePhone, ResultScreenTest,
     ::testing::Values(
-        ScreenCase{"Succeeded", {Run(Done())}, {}, true, {"", kDone}},
+        ScreenCase{"Succeeded", {Run(Done())}, {}, true, {"", kDone}, 'T', kStartTimes},
+        // Timing keeps its figures by serial: a phone adb picked itself has none.
+        ScreenCase{"SucceededOnAPhoneWithoutSerial", {PhoneRun{.result = Done()}}, {}, true, {"", kDone}},
         // One phone's screen names the space only when it left the phone short.
-        ScreenCase{"SucceededTookSpace", {WithSpace(Run(Done()), 20 * kGib, 19 * kGib)}, {}, true, {"", kDone}},
+        ScreenCase{"SucceededTookSpace",
+                   {WithSpace(Run(Done()), 20 * kGib, 19 * kGib)},
+                   {},
+                   true,
+                   {"", kDone},
+                   'T',
+                   kStartTimes},
         ScreenCase{"LeftShortOfSpace",
                    {WithSpace(Run(Done()), 10 * kGib, 3 * kGib / 2)},
                    {},
@@ -204,15 +215,17 @@ INSTANTIATE_TEST_SUITE_P(
                    {PhoneRun{.serial = "AAA", .full = false, .result = NotInstalled(2), .names_left_out = 1}},
                    {},
                    true,
-                   {"", kDone, "", "2 个应用已不在手机上, 未编译.", "1 个名称不是有效的应用包名, 已跳过."}},
+                   {"", kDone, "", "2 个应用已不在手机上, 未编译.", "1 个名称不是有效的应用包名, 已跳过."},
+                   'T',
+                   kStartTimes},
         // A lone ready phone beside one adb cannot use: named below.
         ScreenCase{"BesideAnUnusablePhone",
                    {Run(Done())},
                    {},
                    true,
                    {"", kDone, "", "以下设备无法使用, 未编译:", " -  CCCCC  未授权", "    " + kUnauthorizedStep},
-                   0,
-                   "",
+                   'T',
+                   kStartTimes,
                    {kUnauthorized}}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -16,6 +16,7 @@
 #include "device/adb/platform_facts.h"
 #include "device/connect/choose_phone.h"
 #include "device/device_actions.h"
+#include "device/launch/launch_action.h"
 #include "device/screens/compile_result.h"
 #include "device/screens/device_screens.h"
 #include "device/screens/health_screens.h"
@@ -96,6 +97,7 @@ void ShowAndGoOn(const CompileRequest& request, const std::vector<DeviceRow>& ro
     }
     if (taken == kPairLetter) PairPhone();
     if (taken == kUndoLetter) Undo(runs.front());
+    if (taken == kStartTimesLetter) TimeAppStarts(GoingOnName(runs.front()), StartMoment::kAfterCompile);
     return;
   }
 }

@@ -5,6 +5,7 @@
 
 #include "console/console.h"
 #include "device/device_actions.h"
+#include "device/launch/launch_action.h"
 #include "device/screens/device_screens.h"
 #include "device/screens/wireless_screens.h"
 #include "list_devices.h"
@@ -15,6 +16,10 @@ void CheckConnection() {
   const DeviceListing listing = ShowDevices();
   platform::WriteLine("");
   const bool none_listed = listing.list.listed && listing.list.rows.empty();
-  const std::optional<Offer> offer = none_listed ? std::optional<Offer>(WirelessOffer()) : std::nullopt;
-  if (PressEnterOrTake(offer)) PairPhone();
+  std::optional<Offer> offer = none_listed ? std::optional<Offer>(WirelessOffer()) : std::nullopt;
+  const std::optional<Environment> phone = OnePhoneReady(listing.list);
+  if (!offer && phone && CanTimeAppStarts(*phone)) offer = StartTimesOffer();
+  const std::optional<char> taken = PressEnterOrTake(offer);
+  if (taken == kStartTimesLetter) TimeAppStarts(*phone, StartMoment::kChecking);
+  if (taken == kPairLetter) PairPhone();
 }

@@ -6,6 +6,7 @@
 #include "compile_result.h"
 #include "device_screens.h"
 #include "health_screens.h"
+#include "start_time_screens.h"
 #include "wireless_screens.h"
 
 namespace {
@@ -53,6 +54,8 @@ std::optional<Offer> GoOnOrPairOffer(const std::vector<PhoneRun>& runs) {
 std::optional<Offer> OfferFor(const std::vector<PhoneRun>& runs) {
   if (std::optional<Offer> offer = GoOnOrPairOffer(runs)) return offer;
   if (runs.size() == 1 && runs.front().LeftShortOfSpace()) return Offer{std::string(kUndoOffer), kUndoLetter};
+  // A compile on one phone that went well: how fast its apps start now.
+  if (runs.size() == 1 && Succeeded(runs.front().result) && runs.front().serial) return StartTimesOffer();
   return std::nullopt;
 }
 

@@ -7,6 +7,7 @@ from checks import Scenarios, check, check_equal
 from phone import Phone
 from phone_output import FAKE_COMPILE_OUTPUT, FAKE_DEVICES, fake_device_rows
 from texts import (
+    START_TIMES_OFFER,
     COMPILE_DONE, COMPILING, HINT_MORE_THAN_ONE, HINT_NO_DEVICE, HINT_OFFLINE, HINT_OTHER_ADB, HINT_UNAUTHORIZED,
     PRESS_ENTER, SPEED_SCRIPT, TITLE, WIRELESS_OFFER, compile_failed, compile_failed_with_hint, compiled_calls,
     lines, menu,
@@ -63,7 +64,8 @@ def adb_passing_on_the_not_found_status_is_not_called_missing(ws):
         term = ws.start(Phone(adb_exit=status))
         term.expect_screen(TITLE + menu("ON"))
         term.send_line("1")
-        term.expect_screen(FAKE_DEVICES + lines("", PRESS_ENTER), f"the device list after status {status}")
+        term.expect_screen(FAKE_DEVICES + lines("", START_TIMES_OFFER, PRESS_ENTER),
+                           f"the device list after status {status}")
         back_to_menu(term)
         term.send_line("2")
         term.expect_screen(COMPILING + FAKE_COMPILE_OUTPUT + compile_failed(status), f"the failure with status {status}")
@@ -81,7 +83,7 @@ def command_ends_when_adb_ends_not_what_it_left_behind(ws):
     term.expect_screen(TITLE + menu("ON"))
     started = time.monotonic()
     term.send_line("1")
-    term.expect_screen(FAKE_DEVICES + lines("", PRESS_ENTER), "the device list")
+    term.expect_screen(FAKE_DEVICES + lines("", START_TIMES_OFFER, PRESS_ENTER), "the device list")
     back_to_menu(term)
     term.send_line("2")
     term.expect_screen(COMPILE_DONE, "the completion screen")
@@ -109,7 +111,8 @@ def another_adb_server_gets_its_hint(ws):
         term.expect_screen(TITLE + menu("ON"))
         on_screen = lines(*adb_says) if term.shows_stderr else b""
         term.send_line("1")
-        term.expect_screen(on_screen + listed + lines(*hints, "", PRESS_ENTER), f"choice 1 with {adb_says}")
+        offer = [START_TIMES_OFFER] if listed else []
+        term.expect_screen(on_screen + listed + lines(*hints, "", *offer, PRESS_ENTER), f"choice 1 with {adb_says}")
         back_to_menu(term)
         term.send_line("2")
         if compiled is COMPILE_DONE:
@@ -134,7 +137,7 @@ HINTS = [
     ([], HINT_NO_DEVICE, ["error: no devices/emulators found"], [WIRELESS_OFFER]),
     ([("unauthorized", None, "R58M123ABC")], HINT_UNAUTHORIZED, UNAUTHORIZED_MESSAGE, []),
     ([("offline", None, "emulator-5556")], HINT_OFFLINE, ["error: device offline"], []),
-    ([("device", "Pixel_7", "FAKE0001")], None, None, []),
+    ([("device", "Pixel_7", "FAKE0001")], None, None, [START_TIMES_OFFER]),
 ]
 
 

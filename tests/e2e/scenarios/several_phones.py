@@ -7,7 +7,7 @@ from checks import Scenarios, check, check_equal, check_never_done, output_by_ph
 from phone import Phone
 from phone_output import FAKE_COMPILE_OUTPUT
 from texts import (
-    COMPILE_DONE, COMPILING, HINT_OFFLINE, INVALID_CHOICE, PRESS_ENTER, TITLE, adb_failed_line, all_phones_failed,
+    COMPILE_DONE, COMPILING, DONE_START, HINT_OFFLINE, INVALID_CHOICE, PRESS_ENTER, TITLE, adb_failed_line, all_phones_failed,
     compile_calls, compile_done_beside, compiled_calls, device_list_screen, failed_apps_lines, go_on_offer,
     left_out_below, lines, menu, no_usable_phone,
 )
@@ -171,7 +171,8 @@ def serial_set_by_the_user_skips_the_list(ws):
     term = ws.start(Phone(phones=TWO_PHONES), ANDROID_SERIAL="FAKE0002")
     term.expect_screen(TITLE + menu("ON"))
     term.send_line("2")
-    term.expect_screen(COMPILE_DONE)
+    # Not in adb's list, the phone is not known to the timing: no T.
+    term.expect_screen(DONE_START + lines(PRESS_ENTER))
     back_to_menu(term)
     # A phone named by the user is not in adb's list: not asked for its health.
     check_equal(ws.adb_calls(), compiled_calls("FAKE0002", checked=False), "adb calls")

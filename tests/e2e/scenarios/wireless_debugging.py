@@ -7,6 +7,7 @@ from checks import Scenarios, check, check_equal
 from phone import Phone
 from phone_output import fake_device_rows
 from texts import (
+    START_TIMES_OFFER,
     ASK_CONNECT_ADDRESS, ASK_PAIRING_CODE, COMPILE_DONE, COMPILING, CONNECTED, CONNECT_ADDRESS_GONE, CONNECT_STEPS,
     HINT_NO_DEVICE, INVALID_CHOICE, NOT_TRUSTED, NO_ANSWER, NO_PAIR_IN_ZIP, NO_PAIR_ON_PATH, PAIRING_ADDRESS_GONE,
     PAIR_AGAIN_OFFER, PRESS_ENTER, TITLE, WIRELESS_OFFER, WRONG_CODE, compile_failed_with_hint, compiled_calls,
@@ -92,7 +93,8 @@ def wireless_phone_beside_usb_phones_is_named_by_its_address(ws):
     term.expect_screen(TITLE + menu("ON"))
     # W is offered only where no phone is usable: here it is no answer.
     term.send_line("1")
-    term.expect_screen(fake_device_rows(phones) + lines("", PRESS_ENTER), "the device list, no offer")
+    term.expect_screen(fake_device_rows(phones) + lines("", START_TIMES_OFFER, PRESS_ENTER),
+                       "the device list, no offer of wireless debugging")
     term.send_line("W")
     term.expect_screen(menu("ON"), "the menu, not the pairing screen")
     with open(os.path.join(ws.record, "connected.txt"), "w") as connected:

@@ -75,4 +75,11 @@ int AnswerHealth(int argc, char** argv, int* status);
 int AsksForRecord(int argc, char** argv);
 int SayRecord(void);
 
+/* --- launch.c: the user's apps listed, resolved and started cold ---------- */
+
+/* Answers "shell -n CMD..." when CMD is one of the timing's and sets
+ * `status`; 0 for any other call. `compiled`: a compile has run on the
+ * phone, so its apps start faster. */
+int AnswerAppStarts(int argc, char** argv, int compiled, int* status);
+
 #endif

@@ -64,6 +64,8 @@ int main(int argc, char** argv) {
     return SayRecord();
   } else if (AnswerHealth(argc, argv, &compile_status)) {
     /* the phone's space, battery and heat */
+  } else if (AnswerAppStarts(argc, argv, CompileRuns() > 0, &compile_status)) {
+    /* the user's apps opened (launch.c) */
   } else if (compile) {
     compile_status = RunScript(script);
   } else if (strcmp(command, "shell") == 0) {

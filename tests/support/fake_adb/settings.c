@@ -23,6 +23,7 @@ enum { kRefused = 86 };
 
 static const char* const kForms[] = {"pm", "art", NULL};
 static const char* const kPairAnswers[] = {"paired", "wrong-code", "unreachable", "newer-wrong-code", "no-pair", NULL};
+static const char* const kStartForms[] = {"new", "old", NULL};
 static const char* const kConnectAnswers[] = {
     "connected", "already", "auth", "refused", "timeout", "windows-refused", NULL};
 
@@ -49,6 +50,9 @@ static const struct {
     {"FAKE_ADB_PHONES", NULL},         {"FAKE_ADB_FAIL_SERIAL", NULL},
     {"FAKE_ADB_DROP_SERIAL", NULL},    {"FAKE_ADB_PAIR", kPairAnswers},
     {"FAKE_ADB_PAIR_CODE", NULL},      {"FAKE_ADB_CONNECT", kConnectAnswers},
+    {"FAKE_ADB_USER_APPS", NULL},      {"FAKE_ADB_START_FORM", kStartForms},
+    {"FAKE_ADB_START_TIMEOUT", NULL},  {"FAKE_ADB_START_HANG_MS", NULL},
+    {"FAKE_ADB_LOCKED", NULL},
 };
 
 /* Why `entry` ("NAME=VALUE") is no setting of the stand-in's, in `why`; 0 when it is one. */

@@ -1,0 +1,217 @@
+// How fast the user's own apps start: the apps to time, the question, three
+// cold starts each with the phone's answers read and never shown, and the
+// figures beside the phone's first ones.
+
+#include "launch_action.h"
+
+#include <algorithm>
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "console/console.h"
+#include "console/shared_screens.h"
+#include "device/adb/ask_phones.h"
+#include "device/phone/launch_lines.h"
+#include "device/phone/package_list.h"
+#include "device/screens/device_screens.h"
+#include "launch_commands.h"
+#include "start_times_kept.h"
+
+namespace {
+
+// A question the phone answers at once; one that has not by then is gone.
+constexpr std::chrono::milliseconds kQuestionTimeLimit{10000};
+// am gives up on an app that has not shown after 10 s or so and says so;
+// this is for a phone that never says anything.
+constexpr std::chrono::milliseconds kColdStartTimeLimit{30000};
+// A phone's package list or dumpsys power runs to some KiB.
+constexpr std::size_t kMaxAnswerBytes = std::size_t{1} << 20;
+// Apps tried for a launcher activity before the timing settles for fewer
+// than five: the ones with none are named on the question screen.
+constexpr std::size_t kMostAppsTried = 12;
+
+// Each phone's first figures, for as long as the program runs; the timing
+// is its only reader and writer.
+StartTimesKept& Kept() {
+  static StartTimesKept kept;
+  return kept;
+}
+
+// The phone's serial: as the command names it, else as the user named the
+// phone for every adb (ANDROID_SERIAL set before Kestrova started).
+std::optional<std::string> SerialOf(const Environment& phone) {
+  const auto serial =
+      std::find_if(phone.begin(), phone.end(), [](const auto& variable) { return variable.first == kSerialVariable; });
+  if (serial == phone.end()) return platform::EnvironmentVariable(kSerialVariable);
+  return serial->second;
+}
+
+// Asked while the user waits at the console: what they type meanwhile
+// answers nothing.
+PhoneAnswer Ask(const std::string& command, const Environment& phone,
+                std::chrono::milliseconds time_limit = kQuestionTimeLimit) {
+  return AskPhones(platform::RunCommandLines, command.c_str(), {phone}, time_limit, kMaxAnswerBytes).front();
+}
+
+void PressHome(const Environment& phone) { Ask(kPressHome, phone); }
+
+// Ctrl+C while the apps open leaves the phone on its home screen, not in
+// the app it was opening; the user who pressed it waits for no more.
+class HomeAtInterrupt {
+ public:
+  explicit HomeAtInterrupt(const Environment& phone) {
+    constexpr std::chrono::milliseconds kHomeTimeLimit{3000};
+    platform::RunAtInterrupt(platform::CommandLine{kPressHome, phone, kHomeTimeLimit});
+  }
+  ~HomeAtInterrupt() { platform::RunAtInterrupt(std::nullopt); }
+  HomeAtInterrupt(const HomeAtInterrupt&) = delete;
+  HomeAtInterrupt& operator=(const HomeAtInterrupt&) = delete;
+};
+
+struct AppsChosen {
+  bool answered = false;
+  std::vector<TimedApp> apps;
+  std::vector<AppNotTimed> not_timed;
+};
+
+// Up to five of the user's apps that open from an icon, each with its
+// launcher activity as the phone resolved it.
+AppsChosen ChooseApps(const Environment& phone) {
+  AppsChosen chosen;
+  const PhoneAnswer listing = Ask(kListUserApps, phone);
+  if (!listing.InTime() || listing.status.exit_code != 0) return chosen;
+  chosen.answered = true;
+  const std::vector<std::string> candidates = AppsToTime(ListPackageNames(listing.output));
+  for (std::size_t i = 0; i < candidates.size() && i < kMostAppsTried && chosen.apps.size() < kAppsTimed; ++i) {
+    const std::string& app = candidates[i];
+    const LauncherActivity activity = ReadLauncherActivity(app, Ask(ResolveLauncher(app), phone).output);
+    switch (activity.kind) {
+      case LauncherActivity::Kind::kFound: chosen.apps.push_back({app, activity.component}); break;
+      case LauncherActivity::Kind::kNone: chosen.not_timed.push_back({app, NotTimed::kNoActivity}); break;
+      case LauncherActivity::Kind::kUnusable: chosen.not_timed.push_back({app, NotTimed::kUnusableName}); break;
+    }
+  }
+  return chosen;
+}
+
+// True when the user typed Y.
+bool StartsAllowed(const AppsChosen& chosen) {
+  std::vector<std::string> names;
+  names.reserve(chosen.apps.size());
+  for (const TimedApp& app : chosen.apps) names.push_back(app.app);
+  platform::ClearScreen();
+  WriteAll(StartTimesQuestion(names, chosen.not_timed));
+  const std::string line = ReadAnswer();
+  platform::ClearScreen();
+  return TypedLetter(line, kStartLetter);
+}
+
+struct Timing {
+  std::vector<AppStartTimes> figures;
+  std::vector<AppNotTimed> not_timed;
+  std::size_t timed = 0;   // apps done, started or not
+  bool cut_short = false;  // the phone went away from adb
+  bool locked = false;     // a start was not a cold one: the lock screen is up
+};
+
+// One app's three cold starts, into `timing`; false when the timing stops
+// (the phone went away or is locked).
+bool TimeApp(const TimedApp& app, std::size_t number, std::size_t apps, const Environment& phone, Timing& timing) {
+  AppStartTimes figures{app.app, {}};
+  for (std::size_t run = 1; run <= kRunsPerApp; ++run) {
+    platform::ShowTitle(std::string(kWindowTitle) + "  -  " + TimingTitle(number, apps, app.app, run));
+    const PhoneAnswer answer = Ask(ColdStart(app.component), phone, kColdStartTimeLimit);
+    const LaunchRun launch = ReadLaunchRun(answer.output);
+    timing.cut_short = !launch.answered;
+    timing.locked = launch.NotCold();
+    if (timing.cut_short || timing.locked) return false;
+    if (launch.outcome != LaunchRun::Outcome::kStarted) {
+      const bool too_long = launch.outcome == LaunchRun::Outcome::kTimedOut || answer.status.timed_out;
+      timing.not_timed.push_back({app.app, too_long ? NotTimed::kTimedOut : NotTimed::kFailed});
+      return true;
+    }
+    figures.millis.push_back(*launch.millis);
+  }
+  timing.figures.push_back(std::move(figures));
+  return true;
+}
+
+// Each app in turn, the phone's home screen between them and at the end.
+Timing TimeApps(const std::vector<TimedApp>& apps, const Environment& phone) {
+  const HomeAtInterrupt home_at_interrupt(phone);
+  Timing timing;
+  for (std::size_t i = 0; i < apps.size(); ++i) {
+    const bool go_on = TimeApp(apps[i], i + 1, apps.size(), phone, timing);
+    if (!timing.cut_short) PressHome(phone);
+    if (!go_on) break;
+    ++timing.timed;
+  }
+  RestoreWindowTitle();
+  return timing;
+}
+
+void ShowThenClear(const std::vector<std::string>& lines) {
+  WriteAll(lines);
+  WriteLines({kPressEnter});
+  PauseThenClear();
+}
+
+// The lock screen is up: its next step, and T again. True when T was typed.
+bool UnlockOffered() {
+  platform::ClearScreen();
+  WriteAll(UnlockFirst());
+  return PressEnterOrTake(StartTimesOffer()).has_value();
+}
+
+// One round of the timing; true when the user asked for another.
+bool TimeOnce(const std::string& serial, const Environment& phone, StartMoment moment) {
+  platform::WriteLine(kReadingApps);
+  const KeptStartTimes* kept = Kept().Find(serial);
+  const AppsChosen chosen = kept ? AppsChosen{true, kept->apps, {}} : ChooseApps(phone);
+  platform::ClearScreen();
+  if (!chosen.answered) {
+    ShowThenClear(PhoneNotAnswering());
+    return false;
+  }
+  if (chosen.apps.empty()) {
+    ShowThenClear(NothingToTime(chosen.not_timed));
+    return false;
+  }
+  if (!StartsAllowed(chosen)) return false;
+  platform::WriteLine(kTiming);
+  if (ReadScreenLocked(Ask(kReadScreenState, phone).output)) return UnlockOffered();
+  Timing timing = TimeApps(chosen.apps, phone);
+  if (timing.locked) return UnlockOffered();
+  std::vector<AppNotTimed> not_timed = chosen.not_timed;
+  not_timed.insert(not_timed.end(), timing.not_timed.begin(), timing.not_timed.end());
+  platform::ClearScreen();
+  // A first measurement in which nothing started is nothing to compare with.
+  const bool keep = !kept && !timing.figures.empty();
+  if (timing.cut_short) {
+    ShowThenClear(TimingCutShort(timing.timed, chosen.apps.size(), timing.figures, keep));
+  } else if (kept) {
+    ShowThenClear(ComparedStartTimes(kept->figures, timing.figures, not_timed, moment, kept->after_compile));
+  } else {
+    ShowThenClear(FirstStartTimes(timing.figures, not_timed, moment));
+  }
+  if (keep) Kept().KeepFirst(serial, {chosen.apps, std::move(timing.figures), moment == StartMoment::kAfterCompile});
+  return false;
+}
+
+}  // namespace
+
+std::optional<Environment> OnePhoneReady(const DeviceList& list) {
+  const std::vector<DeviceRow> ready = ReadyPhones(list);
+  if (ready.size() != 1) return std::nullopt;
+  return NamePhone(ready.front());
+}
+
+bool CanTimeAppStarts(const Environment& phone) { return SerialOf(phone).has_value(); }
+
+void TimeAppStarts(const Environment& phone, StartMoment moment) {
+  const std::optional<std::string> serial = SerialOf(phone);
+  if (!serial) return;
+  while (TimeOnce(*serial, phone, moment)) {
+  }
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+// Timing how fast a phone's apps start (T): offered on choice 1 with one
+// phone ready and on the screen of a compile on one phone that ended well.
+// Nothing is opened on the phone until the user has typed T and then Y.
+
+#include <optional>
+#include <string_view>
+
+#include "device/adb/adb_commands.h"
+#include "device/phone/device_list.h"
+#include "device/screens/start_time_screens.h"
+
+// The one phone adb lists as ready, named by serial; nothing when none is
+// or several are.
+std::optional<Environment> OnePhoneReady(const DeviceList& list);
+
+// Whether the timing can be offered for the phone that `phone` names: it
+// keeps each phone's figures by serial, so only for one named by serial.
+bool CanTimeAppStarts(const Environment& phone);
+
+// T was typed: up to five of the user's apps, named before anything is
+// opened, each started cold three times once the user typed Y; the
+// figures, beside the phone's first ones when it was measured before.
+// While it runs the window title names the app and run; afterwards it is
+// the program's own again.
+void TimeAppStarts(const Environment& phone, StartMoment moment);
