@@ -104,6 +104,11 @@ class TmuxTerminal:
     def wait_for(self, condition, what):
         since = time.monotonic()
         while not condition():
+            # A start that failed (Wine could not start the program, say)
+            # ends the pane before anything shows: nothing more will come.
+            if self.first_shown is None and not self.running():
+                raise AssertionError(f"the program ended (status {self.wait_exit()}) before showing anything, while"
+                                     f" waiting for {what}\n--- stderr ---\n{self.stderr()}")
             if self._waited_too_long(since):
                 raise AssertionError(f"timed out waiting for {what}\n--- pane now ---\n"
                                      f"{self.screen().decode(errors='replace')}\n--- stderr ---\n{self.stderr()}")
