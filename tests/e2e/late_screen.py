@@ -2,7 +2,8 @@
 of that start (the pane's own, and the Windows processes the program
 started, which Wine detaches from the pane), the state of each on Linux, and
 the backtrace of every thread as Wine's debugger sees it. Printed once, on
-the test's output, while the wait goes on as before."""
+the test's output, while the wait goes on as before; and when a later wait
+runs out of time, before the test fails."""
 
 import os
 import re
@@ -167,12 +168,12 @@ def _wineservers(wine):
             and (prefix is None or prefix in _read(f"/proc/{pid}/environ").split(b"\0"))]
 
 
-def report(pane_pid, marker, wine, folder, waited):
-    """The whole picture of one start, as text."""
+def report(pane_pid, marker, wine, folder, why):
+    """The whole picture of one start, as text; `why`: what was late."""
     pids = sorted(set(_descendants(pane_pid) if pane_pid else []) | set(_marked(marker)))
     windows_pids = {pid: _windows_pid(pid) for pid in pids if _is_wine(pid)}
-    lines = [f"=== first screen late: nothing shown after {waited:.0f} s (load {os.getloadavg()[0]:.1f});"
-             " the processes of its start on Linux (pid, state, CPU time, where it waits):"]
+    lines = [f"=== {why} (load {os.getloadavg()[0]:.1f}); the processes of its start on Linux (pid, state, CPU"
+             " time, where it waits):"]
     for pid in pids:
         lines += _describe(pid, windows_pids.get(pid))
     lines.append("--- Wine's server for the prefix:")
@@ -181,7 +182,7 @@ def report(pane_pid, marker, wine, folder, waited):
     if wine:
         processes, backtraces = _wine_backtraces(wine, set(filter(None, windows_pids.values())), folder)
         lines += ["--- winedbg, the prefix's processes:", processes, *backtraces]
-    lines.append("=== end of the late first screen's report; waiting goes on")
+    lines.append("=== end of the report")
     return "\n".join(lines)
 
 
@@ -210,7 +211,14 @@ class LateScreen:
         self.thread.start()
 
     def _print(self, waited):
-        print(report(self.pane_pid(), self.marker, self.wine, self.folder, waited), flush=True)
+        why = f"first screen late: nothing shown after {waited:.0f} s, waiting goes on"
+        print(report(self.pane_pid(), self.marker, self.wine, self.folder, why), flush=True)
+
+    def timed_out(self, what):
+        """Prints the report at once, for a later wait that has run out of time."""
+        self.finish()
+        print(report(self.pane_pid(), self.marker, self.wine, self.folder, f"timed out waiting for {what}"),
+              flush=True)
 
     def finish(self):
         """Lets a report that is being written end, so that the test's output holds it."""

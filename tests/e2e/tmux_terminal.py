@@ -110,6 +110,7 @@ class TmuxTerminal:
                 raise AssertionError(f"the program ended (status {self.wait_exit()}) before showing anything, while"
                                      f" waiting for {what}\n--- stderr ---\n{self.stderr()}")
             if self._waited_too_long(since):
+                self.late.timed_out(what)
                 raise AssertionError(f"timed out waiting for {what}\n--- pane now ---\n"
                                      f"{self.screen().decode(errors='replace')}\n--- stderr ---\n{self.stderr()}")
             time.sleep(0.05)
