@@ -12,8 +12,8 @@ import subprocess
 import threading
 import time
 
-# Wine shows a first screen in well under 10 s even on a loaded machine;
-# later than this, something is stuck rather than slow.
+# Wine has shown the first screen within 3 s with 15 starts at once on a
+# loaded machine; later than this, something is stuck rather than slow.
 LATE_AFTER = 30.0
 # A debugger that does not finish in this time is stuck itself.
 TOOL_TIMEOUT = 90.0
