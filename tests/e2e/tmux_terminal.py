@@ -9,6 +9,8 @@ import shlex
 import subprocess
 import time
 
+from late_screen import MARKER, LateScreen
+
 WIDTH, HEIGHT = 120, 40
 TITLE_SEQUENCE = re.compile(rb"\x1b\]0;.*?\x07")
 # Until the pane first shows anything, a wait is given this long instead of
@@ -31,7 +33,7 @@ class TmuxTerminal:
     # The console shows each line as it is typed, until the screen is cleared.
     echoes_input = True
 
-    def __init__(self, argv, cwd, env, folder, timeout=30.0):
+    def __init__(self, argv, cwd, env, folder, timeout=30.0, wine=None):
         self.timeout = timeout
         self.first_shown = None  # when the pane first showed anything
         self.status = None
@@ -44,8 +46,10 @@ class TmuxTerminal:
         command = (f"{shlex.join(argv)} 2>{shlex.quote(self.stderr_file)}; "
                    f"echo $? >{shlex.quote(self.status_file)}.new && "
                    f"mv {shlex.quote(self.status_file)}.new {shlex.quote(self.status_file)}")
+        marker = f"{MARKER}={folder}"
+        self.late = LateScreen(self._pane_pid, marker, wine, folder)
         self._tmux("new-session", "-d", "-s", "kestrova", "-x", str(WIDTH), "-y", str(HEIGHT), "-c", cwd,
-                   command, env=env)
+                   command, env={**env, MARKER: folder})
 
     def _tmux(self, *args, env=None):
         return subprocess.run(["tmux", "-f", "/dev/null", "-S", self.socket, *args], env=env,
@@ -81,10 +85,17 @@ class TmuxTerminal:
     def title(self):
         return self._tmux("display-message", "-p", "-t", "kestrova", "#{pane_title}").decode().rstrip("\n")
 
+    def _pane_pid(self):
+        try:
+            return int(self._tmux("display-message", "-p", "-t", "kestrova", "#{pane_pid}"))
+        except (subprocess.CalledProcessError, ValueError):
+            return None
+
     def _waited_too_long(self, since):
         """Whether a wait that began at `since` has outlasted its time."""
         if self.first_shown is None:
             self.screen()  # notes the first screen, whatever the wait looks at
+            self.late.note(self.first_shown is not None)
         now = time.monotonic()
         if self.first_shown is None:
             return now > since + max(self.timeout, FIRST_SCREEN_TIMEOUT)
@@ -93,7 +104,13 @@ class TmuxTerminal:
     def wait_for(self, condition, what):
         since = time.monotonic()
         while not condition():
+            # A start that failed (Wine could not start the program, say)
+            # ends the pane before anything shows: nothing more will come.
+            if self.first_shown is None and not self.running():
+                raise AssertionError(f"the program ended (status {self.wait_exit()}) before showing anything, while"
+                                     f" waiting for {what}\n--- stderr ---\n{self.stderr()}")
             if self._waited_too_long(since):
+                self.late.timed_out(what)
                 raise AssertionError(f"timed out waiting for {what}\n--- pane now ---\n"
                                      f"{self.screen().decode(errors='replace')}\n--- stderr ---\n{self.stderr()}")
             time.sleep(0.05)
@@ -150,6 +167,7 @@ class TmuxTerminal:
         raise AssertionError("the program did not end")
 
     def close(self):
+        self.late.finish()
         try:
             self._tmux("kill-server")
         except subprocess.CalledProcessError:

@@ -92,7 +92,7 @@ class Workspace:
         env = self.environment(phones, env)
         if self.wine:
             folder = os.path.join(self.root, f"pane-{len(self.terminals)}")
-            terminal = TmuxTerminal(argv, self.work, env, folder)
+            terminal = TmuxTerminal(argv, self.work, env, folder, wine=self.wine)
         else:
             terminal = Terminal(argv, self.work, env)
         self.terminals.append(terminal)

@@ -43,8 +43,10 @@ def quick_edit_is_off_only_while_adb_runs(ws, watch):
     term = ws.start_command([*ws.wine, watch, windows_path(mode_file), windows_path(ws.kestrova)],
                             Phone(delay_ms=400))
     term.expect_screen(TITLE + menu("ON"))
+    # The watcher writes the mode within its polling time after a change: the
+    # one made while the title's command ran may reach the file after the menu.
+    term.wait_for(lambda: mode() & ENABLE_QUICK_EDIT_MODE, "QuickEdit on in the console to begin with")
     users_mode = mode()
-    check(users_mode & ENABLE_QUICK_EDIT_MODE, f"QuickEdit on in the console to begin with (mode {users_mode:#x})")
     while_adb_runs = (users_mode | ENABLE_EXTENDED_FLAGS) & ~ENABLE_QUICK_EDIT_MODE
     for choice, first_line in ADB_CHOICES[:2]:
         term.send_line(choice)
