@@ -63,7 +63,8 @@ def adb_passing_on_the_not_found_status_is_not_called_missing(ws):
         term = ws.start(Phone(adb_exit=status))
         term.expect_screen(TITLE + menu("ON"))
         term.send_line("1")
-        term.expect_screen(FAKE_DEVICES + lines(ready_line(1), "", PRESS_ENTER), f"the device list after status {status}")
+        term.expect_screen(FAKE_DEVICES + lines(ready_line(1), "", PRESS_ENTER),
+                           f"the device list after status {status}")
         back_to_menu(term)
         term.send_line("2")
         term.expect_screen(COMPILING + FAKE_COMPILE_OUTPUT + compile_failed(status), f"the failure with status {status}")

@@ -184,8 +184,9 @@ def each_answer_of_adb_connect_gets_its_next_step(ws):
         term.expect_screen(lines(connecting(OTHER_CONNECT_ADDRESS), adb_says(OTHER_CONNECT_ADDRESS), "", *next_steps,
                                  ASK_CONNECT_ADDRESS), f"the second address tried after {answer}")
         back_to_menu(term)
-        check_equal(ws.adb_calls()[calls_before:], ["devices -l", f"pair {PAIRING_ADDRESS} {CODE}", f"connect {CONNECT_ADDRESS}",
-                                     f"connect {OTHER_CONNECT_ADDRESS}"], f"adb calls: no new pairing after {answer}")
+        check_equal(ws.adb_calls()[calls_before:],
+                    ["devices -l", f"pair {PAIRING_ADDRESS} {CODE}", f"connect {CONNECT_ADDRESS}",
+                     f"connect {OTHER_CONNECT_ADDRESS}"], f"adb calls: no new pairing after {answer}")
         end_run(term)
     term = ws.start(Phone(connect="auth"), NO_PHONE)
     term.expect_screen(TITLE + menu("ON"))
