@@ -18,6 +18,12 @@ std::string ReadAnswer() {
   return std::move(*line);
 }
 
+std::string ReadSecretAnswer() {
+  std::optional<std::string> line = platform::ReadSecretLine();
+  if (!line) platform::EndProgram();
+  return std::move(*line);
+}
+
 void PauseThenClear() {
   ReadAnswer();
   platform::ClearScreen();

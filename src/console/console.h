@@ -16,6 +16,8 @@ void WriteAll(const std::vector<std::string>& lines);
 // The user's next line. When input has ended there is nobody left to
 // answer, so the program ends cleanly instead (platform::EndProgram).
 std::string ReadAnswer();
+// As ReadAnswer, the keys typed not shown (platform::ReadSecretLine).
+std::string ReadSecretAnswer();
 
 // The end of every screen: Enter, then the next one starts on a clear console.
 void PauseThenClear();

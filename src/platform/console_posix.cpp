@@ -4,6 +4,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <array>
 #include <atomic>
 #include <cerrno>
 #include <csignal>
@@ -69,6 +70,48 @@ void WriteLine(std::string_view text) {
 }
 
 std::optional<std::string> ReadLine() { return NextLine(PendingInput(), ReadMoreInput); }
+
+namespace {
+
+// The terminal's settings while a secret is read with its echo off, for a
+// signal's handler to put back.
+termios terminal_before_secret{};
+std::atomic<bool> echo_taken_away{false};
+
+void RestoreEcho() {
+  if (echo_taken_away.exchange(false)) tcsetattr(STDIN_FILENO, TCSANOW, &terminal_before_secret);
+}
+
+// Only tcsetattr() and the signal calls here: they are safe in a handler.
+void RestoreEchoAtSignal(int signal_number) {
+  RestoreEcho();
+  raise(signal_number);  // delivered as the handler returns, with the default action back
+}
+
+constexpr std::array<int, 3> kEndingSignals = {SIGINT, SIGTERM, SIGHUP};
+
+}  // namespace
+
+std::optional<std::string> ReadSecretLine() {
+  termios terminal{};
+  if (!isatty(STDIN_FILENO) || tcgetattr(STDIN_FILENO, &terminal) != 0 || (terminal.c_lflag & ECHO) == 0) {
+    return ReadLine();
+  }
+  terminal_before_secret = terminal;
+  struct sigaction action {};
+  action.sa_handler = RestoreEchoAtSignal;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESETHAND;
+  std::array<struct sigaction, kEndingSignals.size()> before{};
+  for (std::size_t i = 0; i < kEndingSignals.size(); ++i) sigaction(kEndingSignals[i], &action, &before[i]);
+  echo_taken_away = true;
+  terminal.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+  tcsetattr(STDIN_FILENO, TCSANOW, &terminal);
+  std::optional<std::string> line = ReadLine();
+  RestoreEcho();
+  for (std::size_t i = 0; i < kEndingSignals.size(); ++i) sigaction(kEndingSignals[i], &before[i], nullptr);
+  return line;
+}
 
 void SetTitle(std::string_view title) {
   if (!isatty(STDOUT_FILENO)) return;

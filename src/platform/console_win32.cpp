@@ -257,6 +257,41 @@ std::optional<std::string> ReadLine() {
   return IsConsole(in) ? ReadConsoleLine(in) : ReadFileLine(in);
 }
 
+namespace {
+
+constexpr DWORD kEchoNotTaken = ~DWORD{0};
+
+// The console's input mode while a secret is read with its echo off, for the
+// Ctrl+C handler to put back: the console outlives the program.
+std::atomic<DWORD> mode_before_secret{kEchoNotTaken};
+
+void RestoreEcho() {
+  const DWORD mode = mode_before_secret.exchange(kEchoNotTaken);
+  if (mode != kEchoNotTaken) SetConsoleMode(GetStdHandle(STD_INPUT_HANDLE), mode);
+}
+
+// Called on a thread of its own when Ctrl+C, Ctrl+Break or closing the window
+// is about to end the program.
+BOOL WINAPI RestoreEchoAtEnd(DWORD /*event*/) {
+  RestoreEcho();
+  return FALSE;  // the next handler, in the end the system's, ends the program
+}
+
+}  // namespace
+
+std::optional<std::string> ReadSecretLine() {
+  const HANDLE in = GetStdHandle(STD_INPUT_HANDLE);
+  DWORD mode = 0;
+  if (!GetConsoleMode(in, &mode) || (mode & ENABLE_ECHO_INPUT) == 0) return ReadLine();
+  static const bool kHandlerSet = SetConsoleCtrlHandler(RestoreEchoAtEnd, TRUE) != 0;
+  static_cast<void>(kHandlerSet);
+  mode_before_secret = mode;
+  SetConsoleMode(in, mode & ~static_cast<DWORD>(ENABLE_ECHO_INPUT));
+  std::optional<std::string> line = ReadConsoleLine(in);
+  RestoreEcho();
+  return line;
+}
+
 void SetTitle(std::string_view title) { RunCommandLine("title " + std::string(title)); }
 
 void ClearScreen() { RunCommandLine("cls"); }

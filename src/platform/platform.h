@@ -31,6 +31,12 @@ void WriteLine(std::string_view text);
 // is all read.
 std::optional<std::string> ReadLine();
 
+// As ReadLine, with the console not showing the keys typed (a secret the
+// screen must not keep); the console shows them again once the line is read,
+// also when Ctrl+C ends the program meanwhile. Input from a file or pipe is
+// read as by ReadLine.
+std::optional<std::string> ReadSecretLine();
+
 // Sets the console window's title (POSIX: only when stdout is a terminal).
 void SetTitle(std::string_view title);
 

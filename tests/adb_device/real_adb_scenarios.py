@@ -31,8 +31,8 @@ from texts import (  # noqa: E402
     all_phones_done, all_phones_failed, apps_failed, apps_not_compiled, compile_cut_short, compile_failed,
     compile_failed_with_hint, connecting, cut_short_lines, device_list_screen, done_short_of_space,
     failed_apps_lines, go_on_offer, health_warning, lines, low_battery, low_space, menu, no_usable_phone,
-    not_compiled_lines, pairing, pairing_screen, progress_count, progress_counts, space_too_low, thermal_status,
-    title_battery, too_hot,
+    not_compiled_lines, pairing, pairing_screen, progress_count, progress_counts, ready_line, space_too_low,
+    thermal_status, title_battery, too_hot,
 )
 from workspace import Workspace  # noqa: E402
 
@@ -75,15 +75,16 @@ def device_list(screen):
 
 
 def check_device_list(term, rows, hint=None):
-    """Choice 1's list; with no phone listed, wireless debugging offered under
-    it; with one ready, timing its apps."""
-    ready = [row for row in rows if row.split()[1] == "device"]
-    offer = [WIRELESS_OFFER] if not rows else [START_TIMES_OFFER] if len(ready) == 1 else []
+    """Choice 1's list, the phones ready and the hint below it; with no phone
+    listed, wireless debugging offered under them; with one ready, timing its apps."""
+    ready = sum(row.split()[1] == "device" for row in rows)
+    offer = [WIRELESS_OFFER] if not rows else [START_TIMES_OFFER] if ready == 1 else []
+    verdict = [ready_line(ready)] if ready else []
     term.send_line("1")
     term.wait_for(lambda: term.screen().endswith(lines("", *offer, PRESS_ENTER)), "the device list")
     check_equal(device_list(term.screen()),
-                ["List of devices attached", *sorted(rows), "", *([hint] if hint else []), "", *offer, PRESS_ENTER, ""],
-                "the device list")
+                ["List of devices attached", *sorted(rows), "", *verdict, *([hint] if hint else []), "", *offer,
+                 PRESS_ENTER, ""], "the device list")
     back_to_menu(term)
 
 

@@ -29,15 +29,18 @@ class Terminal:
     shows_control_sequences = True
     shows_stderr = True
     can_end_input = True
-    # The typed keys are not echoed (see _exec_child).
-    echoes_input = False
+    # The typed keys are not echoed unless the terminal is made to (see
+    # _exec_child).
 
     @staticmethod
     def can_type(line):
         return True
 
-    def __init__(self, argv, cwd, env, timeout=10.0):
+    def __init__(self, argv, cwd, env, timeout=10.0, echo=False):
+        """`echo`: the terminal shows each key typed, as a user's does, until
+        the program turns that off."""
         self.timeout = timeout
+        self.echoes_input = echo
         # Grown in place and searched for clears only where it grew: a
         # compile may write tens of megabytes, in reads of at most 4 KiB
         # (the pseudo-terminal's buffer).
@@ -50,17 +53,19 @@ class Terminal:
         self.status = None
         self.pid, self.fd = pty.fork()
         if self.pid == 0:
-            self._exec_child(argv, cwd, env)
+            self._exec_child(argv, cwd, env, echo)
 
     @staticmethod
-    def _exec_child(argv, cwd, env):
+    def _exec_child(argv, cwd, env, echo):
         try:
             # Bytes in and out exactly as sent and written: no echo of the
-            # typed keys, no CR added to line ends, no CR turned into LF.
+            # typed keys (unless asked for), no CR added to line ends, no CR
+            # turned into LF.
             attrs = termios.tcgetattr(0)
             attrs[0] &= ~termios.ICRNL
             attrs[1] &= ~termios.OPOST
-            attrs[3] &= ~termios.ECHO
+            if not echo:
+                attrs[3] &= ~termios.ECHO
             termios.tcsetattr(0, termios.TCSANOW, attrs)
             os.chdir(cwd)
             os.execve(argv[0], argv, env)
@@ -170,6 +175,12 @@ class Terminal:
                 break
 
     # --- typing --------------------------------------------------------------
+
+    def send_keys(self, text):
+        """Types `text` without pressing Enter."""
+        if isinstance(text, str):
+            text = text.encode()
+        os.write(self.fd, text)
 
     def send_line(self, text):
         if isinstance(text, str):

@@ -95,7 +95,7 @@ COMPILE_DONE = DONE_START + lines(START_TIMES_OFFER, PRESS_ENTER)
 # the working folder first (adb.exe comes beside kestrova.exe in the zip),
 # started from an unpacked folder or from inside the zip (the temp folder).
 ADB_MISSING = ["未找到 adb, 请安装 Android SDK Platform-Tools 并将其所在目录加入 PATH."]
-UNZIP_WHOLE = "请先解压 zip 中的全部文件, 再在解压出的文件夹中 (与 adb.exe 同一文件夹) 启动 kestrova.exe."
+UNZIP_WHOLE = "请先解压 zip 中的全部文件, 再在解压出的文件夹中启动 kestrova.exe (与 adb.exe 同一文件夹)."
 ADB_MISSING_HERE = ["未找到 adb: 当前文件夹中没有 adb.exe.", UNZIP_WHOLE]
 ADB_MISSING_IN_ZIP = ["未找到 adb: Kestrova 是在 zip 压缩包内直接启动的.", UNZIP_WHOLE]
 NEEDS_LOCAL_FOLDER = "当前文件夹是网络路径, 请将 Kestrova 放在本地文件夹或已映射的驱动器中运行."
@@ -217,45 +217,58 @@ def compiled_calls(serial=None, checked=True):
 
 # --- several phones, and the next step for adb's troubles ------------------------
 
-UNAUTHORIZED_STEP = '请解锁手机屏幕, 在手机上弹出的 "允许 USB 调试吗?" 对话框中点 "允许", 然后再试一次.'
+UNAUTHORIZED_STEP = '请解锁手机, 在弹出的 "允许 USB 调试吗?" 对话框中点 "允许", 然后再试一次.'
 RECONNECT_STEP = "请拔下 USB 线再重新插上, 然后再试一次."
-HINT_NO_DEVICE = ("未检测到设备, 请用能传输数据的 USB 线 (不是仅能充电的线) 连接手机, 并在开发者选项中启用 USB 调试"
+HINT_NO_DEVICE = ("未检测到手机, 请用能传输数据的 USB 线 (不是仅能充电的线) 连接手机, 并在开发者选项中启用 USB 调试"
                   " (方法见主菜单 4).")
-HINT_UNAUTHORIZED = "设备未授权, " + UNAUTHORIZED_STEP
-HINT_OFFLINE = "设备离线, " + RECONNECT_STEP
-HINT_MORE_THAN_ONE = "连接了多台设备, 请重新选择主菜单 2 或 3, 在设备列表中选择要编译的手机."
+HINT_UNAUTHORIZED = "手机未允许 USB 调试, " + UNAUTHORIZED_STEP
+HINT_OFFLINE = "手机离线, " + RECONNECT_STEP
+HINT_MORE_THAN_ONE = "连接了多台手机, 请重新选择主菜单 2 或 3, 在列表中选择要编译的手机."
 HINT_OTHER_ADB = "检测到其他 adb 程序在争用连接 (常见于手机助手), 请关闭所有手机助手类程序, 然后再试一次."
+
+
+def ready_line(count):
+    """Choice 1's verdict below adb's list: the phones ready to compile."""
+    more = "; 选 2 或 3 后可以选一台或全部" if count > 1 else ""
+    return f"已连接 {count} 台手机 (列表中显示为 device), 可以编译{more}."
+
+
 # A phone adb lists but cannot use: its state in Chinese, its next step.
 # --- wireless debugging ---------------------------------------------------------
 
-# Above the prompt wherever no phone is usable.
-WIRELESS_OFFER = "没有数据线, 或电脑认不出手机? Android 11 及以上可以用无线调试: 输入 W 并按 Enter."
+# Above the prompt wherever the computer sees no phone: nothing listed.
+WIRELESS_OFFER = "没有数据线或电脑认不出手机? Android 11 及以上可以用无线调试: 输入 W 并按 Enter."
 PAIR_AGAIN_OFFER = "输入 W 并按 Enter, 重新配对."
 PAIRING_STEPS = [
     "无线调试 (Android 11 及以上, 不需要数据线):",
     "",
-    " 1. 让手机和电脑连接同一个 Wi-Fi 网络.",
-    " 2. 在手机上打开 开发者选项 > 无线调试 > 开启.",
-    ' 3. 点 "使用配对码配对设备", 手机会显示 WLAN 配对码和 IP 地址和端口.',
+    " 1. 让手机和电脑连接同一个 WLAN.",
+    ' 2. 在手机的 "开发者选项" 中点 "无线调试", 在打开的界面上开启无线调试.',
+    ' 3. 点 "使用配对码配对设备". 手机会弹出一个对话框, 显示 6 位配对码,',
+    "    配对码下面是手机的 IP 地址和端口.",
     "",
 ]
-ASK_PAIRING_ADDRESS = "请输入配对码下方的 IP 地址和端口 (例如 192.168.1.5:37123), 直接按 Enter 返回主菜单:"
-ASK_PAIRING_CODE = "请输入 6 位 WLAN 配对码, 直接按 Enter 返回主菜单:"
+ASK_PAIRING_ADDRESS = "请输入配对码下面的 IP 地址和端口 (如 192.168.1.5:37123), 直接按 Enter 回主菜单:"
+ASK_PAIRING_CODE = "请输入 6 位配对码 (输入时不显示), 直接按 Enter 回主菜单:"
 CONNECT_STEPS = [
     "配对成功.",
     "",
-    ' 4. 关闭手机上的配对码对话框, 回到 "无线调试" 界面.',
-    '    界面上的 "IP 地址和端口" 与配对时的端口不同.',
+    ' 4. 关闭配对码对话框 (如果还开着), 回到 "无线调试" 界面.',
+    '    界面上方也有 "IP 地址和端口", 但端口与配对时的不同.',
     "",
 ]
-ASK_CONNECT_ADDRESS = '请输入 "无线调试" 界面上的 IP 地址和端口 (例如 192.168.1.5:41234), 直接按 Enter 返回主菜单:'
+ASK_CONNECT_ADDRESS = '请输入 "无线调试" 界面上的 IP 地址和端口 (如 192.168.1.5:41234), 直接按 Enter 回主菜单:'
+# A refused answer: the form expected, above the same question again.
+PAIRING_ADDRESS_FORM = "格式不对: 请输入 IP 地址和端口, 中间用冒号隔开, 例如 192.168.1.5:37123."
+CONNECT_ADDRESS_FORM = "格式不对: 请输入 IP 地址和端口, 中间用冒号隔开, 例如 192.168.1.5:41234."
+CODE_FORM = "格式不对: 配对码是手机上显示的 6 位数字."
 CONNECTED = "已通过无线调试连接, 现在可以在主菜单中选择 2 或 3 编译这台手机."
 WRONG_CODE = '配对失败: 配对码不对, 或连接中断了. 请在手机上重新点 "使用配对码配对设备", 用新的配对码再配对一次.'
 PAIRING_ADDRESS_GONE = ('无法连接到这个地址: 配对码对话框已关闭, 或端口已变. 请在手机上重新点 "使用配对码配对设备", '
                         "输入新的 IP 地址和端口.")
-CONNECT_ADDRESS_GONE = ('无法连接到这个地址: 端口已经变了 (或输入的是配对码对话框中的端口). 请在手机的 "无线调试" 界面上重新查看 IP '
+CONNECT_ADDRESS_GONE = ('无法连接到这个地址: 端口已变, 或输入的是配对时的端口. 请重新查看手机 "无线调试" 界面上的 IP '
                         "地址和端口.")
-NO_ANSWER = "手机没有回应: 请确认手机和电脑连接的是同一个 Wi-Fi 网络 (不是访客网络), 并在电脑的防火墙中允许 adb 访问网络."
+NO_ANSWER = "手机没有回应: 请确认手机和电脑连接的是同一个 WLAN (不是访客网络), 并在电脑的防火墙中允许 adb 访问网络."
 NOT_TRUSTED = "手机拒绝了这台电脑: 这台电脑尚未配对, 或配对已在手机上被取消. 请重新配对."
 NO_PAIR_IN_ZIP = ("这个 adb 版本太旧, 不能无线配对 (adb pair): "
                   "请使用 zip 中自带的 adb, 在 adb.exe 所在的文件夹中启动 kestrova.exe.")
@@ -304,15 +317,23 @@ def unusable_block(heading, unusable, ready=()):
     return rows
 
 
-def device_list_screen(phones, unusable=()):
-    """The pick between ready phones, each (serial, model or None), and the others, each (state, serial)."""
+def phone_number_form(count):
+    """Above how to answer the list again, after an answer that named no phone on it."""
+    numbers = "1 或 2" if count == 2 else f"1 到 {count}"
+    return f"没有这个编号: 请输入上面列出的编号 {numbers}, 或输入 A."
+
+
+def device_list_screen(phones, unusable=(), refused=False):
+    """The pick between ready phones, each (serial, model or None), and the others, each (state, serial);
+    `refused`: shown again after an answer that named none."""
     number, serial_width, _ = _columns(phones, unusable)
     rows = [f"{n:>{number + 1}}. " + (serial.ljust(serial_width) + "  " + model if model else serial)
             for n, (serial, model) in enumerate(phones, 1)]
     numbers = " / ".join(str(n) for n in range(1, len(phones) + 1))
     left_out = [*unusable_block("以下设备暂时无法使用, 不能选择:", unusable, phones), ""] if unusable else []
+    form = [phone_number_form(len(phones))] if refused else []
     return lines(f"检测到 {len(phones)} 台可用的设备:", "", *rows, "", " " * number + "A. 全部设备", "", *left_out,
-                 HOW_TO_ANSWER, f"( {numbers} / A )")
+                 *form, HOW_TO_ANSWER, f"( {numbers} / A )")
 
 
 def left_out_below(unusable, ready=()):

@@ -139,11 +139,15 @@ class TmuxTerminal:
         """A console line holds no CR: Enter ends the line there."""
         return b"\r" not in (line if isinstance(line, bytes) else line.encode())
 
-    def send_line(self, text):
+    def send_keys(self, text):
+        """Types `text` without pressing Enter."""
         if isinstance(text, bytes):
             text = text.decode()
         if text:
             self._tmux("send-keys", "-t", "kestrova", "-l", "--", text)
+
+    def send_line(self, text):
+        self.send_keys(text)
         self._tmux("send-keys", "-t", "kestrova", "Enter")
 
     def send_interrupt(self):

@@ -86,7 +86,12 @@ class Workspace:
         add to or override its environment."""
         return self.start_command(self.argv(), *phones, **env)
 
-    def start_command(self, argv, *phones, **env):
+    def start_echoing(self, *phones, **env):
+        """As start, in a terminal that shows the keys typed, as a user's
+        console does (Wine's console always does)."""
+        return self.start_command(self.argv(), *phones, echo=True, **env)
+
+    def start_command(self, argv, *phones, echo=False, **env):
         """Starts a command line in Kestrova's place: in a terminal of the same
         kind, in the working directory, with the same environment."""
         env = self.environment(phones, env)
@@ -94,7 +99,7 @@ class Workspace:
             folder = os.path.join(self.root, f"pane-{len(self.terminals)}")
             terminal = TmuxTerminal(argv, self.work, env, folder, wine=self.wine)
         else:
-            terminal = Terminal(argv, self.work, env)
+            terminal = Terminal(argv, self.work, env, echo=echo)
         self.terminals.append(terminal)
         return terminal
 

@@ -13,7 +13,7 @@ from phone_output import FAKE_COMPILE_OUTPUT, FAKE_DEVICES
 from piped import PipedRun
 from texts import (
     CLEAR, COMPILE_DONE, COMPILING, EVERYTHING_SCRIPT, HELP_PAGE, INVALID_CHOICE, PRESS_ENTER, SETTINGS_ON,
-    SPEED_SCRIPT, START_TIMES_OFFER, compile_failed, compiled_calls, lines, menu, script_not_written,
+    SPEED_SCRIPT, START_TIMES_OFFER, compile_failed, compiled_calls, lines, menu, ready_line, script_not_written,
     settings_not_saved,
 )
 
@@ -168,7 +168,7 @@ END_OF_INPUT_AT = [
     ("the first menu, after a partial line", None, {}, b"x\nEnter without line end", menu("ON")),
     ("the invalid-choice screen", None, {}, b"x\n", INVALID_CHOICE),
     ("the help page, chosen on a last line without line end", None, {}, b"4", HELP_PAGE),
-    ("the connection check", None, {}, b"1\n", FAKE_DEVICES + lines("", START_TIMES_OFFER, PRESS_ENTER)),
+    ("the connection check", None, {}, b"1\n", FAKE_DEVICES + lines(ready_line(1), "", START_TIMES_OFFER, PRESS_ENTER)),
     ("the completion screen, sound playing", lambda ws: ws.add_sound_file(), {}, b"2\n", COMPILE_DONE),
     ("a failed compile", None, Phone(adb_exit=1).stand_in_env(), b"3\n",
      COMPILING + FAKE_COMPILE_OUTPUT + compile_failed(1)),
@@ -325,7 +325,7 @@ def read_only_working_directory_with_nothing_in_it(ws):
     check_equal(run.output.split(CLEAR)[-2], script_not_written("Everything.txt", "Read-only file system"),
                 "compile error")
     passes(run, 4, b"1\n\n")
-    check_equal(run.output.split(CLEAR)[-2], FAKE_DEVICES + lines("", START_TIMES_OFFER, PRESS_ENTER), "connection check")
+    check_equal(run.output.split(CLEAR)[-2], FAKE_DEVICES + lines(ready_line(1), "", START_TIMES_OFFER, PRESS_ENTER), "connection check")
     check_equal(last_screen(run), menu("ON"), "menu at the end")
     run.end_input()
     check_equal(run.wait_exit(), 0, "exit status")

@@ -28,7 +28,7 @@ const std::string kNextStep =
 const std::string kOtherAdbHint =
     "检测到其他 adb 程序在争用连接 (常见于手机助手), 请关闭所有手机助手类程序, 然后再试一次.";
 const std::string kUnzipAll =
-    "请先解压 zip 中的全部文件, 再在解压出的文件夹中 (与 adb.exe 同一文件夹) 启动 kestrova.exe.";
+    "请先解压 zip 中的全部文件, 再在解压出的文件夹中启动 kestrova.exe (与 adb.exe 同一文件夹).";
 
 struct VerdictCase {
   const char* name;
@@ -98,13 +98,13 @@ INSTANTIATE_TEST_SUITE_P(
         VerdictCase{"NoMarkerButAdbNamedTheTrouble",
                     {{1, false, {}}, {}, 0, {}, {}, {AdbTrouble::kOffline}},
                     kFailed,
-                    {"编译未成功 (adb 退出码 1).", "设备离线, 请拔下 USB 线再重新插上, 然后再试一次."}},
+                    {"编译未成功 (adb 退出码 1).", "手机离线, 请拔下 USB 线再重新插上, 然后再试一次."}},
         VerdictCase{"AnotherAdbAndNoDevice",
                     {{1, false, {}}, {}, 0, {}, {}, {AdbTrouble::kOtherAdb, AdbTrouble::kNoDevice}},
                     kFailed,
                     {"编译未成功 (adb 退出码 1).",
                      kOtherAdbHint,
-                     "未检测到设备, 请用能传输数据的 USB 线 (不是仅能充电的线) 连接手机, 并在开发者选项中启用 USB 调试 "
+                     "未检测到手机, 请用能传输数据的 USB 线 (不是仅能充电的线) 连接手机, 并在开发者选项中启用 USB 调试 "
                      "(方法见主菜单 4)."}},
         VerdictCase{"AppsFailedBesideAnotherAdb",
                     {{0, false, {}}, {"a.b"}, 0, 0, {}, {AdbTrouble::kOtherAdb}},

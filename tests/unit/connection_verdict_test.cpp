@@ -13,11 +13,13 @@
 namespace {
 
 const std::string kNotAllowed =
-    "设备未授权, 请解锁手机屏幕, 在手机上弹出的 \"允许 USB 调试吗?\" 对话框中点 \"允许\", 然后再试一次.";
-const std::string kOfflineHint = "设备离线, 请拔下 USB 线再重新插上, 然后再试一次.";
+    "手机未允许 USB 调试, 请解锁手机, 在弹出的 \"允许 USB 调试吗?\" 对话框中点 \"允许\", 然后再试一次.";
+const std::string kOfflineHint = "手机离线, 请拔下 USB 线再重新插上, 然后再试一次.";
 const std::string kNoPhone =
-    "未检测到设备, 请用能传输数据的 USB 线 (不是仅能充电的线) 连接手机, 并在开发者选项中启用 USB 调试 (方法见主菜单 "
+    "未检测到手机, 请用能传输数据的 USB 线 (不是仅能充电的线) 连接手机, 并在开发者选项中启用 USB 调试 (方法见主菜单 "
     "4).";
+const std::string kOneReady = "已连接 1 台手机 (列表中显示为 device), 可以编译.";
+const std::string kTwoReady = "已连接 2 台手机 (列表中显示为 device), 可以编译; 选 2 或 3 后可以选一台或全部.";
 const std::string kOtherAdbHint =
     "检测到其他 adb 程序在争用连接 (常见于手机助手), 请关闭所有手机助手类程序, 然后再试一次.";
 
@@ -34,10 +36,7 @@ TEST_P(ConnectionVerdictTest, SaysWhatIsReady) {
   const VerdictCase& c = GetParam();
   const std::vector<std::string> lines = ConnectionVerdict({true, c.rows}, c.adb_troubles);
   EXPECT_EQ(lines, c.lines);
-  // Only the ready line is new; the hints are today's, whatever their wrap.
-  if (!lines.empty() && lines.front().starts_with("已连接")) {
-    EXPECT_TRUE(WrapsCleanly(lines.front())) << lines.front();
-  }
+  for (const std::string& line : lines) EXPECT_TRUE(WrapsCleanly(line)) << line;
 }
 
 const DeviceRow kReady{"R58M123", "device", "SM_G973F"};
@@ -48,24 +47,19 @@ const DeviceRow kRecovery{"ABC", "recovery", ""};
 
 INSTANTIATE_TEST_SUITE_P(
     Lists, ConnectionVerdictTest,
-    ::testing::Values(
-        VerdictCase{"OneReady", {kReady}, {}, {"已连接 1 台手机, 可以编译."}},
-        VerdictCase{
-            "TwoReady", {kReady, kReady2}, {}, {"已连接 2 台手机, 可以编译 (选择 2 或 3 后, 可以选其中一台或全部)."}},
-        VerdictCase{
-            "OneReadyBesideOneNotAllowed", {kUnauthorized, kReady}, {}, {"已连接 1 台手机, 可以编译.", kNotAllowed}},
-        VerdictCase{"OnlyNotAllowed", {kUnauthorized}, {}, {kNotAllowed}},
-        VerdictCase{"OnlyOffline", {kOffline}, {}, {kOfflineHint}},
-        // Today names the first phone in trouble only.
-        VerdictCase{"OfflineBeforeNotAllowed", {kOffline, kUnauthorized}, {}, {kOfflineHint}},
-        // A state with no hint today gets none here either.
-        VerdictCase{"InRecovery", {kRecovery}, {}, {}}, VerdictCase{"NothingListed", {}, {}, {kNoPhone}},
-        VerdictCase{"AnotherAdbBesideAReadyPhone",
-                    {kReady},
-                    {AdbTrouble::kOtherAdb},
-                    {"已连接 1 台手机, 可以编译.", kOtherAdbHint}},
-        // adb's own words and the list say the same: once.
-        VerdictCase{"NamedByAdbAndTheList", {kUnauthorized}, {AdbTrouble::kUnauthorized}, {kNotAllowed}}),
+    ::testing::Values(VerdictCase{"OneReady", {kReady}, {}, {kOneReady}},
+                      VerdictCase{"TwoReady", {kReady, kReady2}, {}, {kTwoReady}},
+                      VerdictCase{"OneReadyBesideOneNotAllowed", {kUnauthorized, kReady}, {}, {kOneReady, kNotAllowed}},
+                      VerdictCase{"OnlyNotAllowed", {kUnauthorized}, {}, {kNotAllowed}},
+                      VerdictCase{"OnlyOffline", {kOffline}, {}, {kOfflineHint}},
+                      // Today names the first phone in trouble only.
+                      VerdictCase{"OfflineBeforeNotAllowed", {kOffline, kUnauthorized}, {}, {kOfflineHint}},
+                      // A state with no hint today gets none here either.
+                      VerdictCase{"InRecovery", {kRecovery}, {}, {}}, VerdictCase{"NothingListed", {}, {}, {kNoPhone}},
+                      VerdictCase{
+                          "AnotherAdbBesideAReadyPhone", {kReady}, {AdbTrouble::kOtherAdb}, {kOneReady, kOtherAdbHint}},
+                      // adb's own words and the list say the same: once.
+                      VerdictCase{"NamedByAdbAndTheList", {kUnauthorized}, {AdbTrouble::kUnauthorized}, {kNotAllowed}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ConnectionVerdictTest, NoListNoVerdict) {

@@ -64,7 +64,7 @@ INSTANTIATE_TEST_SUITE_P(
                         "",
                         "以下设备暂时无法使用, 不能选择:",
                         " -  R58M123ABC     未授权",
-                        "    请解锁手机屏幕, 在手机上弹出的 \"允许 USB 调试吗?\" 对话框中点 \"允许\", 然后再试一次.",
+                        "    请解锁手机, 在弹出的 \"允许 USB 调试吗?\" 对话框中点 \"允许\", 然后再试一次.",
                         " -  emulator-5556  离线",
                         "    请拔下 USB 线再重新插上, 然后再试一次.",
                         "",
@@ -99,6 +99,17 @@ INSTANTIATE_TEST_SUITE_P(
                         "( 1 / 2 / 3 / 4 / 5 / 6 / 7 / 8 / 9 / 10 / 11 / A )"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// An answer that named no phone: the same list, the form expected just
+// above how to answer, the numbers there are named.
+TEST(DeviceListScreenTest, AfterARefusedAnswerSaysTheFormAboveTheQuestion) {
+  const std::vector<DeviceRow> two{{"FAKE0001", "device", "Pixel_7"}, {"FAKE0002", "device", ""}};
+  Lines expected = DeviceListScreen(two, {});
+  expected.insert(expected.end() - 2, "没有这个编号: 请输入上面列出的编号 1 或 2, 或输入 A.");
+  EXPECT_EQ(DeviceListScreen(two, {}, true), expected);
+  const Lines eleven = DeviceListScreen(ElevenPhones(), {}, true);
+  EXPECT_EQ(eleven[eleven.size() - 3], "没有这个编号: 请输入上面列出的编号 1 到 11, 或输入 A.");
+}
+
 struct StateCase {
   const char* adb_state;
   const char* name;
@@ -115,22 +126,21 @@ TEST_P(DescribeUnusableTest, StateInChineseAndNextStep) {
 
 INSTANTIATE_TEST_SUITE_P(
     AdbStates, DescribeUnusableTest,
-    ::testing::Values(
-        StateCase{"unauthorized",
-                  "未授权",
-                  "请解锁手机屏幕, 在手机上弹出的 \"允许 USB 调试吗?\" 对话框中点 \"允许\", 然后再试一次."},
-        StateCase{"offline", "离线", "请拔下 USB 线再重新插上, 然后再试一次."},
-        StateCase{"no permissions",
-                  "无权限",
-                  "请为这台手机设置 udev 规则 (或将当前用户加入 plugdev 组), 然后重新插上 USB 线."},
-        StateCase{"authorizing", "正在授权", "请稍等片刻, 然后再试一次."},
-        StateCase{"connecting", "正在连接", "请稍等片刻, 然后再试一次."},
-        StateCase{"bootloader", "处于 bootloader 模式", "请将手机正常开机, 然后再试一次."},
-        StateCase{"recovery", "处于恢复模式", "请将手机正常开机, 然后再试一次."},
-        StateCase{"sideload", "处于 sideload 模式", "请将手机正常开机, 然后再试一次."},
-        // Named as adb names it.
-        StateCase{"host", "host", "请拔下 USB 线再重新插上, 然后再试一次."},
-        StateCase{"unknown", "unknown", "请拔下 USB 线再重新插上, 然后再试一次."}));
+    ::testing::Values(StateCase{"unauthorized",
+                                "未授权",
+                                "请解锁手机, 在弹出的 \"允许 USB 调试吗?\" 对话框中点 \"允许\", 然后再试一次."},
+                      StateCase{"offline", "离线", "请拔下 USB 线再重新插上, 然后再试一次."},
+                      StateCase{"no permissions",
+                                "无权限",
+                                "请为手机设置 udev 规则 (或将当前用户加入 plugdev 组), 然后重新插上 USB 线."},
+                      StateCase{"authorizing", "正在授权", "请稍等片刻, 然后再试一次."},
+                      StateCase{"connecting", "正在连接", "请稍等片刻, 然后再试一次."},
+                      StateCase{"bootloader", "处于 bootloader 模式", "请将手机正常开机, 然后再试一次."},
+                      StateCase{"recovery", "处于恢复模式", "请将手机正常开机, 然后再试一次."},
+                      StateCase{"sideload", "处于 sideload 模式", "请将手机正常开机, 然后再试一次."},
+                      // Named as adb names it.
+                      StateCase{"host", "host", "请拔下 USB 线再重新插上, 然后再试一次."},
+                      StateCase{"unknown", "unknown", "请拔下 USB 线再重新插上, 然后再试一次."}));
 
 struct ResultCase {
   const char* name;
@@ -162,9 +172,9 @@ INSTANTIATE_TEST_SUITE_P(
         ResultCase{"StatusAndNextStep",
                    1,
                    {"R5", "device", ""},
-                   {"编译未成功 (adb 退出码 1).", "设备离线, 请拔下 USB 线再重新插上, 然后再试一次."},
+                   {"编译未成功 (adb 退出码 1).", "手机离线, 请拔下 USB 线再重新插上, 然后再试一次."},
                    {" 1. R5                       编译未成功 (adb 退出码 1).",
-                    "    设备离线, 请拔下 USB 线再重新插上, 然后再试一次."}}),
+                    "    手机离线, 请拔下 USB 线再重新插上, 然后再试一次."}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(PhoneColumnsTest, WidestSerialOfAllAndWidestModelOfTheReady) {

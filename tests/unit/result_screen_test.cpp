@@ -22,13 +22,12 @@ const std::string kMayStill = "手机可能仍在自行编译 (连接中断不�
 const std::string kNextStep =
     "请检查 USB 线是否插好, 保持手机屏幕解锁, 关闭电脑上的手机助手类程序, 然后重新选择主菜单 2 或 3.";
 const std::string kNoDeviceHint =
-    "未检测到设备, 请用能传输数据的 USB 线 (不是仅能充电的线) 连接手机, 并在开发者选项中启用 USB 调试 (方法见主菜单 4).";
+    "未检测到手机, 请用能传输数据的 USB 线 (不是仅能充电的线) 连接手机, 并在开发者选项中启用 USB 调试 (方法见主菜单 4).";
 const std::string kNotCompiledStep =
     "有些系统拒绝 USB 发起的编译: 请在开发者选项中开启 \"USB 调试 (安全设置)\" 或 \"禁止权限监控\" 等选项, 然后再试一次.";
-const std::string kUnauthorizedStep =
-    "请解锁手机屏幕, 在手机上弹出的 \"允许 USB 调试吗?\" 对话框中点 \"允许\", 然后再试一次.";
+const std::string kUnauthorizedStep = "请解锁手机, 在弹出的 \"允许 USB 调试吗?\" 对话框中点 \"允许\", 然后再试一次.";
 const std::string kPhoneNotBack = "手机尚未重新连接, 暂时无法继续编译:";
-const std::string kWirelessOffer = "没有数据线, 或电脑认不出手机? Android 11 及以上可以用无线调试: 输入 W 并按 Enter.";
+const std::string kWirelessOffer = "没有数据线或电脑认不出手机? Android 11 及以上可以用无线调试: 输入 W 并按 Enter.";
 const std::string kUndoOffer = "输入 U 并按 Enter 撤销本次编译, 释放空间.";
 
 CompileResult Done() {
@@ -194,7 +193,7 @@ INSTANTIATE_TEST_SUITE_P(
                    false,
                    {"",
                     "未找到 adb: 当前文件夹中没有 adb.exe.",
-                    "请先解压 zip 中的全部文件, 再在解压出的文件夹中 (与 adb.exe 同一文件夹) 启动 kestrova.exe."},
+                    "请先解压 zip 中的全部文件, 再在解压出的文件夹中启动 kestrova.exe (与 adb.exe 同一文件夹)."},
                    0,
                    "",
                    {},

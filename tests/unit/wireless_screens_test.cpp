@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "device/screens/device_screens.h"
+#include "device/screens/screen_fit.h"
 #include "device/screens/wireless_screens.h"
 
 namespace {
@@ -29,10 +31,9 @@ const std::string kPairingGone =
     "无法连接到这个地址: 配对码对话框已关闭, 或端口已变. 请在手机上重新点 \"使用配对码配对设备\", 输入新的 IP "
     "地址和端口.";
 const std::string kConnectGone =
-    "无法连接到这个地址: 端口已经变了 (或输入的是配对码对话框中的端口). 请在手机的 \"无线调试\" 界面上重新查看 IP "
-    "地址和端口.";
+    "无法连接到这个地址: 端口已变, 或输入的是配对时的端口. 请重新查看手机 \"无线调试\" 界面上的 IP 地址和端口.";
 const std::string kSilent =
-    "手机没有回应: 请确认手机和电脑连接的是同一个 Wi-Fi 网络 (不是访客网络), 并在电脑的防火墙中允许 adb 访问网络.";
+    "手机没有回应: 请确认手机和电脑连接的是同一个 WLAN (不是访客网络), 并在电脑的防火墙中允许 adb 访问网络.";
 
 INSTANTIATE_TEST_SUITE_P(
     Causes, UnreachableLinesTest,
@@ -54,3 +55,54 @@ TEST(NoPairCommandTest, NamesTheAdbThatCanPair) {
 }
 
 }  // namespace
+
+// Every line of wireless debugging and choice 1 wraps at 80 columns without
+// a lone word or full stop on a row of its own, the place holders filled in
+// at their longest.
+TEST(WirelessScreensFitTest, NoLineLeavesAWordAlone) {
+  Lines lines = PairingAddressTaken("[fe80::1c2d:3e4f:5a6b:7c8d]:65535");
+  const Lines connect = ConnectStepLines();
+  lines.insert(lines.end(), connect.begin(), connect.end());
+  for (const std::string_view line : {kWirelessOffer,
+                                      kPairAgainOffer,
+                                      kAskPairingCode,
+                                      kAskConnectAddress,
+                                      kConnected,
+                                      kCodeForm,
+                                      kWrongCode,
+                                      kPairingAddressGone,
+                                      kConnectAddressGone,
+                                      kNoAnswer,
+                                      kNotTrusted,
+                                      kPairingFailed,
+                                      kConnectFailed}) {
+    lines.emplace_back(line);
+  }
+  for (const std::string& line : {AddressForm(kPairingExample),
+                                  AddressForm(kConnectExample),
+                                  Pairing("255.255.255.255:65535"),
+                                  Connecting("255.255.255.255:65535"),
+                                  NoPairCommand({true, false}),
+                                  NoPairCommand({false, false})}) {
+    lines.push_back(line);
+  }
+  for (const AdbTrouble trouble : {AdbTrouble::kNoDevice,
+                                   AdbTrouble::kUnauthorized,
+                                   AdbTrouble::kOffline,
+                                   AdbTrouble::kMoreThanOne,
+                                   AdbTrouble::kOtherAdb}) {
+    lines.push_back(TroubleHint(trouble));
+  }
+  for (const bool in_temp : {false, true}) {
+    for (const bool folder_first : {false, true}) {
+      const Lines missing = AdbMissingLines({folder_first, in_temp});
+      lines.insert(lines.end(), missing.begin(), missing.end());
+    }
+  }
+  // Each step under a phone's serial, as the lists of phones indent it
+  // beside two-digit numbers.
+  for (const UnusableState& state : kUnusableStates) lines.push_back("     " + std::string(state.step));
+  lines.push_back(PhoneNumberForm(2));
+  lines.push_back(PhoneNumberForm(99));
+  for (const std::string& line : lines) EXPECT_TRUE(WrapsCleanly(line)) << line;
+}

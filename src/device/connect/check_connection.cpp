@@ -1,22 +1,23 @@
-// Menu choice 1: the attached devices, as adb lists them, and the next step
-// for a trouble it shows.
+// Menu choice 1: the attached devices, as adb lists them, the phones ready
+// to compile and the next step for a trouble it shows.
 
 #include <string>
 
 #include "console/console.h"
 #include "device/device_actions.h"
 #include "device/launch/launch_action.h"
-#include "device/screens/device_screens.h"
+#include "device/screens/connection_verdict.h"
+#include "device/screens/start_time_screens.h"
 #include "device/screens/wireless_screens.h"
 #include "list_devices.h"
 
 void CheckConnection() {
   if (RefusedInThisFolder()) return;
   platform::ClearScreen();
-  const DeviceListing listing = ShowDevices();
+  const DeviceListing listing = ShowDevices(ConnectionVerdict);
   platform::WriteLine("");
-  const bool none_listed = listing.list.listed && listing.list.rows.empty();
-  std::optional<Offer> offer = none_listed ? std::optional<Offer>(WirelessOffer()) : std::nullopt;
+  const bool none_seen = PcSeesNoPhone(ListedTroubles(listing.list, listing.troubles));
+  std::optional<Offer> offer = none_seen ? std::optional<Offer>(WirelessOffer()) : std::nullopt;
   const std::optional<Environment> phone = OnePhoneReady(listing.list);
   if (!offer && phone && CanTimeAppStarts(*phone)) offer = StartTimesOffer();
   const std::optional<char> taken = PressEnterOrTake(offer);

@@ -22,11 +22,10 @@ void ShowNoUsablePhone(const std::vector<DeviceRow>& unusable) {
 }
 
 DeviceAnswer AskForPhones(const std::vector<DeviceRow>& phones, const std::vector<DeviceRow>& unusable) {
-  for (;;) {
+  for (bool refused = false;; refused = true) {
     platform::ClearScreen();
-    WriteAll(DeviceListScreen(phones, unusable));
+    WriteAll(DeviceListScreen(phones, unusable, refused));
     const DeviceAnswer answer = ParseDeviceAnswer(ReadAnswer(), phones.size());
     if (answer.kind != DeviceAnswer::kInvalid) return answer;
-    ShowInvalidChoice();
   }
 }

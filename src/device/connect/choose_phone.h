@@ -16,6 +16,6 @@ DeviceList PhonesToChooseFrom();
 // offered.
 void ShowNoUsablePhone(const std::vector<DeviceRow>& unusable);
 
-// The user's answer to the list of ready phones; the list comes back after
-// an answer that matches nothing, once the invalid-choice screen has said so.
+// The user's answer to the list of ready phones; after an answer that
+// matches nothing, the same list with the form expected.
 DeviceAnswer AskForPhones(const std::vector<DeviceRow>& phones, const std::vector<DeviceRow>& unusable);

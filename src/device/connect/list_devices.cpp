@@ -1,6 +1,5 @@
 #include "list_devices.h"
 
-#include <algorithm>
 #include <string>
 
 #include "console/console.h"
@@ -13,14 +12,6 @@ namespace {
 
 // adb lists a few rows; more than this is no list worth reading.
 constexpr std::size_t kMaxDeviceListBytes = std::size_t{1} << 20;
-
-// adb's own troubles first, then the first phone in trouble on its list.
-std::vector<AdbTrouble> ListingTroubles(const DeviceListing& listing) {
-  std::vector<AdbTrouble> troubles = listing.troubles;
-  const auto trouble = ConnectionTrouble(listing.list);
-  if (trouble && std::find(troubles.begin(), troubles.end(), *trouble) == troubles.end()) troubles.push_back(*trouble);
-  return troubles;
-}
 
 }  // namespace
 
@@ -41,14 +32,14 @@ DeviceListing ListDevices(bool show) {
   return {statuses.front(), ReadDeviceList(output.Text()), troubles.Troubles()};
 }
 
-DeviceListing ShowDevices() {
+DeviceListing ShowDevices(BelowTheList below) {
   DeviceListing listing = ListDevices(true);
   if (listing.status.not_started) {
     platform::WriteLine(InterpreterNotStarted(*listing.status.not_started));
   } else if (listing.status.command_missing) {
     WriteAll(AdbMissingLines(AdbSearchHere()));
   } else {
-    for (const AdbTrouble trouble : ListingTroubles(listing)) platform::WriteLine(TroubleHint(trouble));
+    WriteAll(below(listing.list, listing.troubles));
   }
   return listing;
 }

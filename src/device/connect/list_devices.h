@@ -2,6 +2,7 @@
 
 // Runs `adb devices -l`.
 
+#include <string>
 #include <vector>
 
 #include "device/phone/adb_trouble.h"
@@ -18,6 +19,9 @@ struct DeviceListing {
 // Its output is read, and shown as it comes when `show` is set.
 DeviceListing ListDevices(bool show);
 
+// Our lines below the list, from what it listed and adb's troubles.
+using BelowTheList = std::vector<std::string> (*)(const DeviceList&, const std::vector<AdbTrouble>&);
+
 // Shows `adb devices -l` as it comes, and below it why it could not run or
-// the next step for each trouble it shows.
-DeviceListing ShowDevices();
+// else the lines `below` gives.
+DeviceListing ShowDevices(BelowTheList below);

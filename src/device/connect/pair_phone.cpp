@@ -15,6 +15,7 @@
 #include "device/device_actions.h"
 #include "device/phone/device_list.h"
 #include "device/phone/wireless_answers.h"
+#include "device/screens/connection_verdict.h"
 #include "device/screens/device_screens.h"
 #include "device/screens/wireless_input.h"
 #include "device/screens/wireless_screens.h"
@@ -29,22 +30,30 @@ constexpr std::size_t kMaxAnswerBytes = std::size_t{64} * 1024;
 // answers; the user would be left with a screen that never moves.
 constexpr std::chrono::seconds kAdbTimeLimit{20};
 
-// What the user typed at a question: nothing (back to the menu), a checked
-// answer, or something else.
-struct Typed {
-  enum Kind { kBack, kTaken, kInvalid } kind;
-  std::string text;
-};
-
 using Check = std::optional<std::string> (*)(std::string_view);
 
-Typed Ask(std::string_view question, Check check) {
-  platform::WriteLine(question);
-  const std::string line = ReadAnswer();
-  if (TrimBlanks(line).empty()) return {Typed::kBack, {}};
-  std::optional<std::string> taken = check(line);
-  if (!taken) return {Typed::kInvalid, {}};
-  return {Typed::kTaken, std::move(*taken)};
+// One of wireless debugging's questions: the answers it takes, and the form
+// said above it again after one it refuses.
+struct Question {
+  std::string_view line;
+  Check check;
+  std::string form;
+  bool secret = false;
+};
+
+// The answer taken at `question`, asked below what is on the screen; nothing
+// when the user goes back. A refused answer brings back `screen` with the
+// form expected and the same question, not the one before it.
+std::optional<std::string> AskUntilTaken(const Question& question, const std::vector<std::string>& screen) {
+  platform::WriteLine(question.line);
+  for (;;) {
+    const std::string line = question.secret ? ReadSecretAnswer() : ReadAnswer();
+    if (TrimBlanks(AsHalfWidth(line)).empty()) return std::nullopt;
+    if (std::optional<std::string> taken = question.check(line)) return taken;
+    platform::ClearScreen();
+    WriteAll(screen);
+    WriteLines({question.form, question.line});
+  }
 }
 
 struct PairingAnswers {
@@ -53,32 +62,32 @@ struct PairingAnswers {
 };
 
 // The steps on the phone, then its pairing address and code; nothing when
-// the user goes back. The code leaves the screen as soon as it is read.
+// the user goes back. The code is never shown, and the screen is cleared
+// once it is read.
 std::optional<PairingAnswers> AskForPairing() {
-  for (;;) {
-    platform::ClearScreen();
-    WriteAll({kPairingSteps.begin(), kPairingSteps.end()});
-    const Typed address = Ask(kAskPairingAddress, ReadWirelessAddress);
-    Typed code{Typed::kInvalid, {}};
-    if (address.kind == Typed::kTaken) code = Ask(kAskPairingCode, ReadPairingCode);
-    platform::ClearScreen();
-    if (address.kind == Typed::kBack || code.kind == Typed::kBack) return std::nullopt;
-    if (code.kind == Typed::kTaken) return PairingAnswers{address.text, std::move(code.text)};
-    ShowInvalidChoice();
+  platform::ClearScreen();
+  const std::vector<std::string> steps = PairingStepLines();
+  WriteAll(steps);
+  std::optional<std::string> address =
+      AskUntilTaken({kAskPairingAddress, ReadWirelessAddress, AddressForm(kPairingExample)}, steps);
+  std::optional<std::string> code;
+  if (address) {
+    code =
+        AskUntilTaken({kAskPairingCode, ReadPairingCode, std::string(kCodeForm), true}, PairingAddressTaken(*address));
   }
+  platform::ClearScreen();
+  if (!code) return std::nullopt;
+  return PairingAnswers{std::move(*address), std::move(*code)};
 }
 
-// The address of the wireless debugging screen, below what is on the
-// console; nothing when the user goes back.
-std::optional<std::string> AskForConnectAddress() {
-  for (;;) {
-    WriteAll({kConnectSteps.begin(), kConnectSteps.end()});
-    const Typed address = Ask(kAskConnectAddress, ReadWirelessAddress);
-    platform::ClearScreen();
-    if (address.kind == Typed::kBack) return std::nullopt;
-    if (address.kind == Typed::kTaken) return address.text;
-    ShowInvalidChoice();
-  }
+// The address of the wireless debugging screen, below `above` and what is
+// on the console; nothing when the user goes back.
+std::optional<std::string> AskForConnectAddress(const std::vector<std::string>& above) {
+  WriteAll(above);
+  std::optional<std::string> address =
+      AskUntilTaken({kAskConnectAddress, ReadWirelessAddress, AddressForm(kConnectExample)}, ConnectStepLines());
+  platform::ClearScreen();
+  return address;
 }
 
 struct Captured {
@@ -130,14 +139,9 @@ std::vector<std::string> PairFailureLines(const PairAnswer& answer) {
   return {std::string(kPairingFailed)};
 }
 
+// What went wrong with `adb connect` where another address may mend it.
 std::vector<std::string> ConnectFailureLines(const ConnectAnswer& answer) {
-  switch (answer.kind) {
-    case ConnectAnswer::kNotAuthenticated: return {std::string(kNotTrusted)};
-    case ConnectAnswer::kUnreachable: return UnreachableLines(answer.why, kConnectAddressGone);
-    case ConnectAnswer::kConnected:
-    case ConnectAnswer::kAlreadyConnected:
-    case ConnectAnswer::kOther: break;
-  }
+  if (answer.kind == ConnectAnswer::kUnreachable) return UnreachableLines(answer.why, kConnectAddressGone);
   return {std::string(kConnectFailed)};
 }
 
@@ -158,23 +162,52 @@ bool ListedReady(const DeviceList& list, std::string_view address) {
   return false;
 }
 
-// `adb connect` and what came of it; true when the user asks to pair again.
-bool Connect(std::string_view address) {
+// Where a connection leaves the user: back at the menu, pairing again, or
+// asked for the connect address again below what went wrong.
+enum class AfterConnect { kBack, kPairAgain, kAskAgain };
+
+AfterConnect Offered(bool pair_again) { return pair_again ? AfterConnect::kPairAgain : AfterConnect::kBack; }
+
+AfterConnect AskAgainBelow(const std::vector<std::string>& lines) {
+  platform::WriteLine("");
+  WriteAll(lines);
+  return AfterConnect::kAskAgain;
+}
+
+// `adb connect` and what came of it. The pairing stands: only a phone that
+// no longer trusts this computer needs a new one.
+AfterConnect Connect(std::string_view address) {
   platform::WriteLine(Connecting(address));
   const Captured connect = RunCaptured(ConnectCommand(address));
   ShowAdbWords(connect.output, {});
-  if (const auto not_run = NotRun(connect.status)) return FailedThenOffer(*not_run, false);
-  if (connect.status.timed_out)
-    return FailedThenOffer(UnreachableLines(Unreachable::kTimedOut, kConnectAddressGone), true);
+  if (const auto not_run = NotRun(connect.status)) return Offered(FailedThenOffer(*not_run, false));
+  if (connect.status.timed_out) return AskAgainBelow(UnreachableLines(Unreachable::kTimedOut, kConnectAddressGone));
   const ConnectAnswer answer = ReadConnectAnswer(connect.output);
+  if (answer.kind == ConnectAnswer::kNotAuthenticated) {
+    return Offered(FailedThenOffer({std::string(kNotTrusted)}, true));
+  }
   if (answer.kind != ConnectAnswer::kConnected && answer.kind != ConnectAnswer::kAlreadyConnected) {
-    return FailedThenOffer(ConnectFailureLines(answer), true);
+    return AskAgainBelow(ConnectFailureLines(answer));
   }
   platform::WriteLine("");
-  const DeviceListing listing = ShowDevices();
+  const DeviceListing listing = ShowDevices(TroubleHints);
   if (ListedReady(listing.list, address)) WriteLines({"", kConnected});
   WriteLines({""});
-  return PressEnterOrTake(std::nullopt).has_value();
+  PressEnterOrTake(std::nullopt);
+  return AfterConnect::kBack;
+}
+
+// The connect address, asked again after each failure another may mend;
+// true when the user asks to pair again.
+bool ConnectPaired() {
+  std::vector<std::string> above = ConnectStepLines();
+  for (;;) {
+    const std::optional<std::string> address = AskForConnectAddress(above);
+    if (!address) return false;
+    const AfterConnect after = Connect(*address);
+    if (after != AfterConnect::kAskAgain) return after == AfterConnect::kPairAgain;
+    above.clear();  // what went wrong is on the screen above the question
+  }
 }
 
 // One round of pairing and connecting; true when the user asks for another.
@@ -193,8 +226,7 @@ bool PairOnce() {
     return FailedThenOffer(PairFailureLines(answer), answer.kind != PairAnswer::kNoPairCommand);
   }
   platform::WriteLine("");
-  const std::optional<std::string> address = AskForConnectAddress();
-  return address && Connect(*address);
+  return ConnectPaired();
 }
 
 }  // namespace

@@ -30,7 +30,7 @@ inline std::string CompileFailed(int exit_code, bool explained_below) {
 inline std::vector<std::string> AdbMissingLines(const AdbSearch& search) {
   if (!search.working_folder_first) return {"未找到 adb, 请安装 Android SDK Platform-Tools 并将其所在目录加入 PATH."};
   const std::string next_step =
-      "请先解压 zip 中的全部文件, 再在解压出的文件夹中 (与 adb.exe 同一文件夹) 启动 kestrova.exe.";
+      "请先解压 zip 中的全部文件, 再在解压出的文件夹中启动 kestrova.exe (与 adb.exe 同一文件夹).";
   if (search.working_folder_in_temp) return {"未找到 adb: Kestrova 是在 zip 压缩包内直接启动的.", next_step};
   return {"未找到 adb: 当前文件夹中没有 adb.exe.", next_step};
 }
@@ -115,7 +115,7 @@ inline std::string ScriptNotWritten(std::string_view script_file, std::string_vi
 // --- The next step for adb's troubles -------------------------------------
 
 inline constexpr std::string_view kUnauthorizedStep =
-    "请解锁手机屏幕, 在手机上弹出的 \"允许 USB 调试吗?\" 对话框中点 \"允许\", 然后再试一次.";
+    "请解锁手机, 在弹出的 \"允许 USB 调试吗?\" 对话框中点 \"允许\", 然后再试一次.";
 inline constexpr std::string_view kReconnectStep = "请拔下 USB 线再重新插上, 然后再试一次.";
 inline constexpr std::string_view kWaitStep = "请稍等片刻, 然后再试一次.";
 inline constexpr std::string_view kBootStep = "请将手机正常开机, 然后再试一次.";
@@ -123,10 +123,10 @@ inline constexpr std::string_view kBootStep = "请将手机正常开机, 然后�
 inline std::string TroubleHint(AdbTrouble trouble) {
   switch (trouble) {
     case AdbTrouble::kNoDevice:
-      return "未检测到设备, 请用能传输数据的 USB 线 (不是仅能充电的线) 连接手机, 并在开发者选项中启用 USB 调试 (方法见主菜单 4).";
-    case AdbTrouble::kUnauthorized: return "设备未授权, " + std::string(kUnauthorizedStep);
-    case AdbTrouble::kOffline: return "设备离线, " + std::string(kReconnectStep);
-    case AdbTrouble::kMoreThanOne: return "连接了多台设备, 请重新选择主菜单 2 或 3, 在设备列表中选择要编译的手机.";
+      return "未检测到手机, 请用能传输数据的 USB 线 (不是仅能充电的线) 连接手机, 并在开发者选项中启用 USB 调试 (方法见主菜单 4).";
+    case AdbTrouble::kUnauthorized: return "手机未允许 USB 调试, " + std::string(kUnauthorizedStep);
+    case AdbTrouble::kOffline: return "手机离线, " + std::string(kReconnectStep);
+    case AdbTrouble::kMoreThanOne: return "连接了多台手机, 请重新选择主菜单 2 或 3, 在列表中选择要编译的手机.";
     case AdbTrouble::kOtherAdb:
       return "检测到其他 adb 程序在争用连接 (常见于手机助手), 请关闭所有手机助手类程序, 然后再试一次.";
   }
@@ -147,7 +147,7 @@ struct UnusableState {
 inline constexpr std::array<UnusableState, 8> kUnusableStates = {{
     {"unauthorized", "未授权", kUnauthorizedStep},
     {"offline", "离线", kReconnectStep},
-    {"no permissions", "无权限", "请为这台手机设置 udev 规则 (或将当前用户加入 plugdev 组), 然后重新插上 USB 线."},
+    {"no permissions", "无权限", "请为手机设置 udev 规则 (或将当前用户加入 plugdev 组), 然后重新插上 USB 线."},
     {"authorizing", "正在授权", kWaitStep},
     {"connecting", "正在连接", kWaitStep},
     {"bootloader", "处于 bootloader 模式", kBootStep},
@@ -231,10 +231,16 @@ inline std::vector<std::string> UnusablePhoneLines(std::string_view heading, con
   return lines;
 }
 
+// An answer to the list that names no phone on it: the form expected.
+inline std::string PhoneNumberForm(std::size_t count) {
+  const std::string numbers = count == 2 ? "1 或 2" : "1 到 " + std::to_string(count);
+  return "没有这个编号: 请输入上面列出的编号 " + numbers + ", 或输入 A.";
+}
+
 // The list of ready phones, those adb cannot use below them, and how to
-// answer.
+// answer; after an answer that named none, the form expected above it.
 inline std::vector<std::string> DeviceListScreen(const std::vector<DeviceRow>& phones,
-                                                 const std::vector<DeviceRow>& unusable) {
+                                                 const std::vector<DeviceRow>& unusable, bool refused = false) {
   const PhoneColumns columns = ColumnsFor(phones, unusable);
   std::vector<std::string> lines{"检测到 " + std::to_string(phones.size()) + " 台可用的设备:", ""};
   std::string prompt = "( ";
@@ -248,6 +254,7 @@ inline std::vector<std::string> DeviceListScreen(const std::vector<DeviceRow>& p
     lines.insert(lines.end(), block.begin(), block.end());
     lines.emplace_back("");
   }
+  if (refused) lines.push_back(PhoneNumberForm(phones.size()));
   lines.insert(lines.end(), {std::string(kHowToAnswer), prompt + "A )"});
   return lines;
 }

@@ -4,48 +4,80 @@
 // pairing screen and the next step for each answer of `adb pair` and
 // `adb connect`.
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "console/answer.h"
 #include "device/phone/adb_search.h"
+#include "device/phone/adb_trouble.h"
 #include "device/phone/wireless_answers.h"
 
 // The letter that takes wireless debugging, wherever it is offered.
 inline constexpr char kPairLetter = 'W';
-// Above "按 Enter 键以继续." wherever no phone is usable.
+// Above "按 Enter 键以继续." wherever the computer sees no phone (PcSeesNoPhone).
 inline constexpr std::string_view kWirelessOffer =
-    "没有数据线, 或电脑认不出手机? Android 11 及以上可以用无线调试: 输入 W 并按 Enter.";
+    "没有数据线或电脑认不出手机? Android 11 及以上可以用无线调试: 输入 W 并按 Enter.";
 // Above it again after a pairing or connection that failed.
 inline constexpr std::string_view kPairAgainOffer = "输入 W 并按 Enter, 重新配对.";
+
+// Where the computer sees no phone at all (adb listed none): no cable that
+// carries data, no driver; the place to offer wireless debugging. A phone
+// listed unauthorized or offline is seen: its own step is the one to take.
+inline bool PcSeesNoPhone(const std::vector<AdbTrouble>& troubles) {
+  return std::find(troubles.begin(), troubles.end(), AdbTrouble::kNoDevice) != troubles.end();
+}
 
 inline Offer WirelessOffer() { return {std::string(kWirelessOffer), kPairLetter}; }
 inline Offer PairAgainOffer() { return {std::string(kPairAgainOffer), kPairLetter}; }
 
+// The phone's own words in quotes, as Android names them; the network is
+// "WLAN" as the phone's settings call it.
 inline const std::vector<std::string_view> kPairingSteps = {
     "无线调试 (Android 11 及以上, 不需要数据线):",
     "",
-    " 1. 让手机和电脑连接同一个 Wi-Fi 网络.",
-    " 2. 在手机上打开 开发者选项 > 无线调试 > 开启.",
-    " 3. 点 \"使用配对码配对设备\", 手机会显示 WLAN 配对码和 IP 地址和端口.",
+    " 1. 让手机和电脑连接同一个 WLAN.",
+    " 2. 在手机的 \"开发者选项\" 中点 \"无线调试\", 在打开的界面上开启无线调试.",
+    " 3. 点 \"使用配对码配对设备\". 手机会弹出一个对话框, 显示 6 位配对码,",
+    "    配对码下面是手机的 IP 地址和端口.",
     "",
 };
 inline constexpr std::string_view kAskPairingAddress =
-    "请输入配对码下方的 IP 地址和端口 (例如 192.168.1.5:37123), 直接按 Enter 返回主菜单:";
-inline constexpr std::string_view kAskPairingCode = "请输入 6 位 WLAN 配对码, 直接按 Enter 返回主菜单:";
+    "请输入配对码下面的 IP 地址和端口 (如 192.168.1.5:37123), 直接按 Enter 回主菜单:";
+// The code is read without showing it: said, so that keys that show nothing
+// do not look lost.
+inline constexpr std::string_view kAskPairingCode = "请输入 6 位配对码 (输入时不显示), 直接按 Enter 回主菜单:";
+
+// A refused answer: the form expected, above the same question again.
+inline std::string AddressForm(std::string_view example) {
+  return "格式不对: 请输入 IP 地址和端口, 中间用冒号隔开, 例如 " + std::string(example) + ".";
+}
+inline constexpr std::string_view kPairingExample = "192.168.1.5:37123";
+inline constexpr std::string_view kConnectExample = "192.168.1.5:41234";
+inline constexpr std::string_view kCodeForm = "格式不对: 配对码是手机上显示的 6 位数字.";
+
+inline std::vector<std::string> PairingStepLines() { return {kPairingSteps.begin(), kPairingSteps.end()}; }
+// The pairing screen once its address is taken, as the code is asked.
+inline std::vector<std::string> PairingAddressTaken(std::string_view address) {
+  std::vector<std::string> lines = PairingStepLines();
+  lines.emplace_back(kAskPairingAddress);
+  lines.emplace_back(address);
+  return lines;
+}
 
 inline std::string Pairing(std::string_view address) { return "正在与 " + std::string(address) + " 配对...."; }
 
 inline const std::vector<std::string_view> kConnectSteps = {
     "配对成功.",
     "",
-    " 4. 关闭手机上的配对码对话框, 回到 \"无线调试\" 界面.",
-    "    界面上的 \"IP 地址和端口\" 与配对时的端口不同.",
+    " 4. 关闭配对码对话框 (如果还开着), 回到 \"无线调试\" 界面.",
+    "    界面上方也有 \"IP 地址和端口\", 但端口与配对时的不同.",
     "",
 };
+inline std::vector<std::string> ConnectStepLines() { return {kConnectSteps.begin(), kConnectSteps.end()}; }
 inline constexpr std::string_view kAskConnectAddress =
-    "请输入 \"无线调试\" 界面上的 IP 地址和端口 (例如 192.168.1.5:41234), 直接按 Enter 返回主菜单:";
+    "请输入 \"无线调试\" 界面上的 IP 地址和端口 (如 192.168.1.5:41234), 直接按 Enter 回主菜单:";
 
 inline std::string Connecting(std::string_view address) { return "正在连接 " + std::string(address) + "...."; }
 inline constexpr std::string_view kConnected = "已通过无线调试连接, 现在可以在主菜单中选择 2 或 3 编译这台手机.";
@@ -57,10 +89,9 @@ inline constexpr std::string_view kWrongCode =
 inline constexpr std::string_view kPairingAddressGone =
     "无法连接到这个地址: 配对码对话框已关闭, 或端口已变. 请在手机上重新点 \"使用配对码配对设备\", 输入新的 IP 地址和端口.";
 inline constexpr std::string_view kConnectAddressGone =
-    "无法连接到这个地址: 端口已经变了 (或输入的是配对码对话框中的端口). 请在手机的 \"无线调试\" 界面上重新查看 IP "
-    "地址和端口.";
+    "无法连接到这个地址: 端口已变, 或输入的是配对时的端口. 请重新查看手机 \"无线调试\" 界面上的 IP 地址和端口.";
 inline constexpr std::string_view kNoAnswer =
-    "手机没有回应: 请确认手机和电脑连接的是同一个 Wi-Fi 网络 (不是访客网络), 并在电脑的防火墙中允许 adb 访问网络.";
+    "手机没有回应: 请确认手机和电脑连接的是同一个 WLAN (不是访客网络), 并在电脑的防火墙中允许 adb 访问网络.";
 inline constexpr std::string_view kNotTrusted =
     "手机拒绝了这台电脑: 这台电脑尚未配对, 或配对已在手机上被取消. 请重新配对.";
 inline constexpr std::string_view kPairingFailed = "配对未成功, 请查看上方 adb 的信息.";

@@ -10,7 +10,7 @@ from texts import (
     START_TIMES_OFFER,
     COMPILE_DONE, COMPILING, HINT_MORE_THAN_ONE, HINT_NO_DEVICE, HINT_OFFLINE, HINT_OTHER_ADB, HINT_UNAUTHORIZED,
     PRESS_ENTER, SPEED_SCRIPT, TITLE, WIRELESS_OFFER, compile_failed, compile_failed_with_hint, compiled_calls,
-    lines, menu,
+    lines, menu, pairing_screen, ready_line,
 )
 from .common import back_to_menu, end_run
 
@@ -64,7 +64,7 @@ def adb_passing_on_the_not_found_status_is_not_called_missing(ws):
         term = ws.start(Phone(adb_exit=status))
         term.expect_screen(TITLE + menu("ON"))
         term.send_line("1")
-        term.expect_screen(FAKE_DEVICES + lines("", START_TIMES_OFFER, PRESS_ENTER),
+        term.expect_screen(FAKE_DEVICES + lines(ready_line(1), "", START_TIMES_OFFER, PRESS_ENTER),
                            f"the device list after status {status}")
         back_to_menu(term)
         term.send_line("2")
@@ -83,7 +83,7 @@ def command_ends_when_adb_ends_not_what_it_left_behind(ws):
     term.expect_screen(TITLE + menu("ON"))
     started = time.monotonic()
     term.send_line("1")
-    term.expect_screen(FAKE_DEVICES + lines("", START_TIMES_OFFER, PRESS_ENTER), "the device list")
+    term.expect_screen(FAKE_DEVICES + lines(ready_line(1), "", START_TIMES_OFFER, PRESS_ENTER), "the device list")
     back_to_menu(term)
     term.send_line("2")
     term.expect_screen(COMPILE_DONE, "the completion screen")
@@ -95,11 +95,12 @@ def command_ends_when_adb_ends_not_what_it_left_behind(ws):
 VERSION_FIGHT = "adb server version (41) doesn't match this client (39); killing..."
 
 # A phone manager's adb of another version: adb's note on stderr, alone or
-# with a phone that dropped away meanwhile.
+# with a phone that dropped away meanwhile (then adb saw none: wireless
+# debugging is offered on choice 1 as on 2).
 OTHER_ADB = [
-    (Phone(delay_ms=200), [VERSION_FIGHT], FAKE_DEVICES, [HINT_OTHER_ADB], COMPILE_DONE),
+    (Phone(delay_ms=200), [VERSION_FIGHT], FAKE_DEVICES, [ready_line(1), HINT_OTHER_ADB, ""], COMPILE_DONE),
     (Phone(adb_error="error: no devices/emulators found", adb_exit=1),
-     [VERSION_FIGHT, "error: no devices/emulators found"], b"", [HINT_OTHER_ADB, HINT_NO_DEVICE],
+     [VERSION_FIGHT, "error: no devices/emulators found"], b"", [HINT_OTHER_ADB, HINT_NO_DEVICE, "", WIRELESS_OFFER],
      compile_failed_with_hint(1, HINT_OTHER_ADB, HINT_NO_DEVICE, offer=WIRELESS_OFFER)),
 ]
 
@@ -112,7 +113,7 @@ def another_adb_server_gets_its_hint(ws):
         on_screen = lines(*adb_says) if term.shows_stderr else b""
         term.send_line("1")
         offer = [START_TIMES_OFFER] if listed else []
-        term.expect_screen(on_screen + listed + lines(*hints, "", *offer, PRESS_ENTER), f"choice 1 with {adb_says}")
+        term.expect_screen(on_screen + listed + lines(*hints, *offer, PRESS_ENTER), f"choice 1 with {adb_says}")
         back_to_menu(term)
         term.send_line("2")
         if compiled is COMPILE_DONE:
@@ -132,7 +133,7 @@ UNAUTHORIZED_MESSAGE = [
     "Otherwise check for a confirmation dialog on your device.",
 ]
 # With no phone listed, choice 1 offers wireless debugging; a compile offers
-# it wherever adb had no phone it could use.
+# it wherever adb had no phone it could use. A ready phone is said to be so.
 HINTS = [
     ([], HINT_NO_DEVICE, ["error: no devices/emulators found"], [WIRELESS_OFFER]),
     ([("unauthorized", None, "R58M123ABC")], HINT_UNAUTHORIZED, UNAUTHORIZED_MESSAGE, []),
@@ -147,7 +148,7 @@ def each_trouble_gets_its_next_step(ws):
         term = ws.start(Phone(phones=phones))
         term.expect_screen(TITLE + menu("ON"))
         term.send_line("1")
-        term.expect_screen(fake_device_rows(phones) + lines(*([hint] if hint else []), "", *listing_offer, PRESS_ENTER),
+        term.expect_screen(fake_device_rows(phones) + lines(hint or ready_line(1), "", *listing_offer, PRESS_ENTER),
                            f"the device list with {phones}")
         back_to_menu(term)
         term.send_line("2")
@@ -166,3 +167,34 @@ def each_trouble_gets_its_next_step(ws):
     on_screen = lines("error: more than one device/emulator") if term.shows_stderr else b""
     term.expect_screen(COMPILING + on_screen + compile_failed_with_hint(1, HINT_MORE_THAN_ONE))
     back_to_menu(term)
+
+
+# Choice 1's verdict below adb's list, one line of ours, then the prompt:
+# the phones ready, each phone's trouble, and wireless debugging exactly
+# where the computer sees no phone (taking W there opens the pairing).
+# One phone ready offers timing its apps instead.
+VERDICTS = [
+    ([("device", "Pixel_7", "FAKE0001")], [ready_line(1)], START_TIMES_OFFER),
+    ([("device", "Pixel_7", "FAKE0001"), ("device", None, "FAKE0002")], [ready_line(2)], None),
+    ([("unauthorized", None, "R58M123ABC")], [HINT_UNAUTHORIZED], None),
+    ([("unauthorized", None, "R58M123ABC"), ("device", "Pixel_7", "FAKE0001")], [ready_line(1), HINT_UNAUTHORIZED],
+     START_TIMES_OFFER),
+    ([], [HINT_NO_DEVICE], WIRELESS_OFFER),
+]
+
+
+@scenario
+def choice_1_says_how_many_phones_are_ready_and_what_to_do(ws):
+    for phones, verdict, offer in VERDICTS:
+        term = ws.start(Phone(phones=phones))
+        term.expect_screen(TITLE + menu("ON"))
+        term.send_line("1")
+        term.expect_screen(fake_device_rows(phones) + lines(*verdict, "", *([offer] if offer else []), PRESS_ENTER),
+                           f"the verdict on {phones}")
+        term.send_line("W")
+        if offer == WIRELESS_OFFER:
+            term.expect_screen(pairing_screen(), f"the pairing screen from {phones}")
+            back_to_menu(term)
+        else:
+            term.expect_screen(menu("ON"), f"the menu again from {phones}: W is no answer there")
+        end_run(term)

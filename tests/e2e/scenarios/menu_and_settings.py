@@ -9,7 +9,7 @@ from phone_output import FAKE_COMPILE_OUTPUT, FAKE_DEVICES
 from texts import (
     START_TIMES_OFFER,
     COMPILE_DONE, COMPILING, HELP_PAGE, INVALID_CHOICE, PRESS_ENTER, SETTINGS_OFF, SETTINGS_ON, TITLE, WINDOW_TITLE,
-    compiled_calls, lines, menu, script_not_written, settings_not_saved,
+    compiled_calls, lines, menu, ready_line, script_not_written, settings_not_saved,
 )
 from workspace import Passed
 from .common import back_to_menu, end_run
@@ -136,7 +136,7 @@ def connection_check_leaves_device_list_on_screen(ws):
     term = ws.start()
     term.expect_screen(TITLE + menu("ON"))
     term.send_line("1")
-    term.expect_screen(FAKE_DEVICES + lines("", START_TIMES_OFFER, PRESS_ENTER), "the device list")
+    term.expect_screen(FAKE_DEVICES + lines(ready_line(1), "", START_TIMES_OFFER, PRESS_ENTER), "the device list")
     check_equal(ws.adb_calls(), ["devices -l"], "adb calls")
     back_to_menu(term)
 

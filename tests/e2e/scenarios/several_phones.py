@@ -7,7 +7,8 @@ from checks import Scenarios, check, check_equal, check_never_done, output_by_ph
 from phone import Phone
 from phone_output import FAKE_COMPILE_OUTPUT
 from texts import (
-    COMPILE_DONE, COMPILING, DONE_START, HINT_OFFLINE, INVALID_CHOICE, PRESS_ENTER, TITLE, adb_failed_line, all_phones_failed,
+    COMPILE_DONE, COMPILING, DONE_START, HINT_OFFLINE, INVALID_CHOICE, PRESS_ENTER, TITLE, adb_failed_line,
+    all_phones_failed,
     compile_calls, compile_done_beside, compiled_calls, device_list_screen, failed_apps_lines, go_on_offer,
     left_out_below, lines, menu, no_usable_phone,
 )
@@ -70,11 +71,11 @@ def wrong_answer_at_the_list_shows_the_list_again(ws):
     term.expect_screen(TITLE + menu("ON"))
     term.send_line("3")
     term.expect_screen(TWO_PHONES_LIST, "the list of ready phones")
+    # The same list at once, the form expected above how to answer.
+    refused_list = device_list_screen([("FAKE0001", "Pixel_7"), ("FAKE0002", None)], refused=True)
     for answer in WRONG_ANSWERS:
         term.send_line(answer)
-        term.expect_screen(INVALID_CHOICE, f"the invalid-choice screen after {answer!r}")
-        term.send_line("")
-        term.expect_screen(TWO_PHONES_LIST, f"the list again after {answer!r}")
+        term.expect_screen(refused_list, f"the list again with the form after {answer!r}")
     check_equal(ws.adb_calls(), ["devices -l"], f"adb calls after {len(WRONG_ANSWERS)} wrong answers")
     term.send_line("2")
     term.expect_screen(COMPILE_DONE, "the compile on the phone answered at last")

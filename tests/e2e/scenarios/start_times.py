@@ -7,7 +7,7 @@ import time
 from checks import Scenarios, check, check_equal
 from phone import Phone
 from phone_output import FAKE_DEVICES
-from texts import COMPILE_DONE, PRESS_ENTER, START_TIMES_OFFER, TITLE, lines, menu
+from texts import COMPILE_DONE, PRESS_ENTER, START_TIMES_OFFER, TITLE, lines, menu, ready_line
 from .common import back_to_menu, end_run
 
 SCENARIOS = Scenarios()
@@ -48,7 +48,7 @@ def start_times_before_and_after_a_compile(ws):
     term = ws.start(USER_APPS)
     term.expect_screen(TITLE + menu("ON"))
     term.send_line("1")
-    term.expect_screen(FAKE_DEVICES + lines("", START_TIMES_OFFER, PRESS_ENTER), "the device list, T offered")
+    term.expect_screen(FAKE_DEVICES + lines(ready_line(1), "", START_TIMES_OFFER, PRESS_ENTER), "the device list, T offered")
     timed(term)
     term.expect_screen(FIRST, "the figures")
     check_equal(app_calls(ws), [call for app in APPS for call in
@@ -72,7 +72,7 @@ def start_times_only_when_t_and_y_are_typed(ws):
         term.expect_screen(COMPILE_DONE, f"the completion screen of choice {choice}")
         back_to_menu(term)
     term.send_line("1")
-    term.expect_screen(FAKE_DEVICES + lines("", START_TIMES_OFFER, PRESS_ENTER), "the device list, T offered")
+    term.expect_screen(FAKE_DEVICES + lines(ready_line(1), "", START_TIMES_OFFER, PRESS_ENTER), "the device list, T offered")
     term.send_line("T")
     term.expect_screen(QUESTION, "the question")
     back_to_menu(term)
@@ -85,7 +85,7 @@ def start_times_interrupted_leave_the_phone_on_its_home_screen(ws):
     term = ws.start(USER_APPS | Phone(start_hang_ms=20000))
     term.expect_screen(TITLE + menu("ON"))
     term.send_line("1")
-    term.expect_screen(FAKE_DEVICES + lines("", START_TIMES_OFFER, PRESS_ENTER), "the device list, T offered")
+    term.expect_screen(FAKE_DEVICES + lines(ready_line(1), "", START_TIMES_OFFER, PRESS_ENTER), "the device list, T offered")
     timed(term)
     term.wait_for(lambda: app_calls(ws), "the first cold start")
     started = time.monotonic()

@@ -7,11 +7,11 @@ from checks import Scenarios, check, check_equal
 from phone import Phone
 from phone_output import fake_device_rows
 from texts import (
-    START_TIMES_OFFER,
-    ASK_CONNECT_ADDRESS, ASK_PAIRING_CODE, COMPILE_DONE, COMPILING, CONNECTED, CONNECT_ADDRESS_GONE, CONNECT_STEPS,
-    HINT_NO_DEVICE, INVALID_CHOICE, NOT_TRUSTED, NO_ANSWER, NO_PAIR_IN_ZIP, NO_PAIR_ON_PATH, PAIRING_ADDRESS_GONE,
-    PAIR_AGAIN_OFFER, PRESS_ENTER, TITLE, WIRELESS_OFFER, WRONG_CODE, compile_failed_with_hint, compiled_calls,
-    connecting, device_list_screen, lines, menu, no_usable_phone, pairing, pairing_screen,
+    ASK_CONNECT_ADDRESS, ASK_PAIRING_ADDRESS, ASK_PAIRING_CODE, CODE_FORM, COMPILE_DONE, COMPILING, CONNECTED,
+    CONNECT_ADDRESS_FORM, CONNECT_ADDRESS_GONE, CONNECT_STEPS, HINT_NO_DEVICE, INVALID_CHOICE, NOT_TRUSTED, NO_ANSWER,
+    NO_PAIR_IN_ZIP, NO_PAIR_ON_PATH, PAIRING_ADDRESS_FORM, PAIRING_ADDRESS_GONE, PAIRING_STEPS, PAIR_AGAIN_OFFER,
+    PRESS_ENTER, START_TIMES_OFFER, TITLE, WIRELESS_OFFER, WRONG_CODE, compile_failed_with_hint, compiled_calls,
+    connecting, device_list_screen, lines, menu, no_usable_phone, pairing, pairing_screen, ready_line,
 )
 from .common import back_to_menu, end_run
 
@@ -46,10 +46,23 @@ def code_asked(term, address):
 
 
 def pair(term, address=PAIRING_ADDRESS, code=CODE):
-    """Answers the pairing screen's two questions."""
+    """Answers the pairing screen's two questions. The code is typed
+    unseen: the screen shows no key of it before Enter either."""
     term.send_line(address)
     term.expect_screen(code_asked(term, address), "the code asked")
-    term.send_line(code)
+    term.send_keys(code)
+    term.settle()
+    check_equal(term.screen(), term.visible(code_asked(term, address)), "the screen while the code is typed")
+    term.send_line("")
+
+
+def asked_again(screen, form, question):
+    """A refused answer: the screen above the question, the form expected and the same question."""
+    return lines(*screen, form, question)
+
+
+def code_asked_again(address):
+    return asked_again([*PAIRING_STEPS, ASK_PAIRING_ADDRESS, address], CODE_FORM, ASK_PAIRING_CODE)
 
 
 def paired_screen(address=PAIRING_ADDRESS):
@@ -64,7 +77,8 @@ def connected_screen(address=CONNECT_ADDRESS, already=False):
 
 @scenario
 def wireless_debugging_pairs_connects_and_the_phone_compiles(ws):
-    term = ws.start(Phone(pair_code=CODE), NO_PHONE)
+    # A console that shows each key typed, as a user's does: the code's are not.
+    term = ws.start_echoing(Phone(pair_code=CODE), NO_PHONE)
     term.expect_screen(TITLE + menu("ON"))
     open_pairing(term)
     pair(term)
@@ -78,8 +92,7 @@ def wireless_debugging_pairs_connects_and_the_phone_compiles(ws):
     back_to_menu(term)
     check_equal(ws.adb_calls(), ["devices -l", f"pair {PAIRING_ADDRESS} {CODE}", f"connect {CONNECT_ADDRESS}",
                                  "devices -l", "devices -l"] + compiled_calls(), "adb calls")
-    if not term.echoes_input:
-        check(CODE.encode() not in term.transcript, "the pairing code shown")
+    check(CODE.encode() not in getattr(term, "transcript", b""), "the pairing code shown")
     for name in os.listdir(ws.work):
         with open(os.path.join(ws.work, name), "rb") as written:
             check(CODE.encode() not in written.read(), f"the pairing code written to {name}")
@@ -93,8 +106,7 @@ def wireless_phone_beside_usb_phones_is_named_by_its_address(ws):
     term.expect_screen(TITLE + menu("ON"))
     # W is offered only where no phone is usable: here it is no answer.
     term.send_line("1")
-    term.expect_screen(fake_device_rows(phones) + lines("", START_TIMES_OFFER, PRESS_ENTER),
-                       "the device list, no offer of wireless debugging")
+    term.expect_screen(fake_device_rows(phones) + lines(ready_line(1), "", START_TIMES_OFFER, PRESS_ENTER), "the device list, no offer")
     term.send_line("W")
     term.expect_screen(menu("ON"), "the menu, not the pairing screen")
     with open(os.path.join(ws.record, "connected.txt"), "w") as connected:
@@ -140,28 +152,54 @@ def each_answer_of_adb_pair_gets_its_next_step(ws):
         end_run(term)
 
 
+# What adb connect says, and the next step below it: only a phone that no
+# longer trusts the computer needs a new pairing; after any other failure
+# the pairing stands and the connect address is asked again.
+def connect_refused(address):
+    return f"failed to connect to '{address}': Connection refused"
+
+
 CONNECT_ANSWERS = [
-    ("auth", f"failed to authenticate to {CONNECT_ADDRESS}", [NOT_TRUSTED]),
-    ("refused", f"failed to connect to '{CONNECT_ADDRESS}': Connection refused", [CONNECT_ADDRESS_GONE]),
-    ("timeout", f"failed to connect to '{CONNECT_ADDRESS}': Connection timed out", [NO_ANSWER]),
-    ("windows-refused", f"cannot connect to {CONNECT_ADDRESS}: No connection could be made because the target "
-                        "machine actively refused it. (10061)", [CONNECT_ADDRESS_GONE]),
+    ("refused", connect_refused, [CONNECT_ADDRESS_GONE]),
+    ("timeout", lambda address: f"failed to connect to '{address}': Connection timed out", [NO_ANSWER]),
+    ("windows-refused", lambda address: f"cannot connect to {address}: No connection could be made because the "
+                                        "target machine actively refused it. (10061)", [CONNECT_ADDRESS_GONE]),
 ]
+OTHER_CONNECT_ADDRESS = "192.168.1.5:43517"
 
 
 @scenario
 def each_answer_of_adb_connect_gets_its_next_step(ws):
     for answer, adb_says, next_steps in CONNECT_ANSWERS:
+        calls_before = len(ws.adb_calls())
         term = ws.start(Phone(connect=answer), NO_PHONE)
         term.expect_screen(TITLE + menu("ON"))
         open_pairing(term)
         pair(term)
         term.expect_screen(paired_screen())
         term.send_line(CONNECT_ADDRESS)
-        term.expect_screen(lines(connecting(CONNECT_ADDRESS), adb_says, "", *next_steps, PAIR_AGAIN_OFFER, PRESS_ENTER),
-                           f"the next step for {answer}")
+        term.expect_screen(lines(connecting(CONNECT_ADDRESS), adb_says(CONNECT_ADDRESS), "", *next_steps,
+                                 ASK_CONNECT_ADDRESS), f"the next step for {answer}, the connect address asked again")
+        term.send_line(OTHER_CONNECT_ADDRESS)
+        term.expect_screen(lines(connecting(OTHER_CONNECT_ADDRESS), adb_says(OTHER_CONNECT_ADDRESS), "", *next_steps,
+                                 ASK_CONNECT_ADDRESS), f"the second address tried after {answer}")
         back_to_menu(term)
+        check_equal(ws.adb_calls()[calls_before:],
+                    ["devices -l", f"pair {PAIRING_ADDRESS} {CODE}", f"connect {CONNECT_ADDRESS}",
+                     f"connect {OTHER_CONNECT_ADDRESS}"], f"adb calls: no new pairing after {answer}")
         end_run(term)
+    term = ws.start(Phone(connect="auth"), NO_PHONE)
+    term.expect_screen(TITLE + menu("ON"))
+    open_pairing(term)
+    pair(term)
+    term.expect_screen(paired_screen())
+    term.send_line(CONNECT_ADDRESS)
+    term.expect_screen(lines(connecting(CONNECT_ADDRESS), f"failed to authenticate to {CONNECT_ADDRESS}", "",
+                             NOT_TRUSTED, PAIR_AGAIN_OFFER, PRESS_ENTER), "not trusted: a new pairing offered")
+    term.send_line("W")
+    term.expect_screen(pairing_screen(), "the pairing screen again")
+    back_to_menu(term)
+    end_run(term)
     term = ws.start(Phone(connect="already"), NO_PHONE)
     term.expect_screen(TITLE + menu("ON"))
     open_pairing(term)
@@ -205,7 +243,7 @@ HOSTILE_CODES = ["48291", "4829150", "482 915", "482915; echo pwned", "482915&ca
 
 
 @scenario
-def hostile_wireless_answers_get_the_invalid_screen_and_run_nothing(ws):
+def hostile_wireless_answers_get_the_form_and_the_same_question_and_run_nothing(ws):
     # An IPv6 address goes to adb whole: a file whose name its brackets
     # would match as a pattern does not take its place.
     ipv6_address = "[fe80::1]:37123"
@@ -215,21 +253,20 @@ def hostile_wireless_answers_get_the_invalid_screen_and_run_nothing(ws):
     open_pairing(term)
     for address in filter(term.can_type, HOSTILE_ADDRESSES):
         term.send_line(address)
-        term.expect_screen(INVALID_CHOICE, f"the invalid-input screen for the address {address[:40]!r}")
-        term.send_line("")
-        term.expect_screen(pairing_screen(), "the pairing screen again")
+        term.expect_screen(asked_again(PAIRING_STEPS, PAIRING_ADDRESS_FORM, ASK_PAIRING_ADDRESS),
+                           f"the form and the address asked again after {address[:40]!r}")
+    term.send_line(ipv6_address)
+    term.expect_screen(asked_again(PAIRING_STEPS, PAIRING_ADDRESS_FORM, ASK_PAIRING_ADDRESS)
+                       + lines(*typed(term, ipv6_address), ASK_PAIRING_CODE), "the code asked")
     for code in filter(term.can_type, HOSTILE_CODES):
-        pair(term, ipv6_address, code)
-        term.expect_screen(INVALID_CHOICE, f"the invalid-input screen for the code {code[:40]!r}")
-        term.send_line("")
-        term.expect_screen(pairing_screen(), "the pairing screen again")
-    pair(term, ipv6_address)
+        term.send_line(code)
+        term.expect_screen(code_asked_again(ipv6_address), f"the form and the code asked again after {code[:40]!r}")
+    term.send_line(CODE)
     term.expect_screen(paired_screen(ipv6_address))
     for address in filter(term.can_type, HOSTILE_ADDRESSES):
         term.send_line(address)
-        term.expect_screen(INVALID_CHOICE, f"the invalid-input screen for the address {address[:40]!r}")
-        term.send_line("")
-        term.expect_screen(lines(*CONNECT_STEPS, ASK_CONNECT_ADDRESS), "the connect address asked again")
+        term.expect_screen(asked_again(CONNECT_STEPS, CONNECT_ADDRESS_FORM, ASK_CONNECT_ADDRESS),
+                           f"the form and the connect address asked again after {address[:40]!r}")
     term.send_line("")
     term.expect_screen(menu("ON"), "back at the menu")
     check_equal(ws.adb_calls(), ["devices -l", f"pair {ipv6_address} {CODE}"], "adb calls")
