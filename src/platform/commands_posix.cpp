@@ -23,6 +23,7 @@
 #include "command_word.h"
 #include "console_posix.h"
 #include "platform.h"
+#include "tick_pace.h"
 
 extern char** environ;
 
@@ -252,16 +253,18 @@ class PipeReading {
     for (std::size_t i = 0; i < commands_.size(); ++i) Watch(i);
   }
 
-  // Hands each chunk to `sink` as it arrives.
-  void Run(const OutputSink& sink) {
+  // Hands each chunk to `sink` as it arrives, and calls `tick` as its pace says.
+  void Run(const OutputSink& sink, const Tick& tick) {
     std::vector<char> chunk(65536);
+    TickPace pace(tick);
     while (open_pipes_ > 0) {
       // In this order: a command whose time is up has its pipes closed now.
       const int overdue_wait = EndOverdueCommands();
       const int wait = SoonerWait(overdue_wait, CloseDrainedPipes());
       if (open_pipes_ == 0) break;
+      const int tick_wait = pace.TickIfDue();
       bool failed = false;
-      const std::vector<WatchedFd>& ready = set_.Wait(wait, failed);
+      const std::vector<WatchedFd>& ready = set_.Wait(SoonerWait(wait, tick_wait), failed);
       if (failed) break;  // nothing left to wait with; the children are still waited for
       for (const WatchedFd watched : ready) {
         if (watched.what == Watched::kEnded) {
@@ -378,30 +381,20 @@ class PipeReading {
 };
 
 // Hands each chunk to `sink` as it arrives, until every pipe has ended.
-void ReadUntilEnded(std::vector<RunningCommand>& commands, const OutputSink& sink) {
+void ReadUntilEnded(std::vector<RunningCommand>& commands, const OutputSink& sink, const Tick& tick) {
   // Without a set (no descriptor left for it), the pipes are closed
   // unread; the children are still waited for.
   PollSet set;
   PipeReading reading(commands, set);
-  reading.Run(sink);
+  reading.Run(sink, tick);
 }
 
-}  // namespace
-
-// Any folder a POSIX shell can be started in is one it can run commands in.
-bool CommandsCanRunHere() { return true; }
-
-std::vector<CommandStatus> RunCommandLines(const std::vector<CommandLine>& commands, const OutputSink& sink) {
-  std::vector<CommandStatus> statuses = RunCapturedCommands(commands, sink);
-  posix::DropTypedInput();
-  return statuses;
-}
-
-std::vector<CommandStatus> RunCapturedCommands(const std::vector<CommandLine>& commands, const OutputSink& sink) {
+std::vector<CommandStatus> RunTicking(const std::vector<CommandLine>& commands, const OutputSink& sink,
+                                      const Tick& tick) {
   std::vector<RunningCommand> running;
   running.reserve(commands.size());
   for (const CommandLine& command : commands) running.push_back(StartWithPipes(command));
-  ReadUntilEnded(running, sink);
+  ReadUntilEnded(running, sink, tick);
   std::vector<CommandStatus> statuses;
   statuses.reserve(running.size());
   for (std::size_t index = 0; index < running.size(); ++index) {
@@ -411,6 +404,26 @@ std::vector<CommandStatus> RunCapturedCommands(const std::vector<CommandLine>& c
     statuses.back().timed_out = running[index].timed_out;
   }
   return statuses;
+}
+
+}  // namespace
+
+// Any folder a POSIX shell can be started in is one it can run commands in.
+bool CommandsCanRunHere() { return true; }
+
+std::vector<CommandStatus> RunCommandLines(const std::vector<CommandLine>& commands, const OutputSink& sink) {
+  return RunCommandLines(commands, sink, Tick());
+}
+
+std::vector<CommandStatus> RunCommandLines(const std::vector<CommandLine>& commands, const OutputSink& sink,
+                                           const Tick& tick) {
+  std::vector<CommandStatus> statuses = RunTicking(commands, sink, tick);
+  posix::DropTypedInput();
+  return statuses;
+}
+
+std::vector<CommandStatus> RunCapturedCommands(const std::vector<CommandLine>& commands, const OutputSink& sink) {
+  return RunTicking(commands, sink, Tick());
 }
 }  // namespace platform
 

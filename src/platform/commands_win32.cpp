@@ -17,6 +17,7 @@
 #include "console_win32.h"
 #include "platform.h"
 #include "platform_win32.h"
+#include "tick_pace.h"
 
 namespace platform {
 
@@ -488,8 +489,9 @@ DWORD EndOverdueCommands(std::vector<RunningCommand>& commands, CommandsToWatch&
 
 // Hands each chunk to `sink` as its completion arrives, until every pipe has
 // ended: its writers have all exited, or its command ended kDrainMs ago.
+// Calls `tick` as its pace says meanwhile.
 void ReadUntilEnded(HANDLE port, std::vector<RunningCommand>& commands,
-                    std::vector<std::unique_ptr<PipeReader>>& readers, const OutputSink& sink) {
+                    std::vector<std::unique_ptr<PipeReader>>& readers, const OutputSink& sink, const Tick& tick) {
   std::size_t open = 0;
   for (auto& reader : readers) {
     if (StartRead(*reader)) {
@@ -502,10 +504,14 @@ void ReadUntilEnded(HANDLE port, std::vector<RunningCommand>& commands,
   for (std::size_t i = 0; i < commands.size(); ++i) {
     if (commands[i].deadline != 0) watch.timed.push_back(i);
   }
+  TickPace pace(tick);
   while (open > 0) {
     // In this order: a command whose time is up has its reads cancelled now.
     const DWORD overdue_wait = EndOverdueCommands(commands, watch);
-    const DWORD wait = std::min(overdue_wait, CancelDrainedReads(commands, watch.draining));
+    const int tick_wait = pace.TickIfDue();
+    const DWORD wait = std::min({overdue_wait,
+                                 CancelDrainedReads(commands, watch.draining),
+                                 tick_wait < 0 ? INFINITE : static_cast<DWORD>(tick_wait)});
     DWORD got = 0;
     ULONG_PTR key = 0;
     OVERLAPPED* done = nullptr;
@@ -527,6 +533,35 @@ void ReadUntilEnded(HANDLE port, std::vector<RunningCommand>& commands,
       --open;
     }
   }
+}
+
+std::vector<CommandStatus> RunTicking(const std::vector<CommandLine>& commands, const OutputSink& sink,
+                                      const Tick& tick) {
+  const HANDLE port = CreateIoCompletionPort(INVALID_HANDLE_VALUE, nullptr, 0, 1);
+  std::vector<std::unique_ptr<PipeReader>> readers;
+  std::vector<RunningCommand> running(commands.size());  // never moved: the port holds their addresses
+  for (std::size_t index = 0; index < commands.size(); ++index) {
+    running[index].port = port;
+    if (port == nullptr) {
+      running[index].not_started = LastErrorText();
+    } else {
+      StartWithPipes(commands[index], index, running[index], readers);
+    }
+  }
+  if (port != nullptr) ReadUntilEnded(port, running, readers, sink, tick);
+  std::vector<CommandStatus> statuses;
+  statuses.reserve(running.size());
+  for (std::size_t index = 0; index < running.size(); ++index) {
+    const RunningCommand& command = running[index];
+    // Waits for a callback still posting to the port, which closes next.
+    if (command.wait != nullptr) UnregisterWaitEx(command.wait, INVALID_HANDLE_VALUE);
+    if (command.job != nullptr) CloseHandle(command.job);
+    statuses.push_back(command.not_started ? CommandStatus{kCmdCommandNotFound, false, command.not_started}
+                                           : WaitForExit(command.process, commands[index].line));
+    statuses.back().timed_out = command.timed_out;
+  }
+  if (port != nullptr) CloseHandle(port);
+  return statuses;
 }
 
 }  // namespace
@@ -559,39 +594,20 @@ CommandStatus RunCommandLine(const std::string& line) {
 }
 
 std::vector<CommandStatus> RunCommandLines(const std::vector<CommandLine>& commands, const OutputSink& sink) {
+  return RunCommandLines(commands, sink, Tick());
+}
+
+std::vector<CommandStatus> RunCommandLines(const std::vector<CommandLine>& commands, const OutputSink& sink,
+                                           const Tick& tick) {
   const QuickEditOff quick_edit_off;
-  std::vector<CommandStatus> statuses = RunCapturedCommands(commands, sink);
+  std::vector<CommandStatus> statuses = RunTicking(commands, sink, tick);
   win32::DropTypedInput();
   win32::WriteHeldOutput();
   return statuses;
 }
 
 std::vector<CommandStatus> RunCapturedCommands(const std::vector<CommandLine>& commands, const OutputSink& sink) {
-  const HANDLE port = CreateIoCompletionPort(INVALID_HANDLE_VALUE, nullptr, 0, 1);
-  std::vector<std::unique_ptr<PipeReader>> readers;
-  std::vector<RunningCommand> running(commands.size());  // never moved: the port holds their addresses
-  for (std::size_t index = 0; index < commands.size(); ++index) {
-    running[index].port = port;
-    if (port == nullptr) {
-      running[index].not_started = LastErrorText();
-    } else {
-      StartWithPipes(commands[index], index, running[index], readers);
-    }
-  }
-  if (port != nullptr) ReadUntilEnded(port, running, readers, sink);
-  std::vector<CommandStatus> statuses;
-  statuses.reserve(running.size());
-  for (std::size_t index = 0; index < running.size(); ++index) {
-    const RunningCommand& command = running[index];
-    // Waits for a callback still posting to the port, which closes next.
-    if (command.wait != nullptr) UnregisterWaitEx(command.wait, INVALID_HANDLE_VALUE);
-    if (command.job != nullptr) CloseHandle(command.job);
-    statuses.push_back(command.not_started ? CommandStatus{kCmdCommandNotFound, false, command.not_started}
-                                           : WaitForExit(command.process, commands[index].line));
-    statuses.back().timed_out = command.timed_out;
-  }
-  if (port != nullptr) CloseHandle(port);
-  return statuses;
+  return RunTicking(commands, sink, Tick());
 }
 
 }  // namespace platform

@@ -296,9 +296,44 @@ BOOL WINAPI ClearTaskbarAtEnd(DWORD /*event*/) {
   return FALSE;  // the next handler, in the end the system's, ends the program
 }
 
+// What LeaveAtInterrupt asked for; read by the handler only while
+// `interrupt_words_set` is.
+struct InterruptWords {
+  std::wstring title;
+  std::wstring last_line;
+};
+InterruptWords& WordsAtInterrupt() {
+  static InterruptWords words;
+  return words;
+}
+std::atomic<bool> interrupt_words_set{false};
+
+// Called on a thread of its own when Ctrl+C, Ctrl+Break or closing the window
+// is about to end the program.
+BOOL WINAPI LeaveWordsAtEnd(DWORD /*event*/) {
+  if (interrupt_words_set.exchange(false)) {
+    const InterruptWords& words = WordsAtInterrupt();
+    SetConsoleTitleW(words.title.c_str());
+    const HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
+    if (IsConsole(out)) WriteToConsole(out, words.last_line);
+  }
+  return FALSE;  // the next handler, in the end the system's, ends the program
+}
+
 }  // namespace
 
 void ShowTitle(std::string_view title) { SetConsoleTitleW(Widen(title).c_str()); }
+
+void LeaveAtInterrupt(std::string_view title, std::string_view last_line) {
+  static const bool kHandlerSet = SetConsoleCtrlHandler(LeaveWordsAtEnd, TRUE) != 0;
+  static_cast<void>(kHandlerSet);
+  interrupt_words_set = false;
+  // The output may have stopped inside a line.
+  WordsAtInterrupt() = {Widen(title), Widen("\r\n" + std::string(last_line) + "\r\n")};
+  interrupt_words_set = true;
+}
+
+void ForgetInterruptWords() { interrupt_words_set = false; }
 
 void ShowTaskbarProgress(std::optional<int> percent) {
   if (!TerminalTakesTaskbarProgress()) return;
