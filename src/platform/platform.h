@@ -1,8 +1,9 @@
 #pragma once
 
 // The few things Kestrova needs from the system it runs on. Implemented in
-// one file per concern and system (console_, commands_ and sound_posix.cpp
-// or _win32.cpp); CMake picks the system's.
+// one file per concern and system (console_, commands_, process_,
+// command_pipes_, sound_ and more, each _posix.cpp or _win32.cpp); CMake
+// picks the system's.
 // Nothing outside this folder knows which system it is on.
 
 #include <chrono>
