@@ -9,8 +9,11 @@
 #include <utility>
 #include <vector>
 
-// The console window's title, and the start of it while a compile runs.
+// The console window's title.
 inline constexpr std::string_view kWindowTitle = "= Kestrova   v0.05   by Varnholt";
+
+// The program's name at the end of the title while it works.
+inline constexpr std::string_view kWorkingTitleName = "Kestrova v0.05";
 
 inline constexpr std::string_view kPressEnter = "按 Enter 键以继续.";
 

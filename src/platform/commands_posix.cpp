@@ -1,499 +1,57 @@
 // POSIX side of the platform layer, commands: /bin/sh as the command
-// interpreter, its output read through pipes.
+// interpreter (process_posix.cpp), its output read through pipes
+// (command_pipes_posix.cpp).
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/epoll.h>
-#include <sys/stat.h>
-#include <sys/syscall.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <algorithm>
-#include <array>
-#include <atomic>
-#include <cerrno>
-#include <chrono>
-#include <csignal>
-#include <cstdint>
-#include <cstdlib>
-#include <cstring>
-#include <ctime>
-#include <memory>
-#include <utility>
 #include <vector>
 
-#include "command_word.h"
+#include "command_pipes_posix.h"
 #include "console_posix.h"
 #include "platform.h"
-
-extern char** environ;
+#include "process_posix.h"
 
 namespace platform {
 namespace {
 
-constexpr int kShellCommandNotFound = 127;
+using posix::ChildProcess;
+using posix::kShellCommandNotFound;
+using posix::RunningCommand;
 
-// --- Command interpreter ---------------------------------------------------
-
-// The program's environment with `extra` set: NAME=VALUE entries.
-std::vector<std::string> ChildEnvironment(const std::vector<std::pair<std::string, std::string>>& extra) {
-  std::vector<std::string> entries;
-  for (char** entry = environ; *entry != nullptr; ++entry) {
-    const std::string_view text(*entry);
-    const std::string_view name = text.substr(0, text.find('='));
-    const bool replaced =
-        std::any_of(extra.begin(), extra.end(), [name](const auto& variable) { return variable.first == name; });
-    if (!replaced) entries.emplace_back(text);
-  }
-  for (const auto& [name, value] : extra) entries.push_back(std::string(name).append("=").append(value));
-  return entries;
-}
-
-struct ChildProcess {
-  pid_t pid = -1;
-  std::optional<std::string> not_started;
-};
-
-// Starts `/bin/sh -c line`. The child keeps the default signal dispositions,
-// so Ctrl+C reaches both it and this program, and ends both, as the console
-// does on Windows.
-ChildProcess StartInterpreter(const std::string& line, const std::vector<std::string>& environment,
-                              posix_spawn_file_actions_t* actions) {
-  // Only 0 to 2 reach the child: any other descriptor (a sound device, a
-  // pipe another command writes to) would stay open as long as it and what
-  // it leaves behind run.
-  posix_spawn_file_actions_addclosefrom_np(actions, STDERR_FILENO + 1);
-  const char* argv[] = {"sh", "-c", line.c_str(), nullptr};
-  std::vector<char*> envp;
-  envp.reserve(environment.size() + 1);
-  for (const std::string& entry : environment) envp.push_back(const_cast<char*>(entry.c_str()));
-  envp.push_back(nullptr);
-  ChildProcess child;
-  const int error = posix_spawn(&child.pid, "/bin/sh", actions, nullptr, const_cast<char**>(argv), envp.data());
-  if (error != 0) child.not_started = std::strerror(error);
-  return child;
-}
-
-bool IsExecutableFile(const std::string& path) {
-  struct stat info {};
-  return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && access(path.c_str(), X_OK) == 0;
-}
-
-// Whether the shell finds `word` to run: a path as it stands, else in a
-// folder of PATH (an empty entry is the working folder).
-bool ShellFinds(std::string_view word) {
-  if (word.empty()) return false;
-  if (word.find('/') != std::string_view::npos) return IsExecutableFile(std::string(word));
-  const char* path = std::getenv("PATH");
-  std::string_view folders = path != nullptr ? path : "";
-  for (;;) {
-    const std::size_t end = std::min(folders.find(':'), folders.size());
-    const std::string_view folder = folders.substr(0, end);
-    if (IsExecutableFile(std::string(folder.empty() ? "." : folder).append("/").append(word))) return true;
-    if (end == folders.size()) return false;
-    folders.remove_prefix(end + 1);
-  }
-}
-
-// The shell's 127 means "not found" only when the line's command really
-// cannot be found: a command that ran may pass on a 127 of its own (adb
-// does, for a phone's shell that lacks a command).
-CommandStatus WaitForExit(pid_t pid, const std::string& line) {
-  int status = 0;
-  while (waitpid(pid, &status, 0) < 0) {
-    if (errno != EINTR) return {-1, false, std::nullopt};
-  }
-  const int exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  return {exit_code, exit_code == kShellCommandNotFound && !ShellFinds(FirstWord(line)), std::nullopt};
-}
-
-using Clock = std::chrono::steady_clock;
-
-// What a command has written before it ended is read for this long after;
-// a process it left behind may hold the pipe open for much longer.
-constexpr auto kDrainTime = std::chrono::milliseconds(200);
-
-// One command of RunCommandLines: its process, the reading ends of the pipes
-// it writes its output and errors to (-1 once closed), and a descriptor that
-// polls readable once the process has ended.
-struct RunningCommand {
-  ChildProcess child;
-  std::array<int, 2> pipes{-1, -1};  // by Stream
-  int ended_fd = -1;
-  std::optional<Clock::time_point> drain_until;  // set once it has ended
-  std::optional<Clock::time_point> deadline;     // its time limit, if it has one
-  bool timed_out = false;
-};
-
-int& PipeOf(RunningCommand& command, Stream stream) { return command.pipes[stream == Stream::kErrors ? 1 : 0]; }
-
-// Starts one command with its stdout and stderr on new pipes. Standard input
-// stays the program's own.
-RunningCommand StartWithPipes(const CommandLine& command) {
-  const auto not_started = [](int error) {
-    RunningCommand running;
-    running.child = {-1, std::strerror(error)};
-    return running;
-  };
-  int output[2];
-  int errors[2];
-  // Close-on-exec: no other child inherits these, or a pipe would stay open
-  // until that child ends too. dup2 clears the flag on the child's 1 and 2.
-  if (pipe2(output, O_CLOEXEC) != 0) return not_started(errno);
-  if (pipe2(errors, O_CLOEXEC) != 0) {
-    const int error = errno;
-    close(output[0]);
-    close(output[1]);
-    return not_started(error);
-  }
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO);
-  posix_spawn_file_actions_adddup2(&actions, errors[1], STDERR_FILENO);
-  RunningCommand running;
-  running.child = StartInterpreter(command.line, ChildEnvironment(command.environment), &actions);
-  posix_spawn_file_actions_destroy(&actions);
-  close(output[1]);
-  close(errors[1]);
-  if (running.child.not_started) {
-    close(output[0]);
-    close(errors[0]);
-    return running;
-  }
-  running.pipes = {output[0], errors[0]};
-  // Without one (a kernel before Linux 5.3), the command ends with its pipes.
-  // (glibc's pidfd_open is declared without C linkage in C++.)
-  running.ended_fd = static_cast<int>(syscall(SYS_pidfd_open, running.child.pid, 0));
-  if (command.time_limit.count() > 0) running.deadline = Clock::now() + command.time_limit;
-  return running;
-}
-
-// What a descriptor in the poll set stands for: a command's output, its
-// errors, or its end.
-enum class Watched : std::uint64_t { kOutput, kErrors, kEnded };
-
-struct WatchedFd {
-  std::size_t index;
-  Watched what;
-};
-
-std::uint64_t Key(WatchedFd watched) { return 3 * watched.index + static_cast<std::uint64_t>(watched.what); }
-WatchedFd FromKey(std::uint64_t key) { return {key / 3, static_cast<Watched>(key % 3)}; }
-
-// Chunks of several commands that come at the same wake-up are handed on in
-// one order, whatever order the kernel lists them in: the ends first, then
-// the pipes from the last command's back, errors before output.
-bool ComesFirst(WatchedFd a, WatchedFd b) {
-  const bool a_ended = a.what == Watched::kEnded;
-  if (a_ended != (b.what == Watched::kEnded)) return a_ended;
-  if (a_ended) return a.index < b.index;
-  return Key(a) > Key(b);
-}
-
-// The commands' descriptors in one poll set that lasts from their start to
-// the end of their reading: a wake-up costs the descriptors that are ready,
-// not all that are open, however many phones compile at once.
-class PollSet {
- public:
-  PollSet() : fd_(epoll_create1(EPOLL_CLOEXEC)) {}
-  ~PollSet() {
-    if (fd_ >= 0) close(fd_);
-  }
-  PollSet(const PollSet&) = delete;
-  PollSet& operator=(const PollSet&) = delete;
-
-  // False when the set could not take it.
-  bool Add(int fd, WatchedFd watched) {
-    epoll_event event{};
-    event.events = EPOLLIN;
-    event.data.u64 = Key(watched);
-    if (epoll_ctl(fd_, EPOLL_CTL_ADD, fd, &event) != 0) return false;
-    ++size_;
-    return true;
-  }
-  // Takes `fd` out of the set and closes it.
-  void Close(int fd) {
-    epoll_ctl(fd_, EPOLL_CTL_DEL, fd, nullptr);
-    close(fd);
-    --size_;
-  }
-
-  // The descriptors ready within `wait_ms` (-1: no limit), in ComesFirst's
-  // order; nothing when the wait was interrupted or failed (`failed` then
-  // tells which).
-  const std::vector<WatchedFd>& Wait(int wait_ms, bool& failed) {
-    events_.resize(std::max<std::size_t>(size_, 1));
-    ready_.clear();
-    const int count = epoll_wait(fd_, events_.data(), static_cast<int>(events_.size()), wait_ms);
-    failed = count < 0 && errno != EINTR;
-    for (int i = 0; i < count; ++i) ready_.push_back(FromKey(events_[static_cast<std::size_t>(i)].data.u64));
-    std::sort(ready_.begin(), ready_.end(), ComesFirst);
-    return ready_;
-  }
-
- private:
-  int fd_;
-  std::size_t size_ = 0;
-  std::vector<epoll_event> events_;
-  std::vector<WatchedFd> ready_;
-};
-
-// How long poll may wait: the sooner of two waits (-1: none).
-int SoonerWait(int a, int b) { return a < 0 || b < 0 ? std::max(a, b) : std::min(a, b); }
-
-int MillisecondsUntil(Clock::time_point when, Clock::time_point now) {
-  return static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(when - now).count());
-}
-
-// Reads the commands' pipes until every pipe has ended: its writers have all
-// exited, or its command ended kDrainTime ago. Only the commands that ended
-// or have a time limit are looked at between wake-ups.
-class PipeReading {
- public:
-  PipeReading(std::vector<RunningCommand>& commands, PollSet& set) : commands_(commands), set_(set) {
-    for (std::size_t i = 0; i < commands_.size(); ++i) Watch(i);
-  }
-
-  // Hands each chunk to `sink` as it arrives.
-  void Run(const OutputSink& sink) {
-    std::vector<char> chunk(65536);
-    while (open_pipes_ > 0) {
-      // In this order: a command whose time is up has its pipes closed now.
-      const int overdue_wait = EndOverdueCommands();
-      const int wait = SoonerWait(overdue_wait, CloseDrainedPipes());
-      if (open_pipes_ == 0) break;
-      bool failed = false;
-      const std::vector<WatchedFd>& ready = set_.Wait(wait, failed);
-      if (failed) break;  // nothing left to wait with; the children are still waited for
-      for (const WatchedFd watched : ready) {
-        if (watched.what == Watched::kEnded) {
-          Ended(watched.index, Clock::now() + kDrainTime);
-        } else {
-          Read(watched, chunk, sink);
-        }
-      }
-    }
-  }
-
-  // Closes what is still open.
-  ~PipeReading() {
-    for (RunningCommand& command : commands_) {
-      for (int& pipe : command.pipes) {
-        if (pipe >= 0) close(std::exchange(pipe, -1));
-      }
-      if (command.ended_fd >= 0) close(std::exchange(command.ended_fd, -1));
-    }
-  }
-  PipeReading(const PipeReading&) = delete;
-  PipeReading& operator=(const PipeReading&) = delete;
-
- private:
-  void Watch(std::size_t index) {
-    RunningCommand& command = commands_[index];
-    for (const Stream stream : {Stream::kOutput, Stream::kErrors}) {
-      int& pipe = PipeOf(command, stream);
-      const Watched what = stream == Stream::kErrors ? Watched::kErrors : Watched::kOutput;
-      if (pipe < 0) continue;
-      if (set_.Add(pipe, {index, what})) {
-        ++open_pipes_;
-      } else {
-        close(std::exchange(pipe, -1));
-      }
-    }
-    // Not in the set: the command ends with its pipes.
-    if (command.ended_fd >= 0 && !set_.Add(command.ended_fd, {index, Watched::kEnded})) {
-      close(std::exchange(command.ended_fd, -1));
-    }
-    if (command.deadline) timed_.push_back(index);
-  }
-
-  void Read(WatchedFd watched, std::vector<char>& chunk, const OutputSink& sink) {
-    const Stream stream = watched.what == Watched::kErrors ? Stream::kErrors : Stream::kOutput;
-    int& pipe = PipeOf(commands_[watched.index], stream);
-    const ssize_t got = read(pipe, chunk.data(), chunk.size());
-    if (got < 0 && errno == EINTR) return;
-    if (got > 0) {
-      sink(watched.index, stream, std::string_view(chunk.data(), static_cast<std::size_t>(got)));
-      return;
-    }
-    ClosePipe(pipe);
-  }
-
-  void ClosePipe(int& pipe) {
-    set_.Close(std::exchange(pipe, -1));
-    --open_pipes_;
-  }
-
-  // The command's process has ended: its pipes are read until `drain_until`.
-  void Ended(std::size_t index, Clock::time_point drain_until) {
-    RunningCommand& command = commands_[index];
-    if (command.ended_fd >= 0) set_.Close(std::exchange(command.ended_fd, -1));
-    command.drain_until = drain_until;
-    draining_.push_back(index);
-  }
-
-  // Closes the pipes of commands whose drain time is over; how long poll may
-  // wait for the next one's (-1: no command is draining).
-  int CloseDrainedPipes() {
-    const Clock::time_point now = Clock::now();
-    int wait = -1;
-    std::erase_if(draining_, [&](std::size_t index) {
-      RunningCommand& command = commands_[index];
-      if (command.pipes[0] < 0 && command.pipes[1] < 0) return true;
-      if (*command.drain_until > now) {
-        wait = SoonerWait(wait, MillisecondsUntil(*command.drain_until, now));
-        return false;
-      }
-      for (int& pipe : command.pipes) {
-        if (pipe >= 0) ClosePipe(pipe);
-      }
-      return true;
-    });
-    return wait;
-  }
-
-  // Ends the commands whose time is up, as if they had ended kDrainTime ago;
-  // how long poll may wait for the next one's time to be up (-1: none).
-  int EndOverdueCommands() {
-    const Clock::time_point now = Clock::now();
-    int wait = -1;
-    std::erase_if(timed_, [&](std::size_t index) {
-      RunningCommand& command = commands_[index];
-      if (command.drain_until) return true;
-      if (*command.deadline > now) {
-        wait = SoonerWait(wait, MillisecondsUntil(*command.deadline, now));
-        return false;
-      }
-      kill(command.child.pid, SIGKILL);
-      command.timed_out = true;
-      Ended(index, now);
-      return true;
-    });
-    return wait;
-  }
-
-  std::vector<RunningCommand>& commands_;
-  PollSet& set_;
-  std::size_t open_pipes_ = 0;
-  std::vector<std::size_t> timed_;     // commands with a time limit, not yet ended
-  std::vector<std::size_t> draining_;  // ended commands, their pipes read a while more
-};
-
-// Hands each chunk to `sink` as it arrives, until every pipe has ended.
-void ReadUntilEnded(std::vector<RunningCommand>& commands, const OutputSink& sink) {
-  // Without a set (no descriptor left for it), the pipes are closed
-  // unread; the children are still waited for.
-  PollSet set;
-  PipeReading reading(commands, set);
-  reading.Run(sink);
-}
-
-// --- At Ctrl+C ----------------------------------------------------------------
-
-// The command RunAtInterrupt set, made ready to start from a signal handler:
-// only fork, execve, waitpid, nanosleep and kill run there.
-struct InterruptCommand {
-  std::string line;
-  std::vector<std::string> environment;
-  std::vector<char*> envp;
-  std::chrono::milliseconds time_limit;
-};
-
-std::atomic<const InterruptCommand*> interrupt_command{nullptr};
-// The SIGINT action from before the first command was set: Ctrl+C goes on
-// to it once the command has run.
-struct sigaction action_before_interrupt_command {};
-
-// Waits for `pid` at most `time_limit`, then ends it.
-void WaitAtMost(pid_t pid, std::chrono::milliseconds time_limit) {
-  constexpr long kStepNanoseconds = 20'000'000;
-  for (long long waited = 0; waited < time_limit.count(); waited += kStepNanoseconds / 1'000'000) {
-    int status = 0;
-    const pid_t ended = waitpid(pid, &status, WNOHANG);
-    if (ended == pid || (ended < 0 && errno != EINTR)) return;
-    const timespec step{0, kStepNanoseconds};
-    nanosleep(&step, nullptr);
-  }
-  kill(pid, SIGKILL);
-  int status = 0;
-  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-  }
-}
-
-void RunCommandAtInterrupt(int signal_number) {
-  const int saved_errno = errno;
-  if (const InterruptCommand* command = interrupt_command.exchange(nullptr)) {
-    const char* argv[] = {"sh", "-c", command->line.c_str(), nullptr};
-    const pid_t pid = fork();
-    if (pid == 0) {
-      execve("/bin/sh", const_cast<char**>(argv), command->envp.data());
-      _exit(kShellCommandNotFound);
-    }
-    if (pid > 0) WaitAtMost(pid, command->time_limit);
-  }
-  // Delivered as the handler returns, to the action from before.
-  sigaction(signal_number, &action_before_interrupt_command, nullptr);
-  raise(signal_number);
-  errno = saved_errno;
-}
-
-}  // namespace
-
-void RunAtInterrupt(std::optional<CommandLine> command) {
-  // Each command stays until the program ends: a handler running on another
-  // thread may still read one that is no longer set. A few, one a timing.
-  static std::vector<std::unique_ptr<InterruptCommand>> kept;
-  static bool handler_set = false;
-  interrupt_command.store(nullptr);
-  if (!command) {
-    if (handler_set) sigaction(SIGINT, &action_before_interrupt_command, nullptr);
-    handler_set = false;
-    return;
-  }
-  auto ready = std::make_unique<InterruptCommand>();
-  ready->line = std::move(command->line);
-  ready->environment = ChildEnvironment(command->environment);
-  for (std::string& entry : ready->environment) ready->envp.push_back(entry.data());
-  ready->envp.push_back(nullptr);
-  ready->time_limit = command->time_limit;
-  kept.push_back(std::move(ready));
-  interrupt_command.store(kept.back().get());
-  if (handler_set) return;
-  struct sigaction action {};
-  action.sa_handler = RunCommandAtInterrupt;
-  sigemptyset(&action.sa_mask);
-  sigaction(SIGINT, &action, &action_before_interrupt_command);
-  handler_set = true;
-}
-
-// Any folder a POSIX shell can be started in is one it can run commands in.
-bool CommandsCanRunHere() { return true; }
-
-std::vector<CommandStatus> RunCommandLines(const std::vector<CommandLine>& commands, const OutputSink& sink) {
-  std::vector<CommandStatus> statuses = RunCapturedCommands(commands, sink);
-  posix::DropTypedInput();
-  return statuses;
-}
-
-std::vector<CommandStatus> RunCapturedCommands(const std::vector<CommandLine>& commands, const OutputSink& sink) {
+std::vector<CommandStatus> RunTicking(const std::vector<CommandLine>& commands, const OutputSink& sink,
+                                      const Tick& tick) {
   std::vector<RunningCommand> running;
   running.reserve(commands.size());
-  for (const CommandLine& command : commands) running.push_back(StartWithPipes(command));
-  ReadUntilEnded(running, sink);
+  for (const CommandLine& command : commands) running.push_back(posix::StartWithPipes(command));
+  posix::ReadUntilEnded(running, sink, tick);
   std::vector<CommandStatus> statuses;
   statuses.reserve(running.size());
   for (std::size_t index = 0; index < running.size(); ++index) {
     const ChildProcess& child = running[index].child;
     statuses.push_back(child.not_started ? CommandStatus{kShellCommandNotFound, false, child.not_started}
-                                         : WaitForExit(child.pid, commands[index].line));
+                                         : posix::WaitForExit(child.pid, commands[index].line));
     statuses.back().timed_out = running[index].timed_out;
   }
   return statuses;
 }
-}  // namespace platform
 
-namespace platform {
+}  // namespace
+
+// Any folder a POSIX shell can be started in is one it can run commands in.
+bool CommandsCanRunHere() { return true; }
+
+std::vector<CommandStatus> RunCommandLines(const std::vector<CommandLine>& commands, const OutputSink& sink) {
+  return RunCommandLines(commands, sink, Tick());
+}
+
+std::vector<CommandStatus> RunCommandLines(const std::vector<CommandLine>& commands, const OutputSink& sink,
+                                           const Tick& tick) {
+  std::vector<CommandStatus> statuses = RunTicking(commands, sink, tick);
+  posix::DropTypedInput();
+  return statuses;
+}
+
+std::vector<CommandStatus> RunCapturedCommands(const std::vector<CommandLine>& commands, const OutputSink& sink) {
+  return RunTicking(commands, sink, Tick());
+}
 
 // sh looks for a command on the PATH only, and nothing here comes from
 // inside an archive.

@@ -136,16 +136,26 @@ bool TerminalTakesTaskbarProgress() {
   return EnvironmentVariable("WT_SESSION") || EnvironmentVariable("ConEmuANSI") == "ON";
 }
 
-// Ctrl+C ends the program as before, the taskbar progress taken away first.
-// Only write() and the signal calls here: they are safe in a handler.
-void ClearTaskbarAtInterrupt(int signal_number) {
+// What LeaveAtInterrupt asked for, written whole; read by the handler only
+// while `interrupt_words_set` is.
+std::string& InterruptWords() {
+  static std::string words;
+  return words;
+}
+std::atomic<bool> interrupt_words_set{false};
+
+// Ctrl+C ends the program as before, the taskbar progress taken away first,
+// then the words asked for. Only write() and the signal calls here: they are
+// safe in a handler.
+void LeaveAtInterruptSignal(int signal_number) {
   if (taskbar_shown.exchange(false)) WriteAll(STDOUT_FILENO, kTaskbarCleared);
+  if (interrupt_words_set.exchange(false)) WriteAll(STDOUT_FILENO, InterruptWords());
   raise(signal_number);  // delivered as the handler returns, with the default action back
 }
 
-void ClearTaskbarOnInterrupt() {
+void HandleInterrupt() {
   struct sigaction action {};
-  action.sa_handler = ClearTaskbarAtInterrupt;
+  action.sa_handler = LeaveAtInterruptSignal;
   sigemptyset(&action.sa_mask);
   action.sa_flags = SA_RESETHAND;
   sigaction(SIGINT, &action, nullptr);
@@ -157,7 +167,7 @@ void ShowTitle(std::string_view title) { SetTitle(title); }
 
 void ShowTaskbarProgress(std::optional<int> percent) {
   if (!TerminalTakesTaskbarProgress()) return;
-  if (!taskbar_shown.exchange(true)) ClearTaskbarOnInterrupt();
+  if (!taskbar_shown.exchange(true)) HandleInterrupt();
   // State 1 with the share, or 3: busy, no known end.
   const std::string sequence =
       percent ? "\033]9;4;1;" + std::to_string(*percent) + "\a" : std::string("\033]9;4;3;0\a");
@@ -167,6 +177,19 @@ void ShowTaskbarProgress(std::optional<int> percent) {
 void ClearTaskbarProgress() {
   if (taskbar_shown.exchange(false)) WriteAll(STDOUT_FILENO, kTaskbarCleared);
 }
+
+void LeaveAtInterrupt(std::string_view title, std::string_view last_line) {
+  interrupt_words_set = false;
+  std::string& words = InterruptWords();
+  words.clear();
+  if (isatty(STDOUT_FILENO)) words.append("\033]0;").append(title).push_back('\a');
+  // The output may have stopped inside a line.
+  words.append("\n").append(last_line).push_back('\n');
+  interrupt_words_set = true;
+  HandleInterrupt();
+}
+
+void ForgetInterruptWords() { interrupt_words_set = false; }
 
 void ClearScreen() {
   // Home, erase the display, erase the scrollback: what "cls" does.

@@ -39,23 +39,10 @@ std::string Narrow(std::wstring_view wide) {
   return utf8;
 }
 
-}  // namespace win32
-
-using win32::Narrow;
-using win32::Widen;
-
-namespace {
-
-// Typed at the start of a console line, Ctrl+Z ends the input, as it does
-// for every console program on Windows.
-constexpr wchar_t kEndOfInputKey = L'\x1A';
-
 bool IsConsole(HANDLE handle) {
   DWORD mode = 0;
   return GetConsoleMode(handle, &mode) != 0;
 }
-
-// --- Output ----------------------------------------------------------------
 
 void WriteToConsole(HANDLE console, std::wstring_view text) {
   while (!text.empty()) {
@@ -65,6 +52,21 @@ void WriteToConsole(HANDLE console, std::wstring_view text) {
     text.remove_prefix(written);
   }
 }
+
+}  // namespace win32
+
+using win32::IsConsole;
+using win32::Narrow;
+using win32::Widen;
+using win32::WriteToConsole;
+
+namespace {
+
+// Typed at the start of a console line, Ctrl+Z ends the input, as it does
+// for every console program on Windows.
+constexpr wchar_t kEndOfInputKey = L'\x1A';
+
+// --- Output ----------------------------------------------------------------
 
 void WriteToFile(HANDLE file, std::string_view bytes) {
   while (!bytes.empty()) {
@@ -295,58 +297,6 @@ std::optional<std::string> ReadSecretLine() {
 void SetTitle(std::string_view title) { RunCommandLine("title " + std::string(title)); }
 
 void ClearScreen() { RunCommandLine("cls"); }
-
-// --- Progress while a compile runs -------------------------------------------
-
-namespace {
-
-constexpr std::wstring_view kTaskbarCleared = L"\x1b]9;4;0\x07";
-
-// Whether taskbar progress is on show, for the Ctrl+C handler to take away.
-std::atomic<bool> taskbar_shown{false};
-
-// Writes an escape sequence to the console, with the console reading escape
-// sequences for that write only: a console that cannot refuses, and then
-// the sequence is not written, as it would be printed.
-void WriteSequence(std::wstring_view sequence) {
-  const HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
-  DWORD mode = 0;
-  if (!GetConsoleMode(out, &mode)) return;
-  if (!SetConsoleMode(out, mode | ENABLE_PROCESSED_OUTPUT | ENABLE_VIRTUAL_TERMINAL_PROCESSING)) return;
-  WriteToConsole(out, sequence);
-  SetConsoleMode(out, mode);
-}
-
-// Windows Terminal names its session; ConEmu, where the sequence comes from,
-// announces that it takes it. The classic console does neither.
-bool TerminalTakesTaskbarProgress() {
-  return IsConsole(GetStdHandle(STD_OUTPUT_HANDLE)) &&
-         (EnvironmentVariable("WT_SESSION") || EnvironmentVariable("ConEmuANSI") == "ON");
-}
-
-// Called on a thread of its own when Ctrl+C, Ctrl+Break or closing the window
-// is about to end the program.
-BOOL WINAPI ClearTaskbarAtEnd(DWORD /*event*/) {
-  if (taskbar_shown.exchange(false)) WriteSequence(kTaskbarCleared);
-  return FALSE;  // the next handler, in the end the system's, ends the program
-}
-
-}  // namespace
-
-void ShowTitle(std::string_view title) { SetConsoleTitleW(Widen(title).c_str()); }
-
-void ShowTaskbarProgress(std::optional<int> percent) {
-  if (!TerminalTakesTaskbarProgress()) return;
-  static const bool kHandlerSet = SetConsoleCtrlHandler(ClearTaskbarAtEnd, TRUE) != 0;
-  static_cast<void>(kHandlerSet);
-  taskbar_shown = true;
-  // State 1 with the share, or 3: busy, no known end.
-  WriteSequence(percent ? L"\x1b]9;4;1;" + std::to_wstring(*percent) + L"\x07" : std::wstring(L"\x1b]9;4;3;0\x07"));
-}
-
-void ClearTaskbarProgress() {
-  if (taskbar_shown.exchange(false)) WriteSequence(kTaskbarCleared);
-}
 
 void WriteBytes(Stream stream, std::string_view bytes) {
   const HANDLE out = GetStdHandle(stream == Stream::kOutput ? STD_OUTPUT_HANDLE : STD_ERROR_HANDLE);

@@ -1,8 +1,9 @@
 #pragma once
 
 // The few things Kestrova needs from the system it runs on. Implemented in
-// one file per concern and system (console_, commands_ and sound_posix.cpp
-// or _win32.cpp); CMake picks the system's.
+// one file per concern and system (console_, commands_, process_,
+// command_pipes_, sound_ and more, each _posix.cpp or _win32.cpp); CMake
+// picks the system's.
 // Nothing outside this folder knows which system it is on.
 
 #include <chrono>
@@ -65,6 +66,13 @@ void ShowTaskbarProgress(std::optional<int> percent);
 // too.
 void ClearTaskbarProgress();
 
+// While work that Ctrl+C would cut short runs: what Ctrl+C leaves on the
+// console as it ends the program, `title` as the window's title again and
+// `last_line` below what was shown. ForgetInterruptWords: Ctrl+C ends the
+// program with nothing of this.
+void LeaveAtInterrupt(std::string_view title, std::string_view last_line);
+void ForgetInterruptWords();
+
 // --- Command interpreter -------------------------------------------------
 
 struct CommandStatus {
@@ -122,6 +130,15 @@ using OutputSink = std::function<void(std::size_t index, Stream stream, std::str
 // left behind holding the pipes is not waited for): the statuses in order.
 // Nothing of the program's but those three streams reaches a command.
 std::vector<CommandStatus> RunCommandLines(const std::vector<CommandLine>& commands, const OutputSink& sink);
+
+// Called on the same thread as the sink, once a second while the commands
+// run, whether they print or not; not once they have ended. The commands'
+// output is read on between two calls.
+using Tick = std::function<void()>;
+
+// As RunCommandLines, with `tick` called as it says.
+std::vector<CommandStatus> RunCommandLines(const std::vector<CommandLine>& commands, const OutputSink& sink,
+                                           const Tick& tick);
 
 // As RunCommandLines, for questions asked in the background while other
 // commands run: safe on any thread, and leaves the console alone (its

@@ -115,7 +115,7 @@ def t_on_choice_1_times_five_apps_three_cold_starts_each(ws, lab):
                 [service for component in COMPONENTS for service in [START + component] * 3 + [HOME]],
                 "three cold starts of each app, then the home screen")
     if term.shows_control_sequences:
-        check_equal(timing_titles(term)[:2], [f"{term.titles[0]}  -  测速中 1/5 com.tencent.mm 第 {run} 次"
+        check_equal(timing_titles(term)[:2], [f"测速中 1/5 com.tencent.mm 第 {run} 次 - Kestrova v0.05"
                                               for run in (1, 2)], "the title while it runs")
         check_equal(term.titles[-1], term.titles[0], "the title afterwards")
     back_to_menu(term)

@@ -225,12 +225,15 @@ def slow_phone_scenario(name, description, phone_lines, failed_apps):
         add_phones(lab, [description | Phone(step_dir=ws.steps)])
         term = start_kestrova(ws, lab)
         term.send_line("2")
+        # Android 7-13 names an app before compiling it, Android 14 once it is
+        # done: the title counts the apps done in both.
+        done_before = 1 if description.get("form") is None else 0
         for shown in range(1, len(phone_lines)):
             term.expect_screen(COMPILING + lines(*phone_lines[:shown]),
                                f"line {shown} on the screen while the phone holds back line {shown + 1}")
             # The first line may come within the title's pace of the title at the start.
             if shown > 1:
-                count = progress_count(shown, len(PACKAGES))
+                count = progress_count(shown - done_before, len(PACKAGES))
                 wait_for_title(term, lambda title: progress_counts(title) == count, f"{count} in the title")
             time.sleep(TITLE_PACE)
             ws.let_through(shown + 1)
@@ -250,7 +253,7 @@ for name, case in SLOW_PHONES.items():
 @scenario
 def slow_phone_shows_the_time_to_go_and_its_battery(ws, lab):
     # The phone holds back its 4th line until 30 s have passed: by then it
-    # has reported 3 apps of 5, and the pace is known.
+    # has named its 4th app, 3 of 5 are done, and the pace is known.
     add_phones(lab, [Phone(step_dir=ws.steps, battery="64,2,300")])
     term = start_kestrova(ws, lab)
     term.send_line("2")
@@ -267,9 +270,9 @@ def slow_phone_shows_the_time_to_go_and_its_battery(ws, lab):
         shown = PROGRESS_TITLE_ELAPSED.search(title or "")
         # The time to go, the battery and its charging all shown.
         return (shown is not None and None not in shown.groups() and shown[3] == "1"
-                and progress_counts(title) == progress_count(4, len(PACKAGES)))
+                and progress_counts(title) == progress_count(3, len(PACKAGES)))
 
-    wait_for_title(term, time_to_go, "4 of 5 apps in 30 s and more: 1 minute to go, and the battery")
+    wait_for_title(term, time_to_go, "3 of 5 apps done in 30 s and more: 1 minute to go, and the battery")
     ws.let_through(5)
     ws.let_through(6)
     term.expect_screen(COMPILE_DONE, "the completion screen")

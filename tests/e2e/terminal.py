@@ -9,12 +9,12 @@ import signal
 import termios
 import time
 
-from texts import CLEAR, PROGRAM_TITLE_START, TASKBAR_START
+from texts import CLEAR, PROGRAM_TITLE_START, PROGRESS_TITLE_SEQUENCE_START, TASKBAR_START, TIMING_TITLE_SEQUENCE_START
 
 # The program's own sequences that a terminal takes in without showing them:
-# the window title (all of the program's titles start with its name) and
-# the taskbar progress. A phone's output holds neither start.
-SEQUENCE_STARTS = (PROGRAM_TITLE_START, TASKBAR_START)
+# the window title (the program's own, or the work it does first) and the
+# taskbar progress. A phone's output holds none of these starts.
+SEQUENCE_STARTS = (PROGRAM_TITLE_START, PROGRESS_TITLE_SEQUENCE_START, TIMING_TITLE_SEQUENCE_START, TASKBAR_START)
 SEQUENCE_END = b"\x07"
 # A start with no end within this many bytes is no sequence of the program's.
 LONGEST_SEQUENCE = 4096

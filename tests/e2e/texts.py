@@ -9,19 +9,28 @@ WINDOW_TITLE = "= Kestrova   v0.05   by Varnholt"
 TITLE = b"\x1b]0;" + WINDOW_TITLE.encode() + b"\x07"
 PROGRAM_TITLE_START = b"\x1b]0;" + WINDOW_TITLE.encode()
 TASKBAR_START = b"\x1b]9;4;"
-# While a compile runs: "TITLE  -  编译中 37/212 (17%)  已用 6 分 12 秒", the
-# count alone when the total is not known; several phones each as "[1] 37/212 (17%)".
-PROGRESS_TITLE_START = WINDOW_TITLE + "  -  编译中 "
+# While a compile runs, the work first and the program's name last:
+# "编译中 37/212 (17%)  已用 6 分 12 秒 - Kestrova v0.05", the count alone when the
+# total is not known; several phones each as "[1] 37/212 (17%)"; a count that
+# has reached its total as "212/212 正在确认结果".
+PROGRESS_TITLE_START = "编译中 "
+PROGRESS_TITLE_SEQUENCE_START = b"\x1b]0;" + PROGRESS_TITLE_START.encode()
+# While the user's apps are timed (T).
+TIMING_TITLE_SEQUENCE_START = b"\x1b]0;" + "测速中 ".encode()
 # The time taken, then the time to go and the battery once they are known.
-PROGRESS_TITLE_ELAPSED = re.compile(r"  已用 (\d+) 分 ([0-5]?\d) 秒(?:  预计还需 (\d+) 分)?(?:  电量 (\d+)%( 充电中)?)?$")
+PROGRESS_TITLE_ELAPSED = re.compile(
+    r"  已用 (\d+) 分 ([0-5]?\d) 秒(?:  预计还需 (\d+) 分)?(?:  电量 (\d+)%( 充电中)?)? - Kestrova v0\.05$")
 
 
 def progress_count(reported, total):
     """One count in the title: "37/212 (17%)", never above the total nor
-    at 100 %, or "37" alone when the total is not known."""
+    at 100 % ("212/212 正在确认结果" at the total), or "37" alone when the
+    total is not known."""
     if total is None:
         return str(reported)
     shown = min(reported, total)
+    if shown == total:
+        return f"{shown}/{total} 正在确认结果"
     return f"{shown}/{total} ({min(99, shown * 100 // total)}%)"
 
 
@@ -32,6 +41,9 @@ def progress_counts(title):
     if not elapsed or not title.startswith(PROGRESS_TITLE_START):
         return None
     return title[len(PROGRESS_TITLE_START):elapsed.start()]
+
+# The last line when Ctrl+C ends the program while a compile runs.
+PHONE_MAY_GO_ON = "Kestrova 已中断, 但手机可能仍在继续编译."
 
 PRESS_ENTER = "按 Enter 键以继续."
 

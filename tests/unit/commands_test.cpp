@@ -13,6 +13,7 @@
 #include <signal.h>
 #include <unistd.h>
 #endif
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -167,6 +168,36 @@ TEST(RunCommandLinesTest, CommandGetsNoDescriptorButItsStandardStreams) {
   EXPECT_EQ(captured.output[0][0], "0\n1\n2\n");
 }
 #endif
+
+// A command that is silent for three seconds between two lines.
+#ifdef _WIN32
+constexpr const char* kSilentBetweenLines = "echo first& ping -n 4 127.0.0.1 >nul& echo second";
+#else
+constexpr const char* kSilentBetweenLines = "echo first; sleep 3; echo second";
+#endif
+
+// The tick comes while a command says nothing, once a second at most, and
+// the lines around the silence are read as they come.
+TEST(RunCommandLinesTickTest, TicksWhileTheCommandIsSilent) {
+  int ticks = 0;
+  std::string output;
+  std::optional<int> ticks_before_first;
+  std::optional<int> ticks_before_second;
+  const auto statuses = platform::RunCommandLines(
+      {{kSilentBetweenLines, {}}},
+      [&](std::size_t, platform::Stream, std::string_view bytes) {
+        output.append(bytes);
+        if (!ticks_before_first && output.find("first") != std::string::npos) ticks_before_first = ticks;
+        if (!ticks_before_second && output.find("second") != std::string::npos) ticks_before_second = ticks;
+      },
+      [&] { ++ticks; });
+  ASSERT_EQ(statuses.size(), 1u);
+  EXPECT_EQ(statuses[0].exit_code, 0);
+  EXPECT_EQ(ticks_before_first, 0) << output;
+  ASSERT_TRUE(ticks_before_second.has_value()) << output;
+  EXPECT_GE(*ticks_before_second, 2) << "too few ticks while the command was silent";
+  EXPECT_LE(ticks, 4) << "more than one tick a second";
+}
 
 #ifndef _WIN32
 // Whether the process runs still: neither gone nor ended and left unreaped

@@ -331,27 +331,28 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         ProgressCase{"NothingYet", std::nullopt, "", 0, std::nullopt},
         ProgressCase{"NothingYetCountKnown", 212, "", 0, 212},
-        // Android 7-13: the phone's own numbers, whatever was counted before
-        ProgressCase{"OldForm", 999, "1/212: com.android.settings\n2/212: com.android.phone\n", 2, 212},
+        // Android 7-13: the phone's own numbers, whatever was counted before;
+        // the app it names last is done once a verdict or the next app comes
+        ProgressCase{"OldForm", 999, "1/212: com.android.settings\n2/212: com.android.phone\n", 1, 212},
         ProgressCase{"OldFormToTheEnd", std::nullopt, "1/2: a.b\n2/2: c.d\nSuccess\n", 2, 2},
         ProgressCase{"OldFormFailureLine",
                      std::nullopt,
                      "1/2: a.b\n2/2: c.d\nFailure: package c.d could not be compiled\n",
                      2,
                      2},
-        ProgressCase{"OldFormPastTheTotal", std::nullopt, "214/212: a.b\n", 214, 212},
-        ProgressCase{"OldFormLastLineWins", std::nullopt, "5/9: a.b\n3/9: c.d\n", 3, 9},
+        ProgressCase{"OldFormPastTheTotal", std::nullopt, "214/212: a.b\n", 213, 212},
+        ProgressCase{"OldFormLastLineWins", std::nullopt, "5/9: a.b\n3/9: c.d\n", 2, 9},
         // Android 14 and later: the verdicts, of the package count
         ProgressCase{"NewForm", 212, "[com.android.settings] Success\n[com.android.phone] Failure\n", 2, 212},
         ProgressCase{
             "NewFormUnknownTotal", std::nullopt, "[a.b] Success\n[c.d] Success\n[e.f] Failure\n", 3, std::nullopt},
         ProgressCase{"NewFormPastTheTotal", 1, "[a.b] Success\n[c.d] Success\n", 2, 1},
-        ProgressCase{"NewFormThenOldForm", 50, "[a.b] Success\n7/9: c.d\n", 7, 9},
+        ProgressCase{"NewFormThenOldForm", 50, "[a.b] Success\n7/9: c.d\n", 6, 9},
         // line ends
         ProgressCase{"CrLf", 3, "[a.b] Success\r\n[c.d] Failure\r\n", 2, 3},
-        ProgressCase{"OldFormCrLf", std::nullopt, "1/3: a.b\r\n2/3: c.d\r\n", 2, 3},
+        ProgressCase{"OldFormCrLf", std::nullopt, "1/3: a.b\r\n2/3: c.d\r\n", 1, 3},
         ProgressCase{"LastLineWithoutEnd", 3, "[a.b] Success\n[c.d] Failure", 2, 3},
-        ProgressCase{"OldFormLastLineWithoutEnd", std::nullopt, "1/3: a.b\n2/3: c.d", 2, 3},
+        ProgressCase{"OldFormLastLineWithoutEnd", std::nullopt, "1/3: a.b\n2/3: c.d", 1, 3},
         // not progress
         ProgressCase{"CutLineStartsAnew", 3, "[a.b] Succ\n[c.d] Success\n", 1, 3},
         ProgressCase{"Indented", 3, " [a.b] Success\n 1/3: c.d\n", 0, 3},

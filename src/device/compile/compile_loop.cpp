@@ -57,8 +57,9 @@ std::vector<CompileResult> RunCompiles(const std::vector<platform::CommandLine>&
   progress.reserve(readers.size());
   for (const PhoneReader& reader : readers) progress.push_back(reader.Progress());
   presenter.Progress(progress);
-  const auto statuses =
-      platform::RunCommandLines(commands, [&](std::size_t index, platform::Stream stream, std::string_view bytes) {
+  const auto statuses = platform::RunCommandLines(
+      commands,
+      [&](std::size_t index, platform::Stream stream, std::string_view bytes) {
         PhoneReader& reader = readers[index];
         if (stream == platform::Stream::kErrors) {
           reader.Errors(bytes);
@@ -68,7 +69,8 @@ std::vector<CompileResult> RunCompiles(const std::vector<platform::CommandLine>&
         }
         progress[index] = reader.Progress();
         presenter.Progress(progress);
-      });
+      },
+      [&] { presenter.Progress(progress); });
   std::vector<CompileResult> results;
   results.reserve(readers.size());
   for (std::size_t i = 0; i < readers.size(); ++i) {

@@ -5,7 +5,19 @@
 #include "console/shared_screens.h"
 #include "device/screens/device_screens.h"
 
+namespace {
+
+// Ctrl+C ends adb, not what it had the phone do.
+constexpr std::string_view kPhoneMayGoOn = "Kestrova 已中断, 但手机可能仍在继续编译.";
+
+}  // namespace
+
+ProgressShown::ProgressShown(const BatteryWatch* battery) : battery_(battery), started_(Clock::now()) {
+  platform::LeaveAtInterrupt(kWindowTitle, kPhoneMayGoOn);
+}
+
 ProgressShown::~ProgressShown() {
+  platform::ForgetInterruptWords();
   platform::ClearTaskbarProgress();
   RestoreWindowTitle();
 }
@@ -15,7 +27,7 @@ void ProgressShown::ShowIfDue(const std::vector<PhoneProgress>& phones) {
   if (!pacer_.Due(now)) return;
   const auto elapsed = std::chrono::duration_cast<std::chrono::seconds>(now - started_);
   const auto battery = battery_ != nullptr ? battery_->Lowest() : std::nullopt;
-  std::string title = ProgressTitle(kWindowTitle, phones, elapsed, kTitleColumns, battery);
+  std::string title = ProgressTitle(kWorkingTitleName, phones, elapsed, kTitleColumns, battery);
   if (title == shown_) return;
   platform::ShowTitle(title);
   platform::ShowTaskbarProgress(ProgressPercent(phones));

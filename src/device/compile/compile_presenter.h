@@ -25,20 +25,22 @@ class CompilePresenter {
   virtual void Output(std::size_t phone, platform::Stream stream, std::string_view bytes) = 0;
   // Its output and errors have ended.
   virtual void Ended(std::size_t phone) = 0;
-  // How far every phone has got: at the start and after each chunk.
+  // How far every phone has got: at the start, after each chunk, and once a
+  // second while the phones are silent, so that the time taken moves on.
   virtual void Progress(const std::vector<PhoneProgress>& phones) = 0;
 };
 
 // How far the compile has got, in the window title (and the taskbar, where
 // the terminal shows progress) while it runs; the program's own title again
-// once it has ended, whatever the result. Changes a few times a second at
-// most.
+// once it has ended, whatever the result, and when Ctrl+C ends the program
+// meanwhile, with a line saying that the phone may go on compiling. Changes
+// a few times a second at most.
 class ProgressShown {
  public:
   using Clock = TitlePacer::Clock;
 
   // `battery`: the phones' batteries, when they are watched.
-  explicit ProgressShown(const BatteryWatch* battery) : battery_(battery), started_(Clock::now()) {}
+  explicit ProgressShown(const BatteryWatch* battery);
   ProgressShown(const ProgressShown&) = delete;
   ProgressShown& operator=(const ProgressShown&) = delete;
   ~ProgressShown();

@@ -120,7 +120,8 @@ struct Timing {
 bool TimeApp(const TimedApp& app, std::size_t number, std::size_t apps, const Environment& phone, Timing& timing) {
   AppStartTimes figures{app.app, {}};
   for (std::size_t run = 1; run <= kRunsPerApp; ++run) {
-    platform::ShowTitle(std::string(kWindowTitle) + "  -  " + TimingTitle(number, apps, app.app, run));
+    // The work first, as while compiling: a taskbar button shows it.
+    platform::ShowTitle(TimingTitle(number, apps, app.app, run) + " - " + std::string(kWorkingTitleName));
     const PhoneAnswer answer = Ask(ColdStart(app.component), phone, kColdStartTimeLimit);
     const LaunchRun launch = ReadLaunchRun(answer.output);
     timing.cut_short = !launch.answered;

@@ -66,8 +66,13 @@ class CompileOutputReader {
   // The compile's status from the end marker; nothing while it has not come.
   std::optional<int> EndStatus() const { return end_status_; }
 
-  // The apps the phone has reported so far (it may report more than Total()).
-  std::size_t Reported() const { return numbered_ ? numbered_->apps : verdicts_; }
+  // The apps the phone has reported done so far (it may report more than
+  // Total()): in both forms the same count, the app of an "N/M: PKG" done
+  // once its verdict or the next app's line has come.
+  std::size_t Reported() const {
+    if (!numbered_) return verdicts_;
+    return announced_.empty() || numbered_->apps == 0 ? numbered_->apps : numbered_->apps - 1;
+  }
   // All the apps it will compile; nothing while that is not known.
   std::optional<std::size_t> Total() const { return numbered_ ? numbered_->total : package_count_; }
   HowFar PhoneSaid() const { return numbered_ ? *numbered_ : HowFar{verdicts_, {}}; }

@@ -5,7 +5,13 @@
 
 namespace {
 
-constexpr std::string_view kSeparator = "  -  编译中 ";
+constexpr std::string_view kWork = "编译中 ";
+// Between the work and the program's name, which comes last: a taskbar
+// button shows only the title's start.
+constexpr std::string_view kBeforeProgram = " - ";
+// Every app reported: what is left is the phone's last words and Kestrova's
+// check of them, no share to count.
+constexpr std::string_view kConfirming = " 正在确认结果";
 constexpr int kBelowTheEnd = 99;
 // Before this the pace says little: the first apps are often the system's
 // small ones, and the phone warms up.
@@ -22,13 +28,15 @@ int Percent(std::size_t reported, std::size_t total) {
   return static_cast<int>(std::min<std::size_t>(kBelowTheEnd, reported * 100 / total));
 }
 
-// "37/212 (17%)", or "37" without a total.
+// "37/212 (17%)", "212/212 正在确认结果" once all are reported, or "37"
+// without a total.
 std::string Count(const PhoneProgress& phone) {
   const auto total = KnownTotal(phone);
   if (!total) return std::to_string(phone.reported);
   const std::size_t reported = std::min(phone.reported, *total);
-  return std::to_string(reported) + "/" + std::to_string(*total) + " (" + std::to_string(Percent(reported, *total)) +
-         "%)";
+  const std::string count = std::to_string(reported) + "/" + std::to_string(*total);
+  if (reported == *total) return count + std::string(kConfirming);
+  return count + " (" + std::to_string(Percent(reported, *total)) + "%)";
 }
 
 // All phones as one: nothing is known of the total unless it is of each.
@@ -72,14 +80,15 @@ std::size_t Columns(std::string_view text) {
   });
 }
 
-std::string ProgressTitle(std::string_view program_title, const std::vector<PhoneProgress>& phones,
+std::string ProgressTitle(std::string_view program_name, const std::vector<PhoneProgress>& phones,
                           std::chrono::seconds elapsed, std::size_t columns, std::optional<BatteryShown> battery) {
   // The time to go and the battery come last, where a window that shows
   // less of the title cuts it: they never cost a phone its own count.
   std::string after;
   if (const auto minutes = MinutesToGo(phones, elapsed)) after += "  预计还需 " + std::to_string(*minutes) + " 分";
   if (battery) after += "  电量 " + std::to_string(battery->percent) + "%" + (battery->charging ? " 充电中" : "");
-  const std::string start = std::string(program_title).append(kSeparator);
+  after.append(kBeforeProgram).append(program_name);
+  const std::string start(kWork);
   const std::string end = Elapsed(elapsed);
   if (phones.size() > 1) {
     std::string each = start + EachPhone(phones) + end;

@@ -26,15 +26,16 @@ struct BatteryShown {
 // one by one. A console window shows about this much of its title.
 inline constexpr std::size_t kTitleColumns = 100;
 
-// The program's title followed by the count, e.g.
-// "TITLE  -  编译中 37/212 (17%)  已用 6 分 12 秒  预计还需 21 分  电量 64% 充电中",
+// The work first, so that a taskbar button shows it, and the program's name
+// last, e.g.
+// "编译中 37/212 (17%)  已用 6 分 12 秒  预计还需 21 分  电量 64% 充电中 - NAME",
 // or "编译中 37" when the total is not known. Several phones are shown as
 // "[1] 12/200 (6%) [2] 3/90 (3%)" when that fits in `columns`, else summed.
-// A count never shows above its total and the share stays below 100 % until
-// the compile has ended. The time to go (MinutesToGo) and the battery follow
-// once they are known, outside the room that decides between each phone and
-// the sum.
-std::string ProgressTitle(std::string_view program_title, const std::vector<PhoneProgress>& phones,
+// A count never shows above its total; once it reaches it, "212/212 正在确认结果"
+// takes the share's place. The time to go (MinutesToGo) and the battery
+// follow once they are known, outside the room that decides between each
+// phone and the sum.
+std::string ProgressTitle(std::string_view program_name, const std::vector<PhoneProgress>& phones,
                           std::chrono::seconds elapsed, std::size_t columns = kTitleColumns,
                           std::optional<BatteryShown> battery = std::nullopt);
 

@@ -9,7 +9,8 @@ from checks import Scenarios, TITLE_PACE, NotOnThisSystem, check, check_equal, w
 from phone import ART, Phone, failing
 from phone_output import FAKE_PACKAGES, go_on_script
 from texts import (
-    COMPILE_DONE, TITLE, WINDOW_TITLE, apps_failed, compile_cut_short, lines, menu, progress_count, progress_counts,
+    COMPILE_DONE, PHONE_MAY_GO_ON, PROGRESS_TITLE_ELAPSED, TITLE, WINDOW_TITLE, apps_failed, compile_cut_short, lines,
+    menu, progress_count, progress_counts,
 )
 from .common import TWO_PHONES, TWO_PHONES_ALL_DONE, TWO_PHONES_LIST, back_to_menu, end_run
 
@@ -18,6 +19,8 @@ scenario = SCENARIOS
 
 
 PROGRESS_APPS = 4
+# Long enough for the title to show at least four times taken, at one a second.
+SILENT_SECONDS = 5.5
 
 
 def fresh_stand_in(ws):
@@ -60,11 +63,14 @@ def title_counts_while_a_slow_phone_compiles(ws):
         term.send_line("2")
         term.wait_for(lambda: term.screen_ends_with(lines(first_line)), f"{name}: the first app's line")
         last_held = PROGRESS_APPS if phone.get("form") is None else PROGRESS_APPS - 1
+        # Android 13 names an app before compiling it, Android 14 once it is done:
+        # the title counts the apps done in both.
+        done_before = 1 if phone.get("form") is None else 0
         counted = []
         for count in range(2, last_held + 1):
             time.sleep(TITLE_PACE)
             ws.let_through(count)
-            expected = progress_count(count, total)
+            expected = progress_count(count - done_before, total)
             wait_for_title(term, lambda title: progress_counts(title) == expected, f"{name}: {expected} in the title")
             counted.append(count)
         check_equal(counted, list(range(2, last_held + 1)), f"{name}: the counts shown")
@@ -83,13 +89,77 @@ def title_counts_while_a_slow_phone_compiles(ws):
             # What the console itself held as the stand-in went on after each count.
             read = [progress_counts(title) for title in stand_in_titles(ws)]
             for count in counted:
-                check(progress_count(count, total) in read, f"{name}: {count} in the titles the stand-in read: {read}")
+                check(progress_count(count - done_before, total) in read,
+                      f"{name}: {count} in the titles the stand-in read: {read}")
         end_run(term)
+
+
+def elapsed_seconds(title):
+    """The time taken that a title shows while a compile runs, in seconds, or None."""
+    elapsed = PROGRESS_TITLE_ELAPSED.search(title or "")
+    if progress_counts(title) is None:
+        return None
+    return int(elapsed[1]) * 60 + int(elapsed[2])
+
+
+def titles_while(term, seconds):
+    """The titles the window showed over `seconds`: each one set, where the
+    terminal keeps them, else the one shown, read a few times a second."""
+    first = len(term.titles) if term.shows_control_sequences else 0
+    seen = []
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline:
+        term.settle(0.2)
+        if not term.shows_control_sequences:
+            seen.append(term.title())
+    return term.titles[first:] if term.shows_control_sequences else seen
+
+
+@scenario
+def clock_runs_while_the_phone_is_silent(ws):
+    fresh_stand_in(ws)
+    term = ws.start(Phone(package_count=PROGRESS_APPS), ws.stepped())
+    term.expect_screen(TITLE + menu("ON"))
+    term.send_line("2")
+    term.wait_for(lambda: term.screen_ends_with(lines(f"1/{PROGRESS_APPS}: com.example.app1")), "the first app's line")
+    # The phone says nothing more for five seconds: the time taken moves on.
+    silent = titles_while(term, SILENT_SECONDS)
+    elapsed = [elapsed_seconds(title) for title in silent]
+    check(None not in elapsed and len(set(elapsed)) >= 4, f"the time taken in the titles while silent: {silent}")
+    check(elapsed == sorted(elapsed), f"the time taken only moves on: {elapsed}")
+    # The first app is still compiling: none done.
+    check_equal({progress_counts(title) for title in silent}, {progress_count(0, PROGRESS_APPS)}, "the count")
+    for write in range(2, PROGRESS_APPS + 2):
+        ws.let_through(write)
+    term.expect_screen(COMPILE_DONE, "the completion screen")
+    term.wait_for(lambda: term.title() == WINDOW_TITLE, "the program's own title again")
+    # The clock stops with the compile.
+    after = titles_while(term, 2.5)
+    check(after == [] if term.shows_control_sequences else set(after) == {WINDOW_TITLE},
+          f"titles once the compile has ended: {after}")
+    end_run(term)
+
+
+@scenario
+def title_is_the_programs_own_after_ctrl_c_while_compiling(ws):
+    if ws.wine:
+        raise NotOnThisSystem("the pane, and the title with it, is gone once the program has ended")
+    fresh_stand_in(ws)
+    term = ws.start(Phone(package_count=PROGRESS_APPS), ws.stepped())
+    term.expect_screen(TITLE + menu("ON"))
+    term.send_line("2")
+    wait_for_title(term, lambda title: progress_counts(title) is not None, "the count in the title")
+    term.send_interrupt()
+    check_equal(term.wait_exit(), ws.interrupt_status(), "status after Ctrl+C")
+    check_equal(term.title(), WINDOW_TITLE, "the title after Ctrl+C")
+    check(term.screen().rstrip(b"\n").endswith(b"\n" + PHONE_MAY_GO_ON.encode()),
+          f"the last line after Ctrl+C: {term.screen()[-300:]!r}")
 
 
 def per_phone(title):
     """The counts of both phones when the title shows each: [(reported, total)]."""
-    counts = re.fullmatch(r"\[1\] (\d+)/(\d+) \(\d+%\) \[2\] (\d+)/(\d+) \(\d+%\)", progress_counts(title) or "")
+    share = r"(?:\(\d+%\)|正在确认结果)"
+    counts = re.fullmatch(rf"\[1\] (\d+)/(\d+) {share} \[2\] (\d+)/(\d+) {share}", progress_counts(title) or "")
     return [(int(counts[1]), int(counts[2])), (int(counts[3]), int(counts[4]))] if counts else None
 
 
