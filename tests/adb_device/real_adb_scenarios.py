@@ -27,9 +27,9 @@ from texts import (  # noqa: E402
     ADB_MISSING, ASK_CONNECT_ADDRESS, ASK_PAIRING_CODE, COMPILE_DONE, COMPILING, CONNECTED, CONNECT_STEPS,
     EVERYTHING_SCRIPT, HEALTH_QUERY, HINT_NO_DEVICE, HINT_OFFLINE, HINT_UNAUTHORIZED, NOT_BACK_YET, NO_ANSWER,
     NO_PAIR_ON_PATH, PAIRING_ADDRESS_GONE, PAIR_AGAIN_OFFER, PRESS_ENTER, PROGRESS_TITLE_ELAPSED, RESET_SCRIPT,
-    SPEED_SCRIPT, TITLE, TITLE_TIME_TO_GO, UNDOING, UNDONE, WINDOW_TITLE, WIRELESS_OFFER, WRONG_CODE,
+    SPEED_SCRIPT, TITLE, TITLE_TIME_TO_GO, UNDOING, WINDOW_TITLE, WIRELESS_OFFER, WRONG_CODE,
     all_phones_done, all_phones_failed, apps_failed, apps_not_compiled, compile_cut_short, compile_failed,
-    compile_failed_with_hint, connecting, cut_short_lines, device_list_screen, done_short_of_space,
+    compile_failed_with_hint, connecting, cut_short_lines, cut_short_row, device_list_screen, done_short_of_space,
     failed_apps_lines, go_on_offer, health_warning, lines, low_battery, low_space, menu, no_usable_phone,
     not_compiled_lines, pairing, pairing_screen, progress_count, progress_counts, space_too_low, thermal_status,
     title_battery, too_hot,
@@ -138,9 +138,9 @@ HEALTH = {
     "low_battery_discharging": (Phone(battery="15,3,300"), [low_battery(15)]),
     "low_battery_charging": (Phone(battery="15,2,300"), []),
     "hot_phone": (Phone(battery="80,2,460"), [too_hot("46.0")]),
-    "thermal_status_severe": (Phone(thermal=3), [thermal_status(3)]),
+    "thermal_status_severe": (Phone(thermal=3), [thermal_status()]),
     "android9_low_battery": (Phone(health_form="android9", battery="20,4,300"), [low_battery(20)]),
-    "full_phone": (Phone(free_kib=300 * MIB, total_kib=32768 * MIB), [space_too_low("300 MB")]),
+    "full_phone": (Phone(free_kib=300 * MIB, total_kib=32768 * MIB), [space_too_low("314 MB")]),
     "android6_full_phone_cannot_tell": (Phone(health_form="android6", free_kib=300 * MIB), []),
     "phone_without_df_and_dumpsys": (Phone(health_form="none", free_kib=300 * MIB), []),
     "phone_that_answers_too_late": (Phone(health_hang_ms=30000, free_kib=300 * MIB), []),
@@ -282,16 +282,18 @@ def undo_scenario(name, description, phone_lines):
         phone, = add_phones(lab, [description | Phone(free_kib=2500 * MIB, app_kib=200 * MIB)])
         term = start_kestrova(ws, lab)
         term.send_line("2")
-        term.expect_screen(done_short_of_space("1000 MB", "1.4 GB"), "the space taken and left, and the offer")
+        term.expect_screen(done_short_of_space("1.0 GB", "1.5 GB", "Everything", len(PACKAGES)),
+                           "the space taken and left, and the offer")
         term.send_line("U")
-        term.expect_screen(UNDONE, "the undo's own verdict")
+        term.expect_screen(undone("1.0 GB"), "the undo's own verdict, with the space that came back")
         check_equal(term.screens()[-2], UNDOING + lines(*phone_lines), "the undo shown as a compile")
         check_equal(phone.session_stdin(2), RESET_SCRIPT, "what the phone's shell got")
         back_to_menu(term)
         # The space is free again: no warning before the next compile, which
         # takes it again.
         term.send_line("3")
-        term.expect_screen(done_short_of_space("1000 MB", "1.4 GB"), "the next compile, with no warning before")
+        term.expect_screen(done_short_of_space("1.0 GB", "1.5 GB", "Speed", len(PACKAGES)),
+                           "the next compile, with no warning before")
 
     run.__name__ = f"{name}_compile_that_filled_the_phone_undone"
     return run
@@ -656,7 +658,7 @@ def all_phones_with_a_failing_app_on_android14(ws, lab):
     number = listed.index(phones[1]) + 1
     endings = [[], []]
     endings[number - 1] = failed_apps_lines(FAILING_PACKAGE)
-    below = all_phones_failed(list_rows(phones, listed), endings, left=(1, 1))
+    below = all_phones_failed(list_rows(phones, listed), endings, left=(1, 1, "failed"))
     term.wait_for(lambda: term.screen().endswith(below), "the Android 14 phone's failed app below all output")
     expected = [PM_SUCCESS, PM_SUCCESS]
     expected[number - 1] = art_lines([FAILING_PACKAGE], PACKAGES)
@@ -675,8 +677,8 @@ def all_phones_with_the_second_unplugged(ws, lab):
     term.send_line("A")
     number = listed.index(phones[1]) + 1
     endings = [[], []]
-    endings[number - 1] = cut_short_lines(2, len(PACKAGES))
-    below = all_phones_failed(list_rows(phones, listed), endings, left=(1, 4))
+    endings[number - 1] = cut_short_row(2, len(PACKAGES))
+    below = all_phones_failed(list_rows(phones, listed), endings, left=(1, 4, "cut"))
     term.wait_for(lambda: term.screen().endswith(below), "the unplugged phone named below all output, and the offer")
     return term, phones, listed, below, number
 

@@ -9,7 +9,7 @@ import signal
 import termios
 import time
 
-from texts import CLEAR, PROGRAM_TITLE_START, TASKBAR_START
+from texts import CLEAR, PROGRAM_TITLE_START, TASKBAR_START, screen_matches
 
 # The program's own sequences that a terminal takes in without showing them:
 # the window title (all of the program's titles start with its name) and
@@ -158,7 +158,7 @@ class Terminal:
         """Waits until the current screen holds exactly `expected`."""
         expected = self.visible(expected)
         try:
-            self.wait_for(lambda: self.screen() == expected, what)
+            self.wait_for(lambda: screen_matches(expected, self.screen()), what)
         except AssertionError as error:
             raise AssertionError(f"{error}\n--- expected ---\n{expected.decode(errors='replace')}") from None
 

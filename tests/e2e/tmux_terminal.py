@@ -9,6 +9,8 @@ import shlex
 import subprocess
 import time
 
+from texts import screen_matches
+
 WIDTH, HEIGHT = 120, 40
 TITLE_SEQUENCE = re.compile(rb"\x1b\]0;.*?\x07")
 # Until the pane first shows anything, a wait is given this long instead of
@@ -101,7 +103,7 @@ class TmuxTerminal:
     def expect_screen(self, expected, what="the screen"):
         """Waits until the pane shows exactly what `expected` leaves on a fresh screen."""
         try:
-            self.wait_for(lambda: self.screen() == self.visible(expected), what)
+            self.wait_for(lambda: screen_matches(self.visible(expected), self.screen()), what)
         except AssertionError as error:
             raise AssertionError(f"{error}\n--- expected ---\n{self.visible(expected).decode()}") from None
 

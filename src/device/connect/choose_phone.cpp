@@ -18,7 +18,8 @@ DeviceList PhonesToChooseFrom() {
 void ShowNoUsablePhone(const std::vector<DeviceRow>& unusable) {
   platform::ClearScreen();
   WriteAll(UnusablePhoneLines(kNoUsablePhone, unusable, ColumnsFor({}, unusable)));
-  if (PressEnterOrTake(WirelessOffer())) PairPhone();
+  // The computer sees these phones: each one's own step is the one to take.
+  PressEnterOrTake(std::nullopt);
 }
 
 DeviceAnswer AskForPhones(const std::vector<DeviceRow>& phones, const std::vector<DeviceRow>& unusable) {

@@ -4,21 +4,30 @@
 // pairing screen and the next step for each answer of `adb pair` and
 // `adb connect`.
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "console/answer.h"
 #include "device/phone/adb_search.h"
+#include "device/phone/adb_trouble.h"
 #include "device/phone/wireless_answers.h"
 
 // The letter that takes wireless debugging, wherever it is offered.
 inline constexpr char kPairLetter = 'W';
-// Above "按 Enter 键以继续." wherever no phone is usable.
+// Above "按 Enter 键以继续." wherever the computer sees no phone (PcSeesNoPhone).
 inline constexpr std::string_view kWirelessOffer =
     "没有数据线, 或电脑认不出手机? Android 11 及以上可以用无线调试: 输入 W 并按 Enter.";
 // Above it again after a pairing or connection that failed.
 inline constexpr std::string_view kPairAgainOffer = "输入 W 并按 Enter, 重新配对.";
+
+// Where the computer sees no phone at all (adb listed none): no cable that
+// carries data, no driver; the place to offer wireless debugging. A phone
+// listed unauthorized or offline is seen: its own step is the one to take.
+inline bool PcSeesNoPhone(const std::vector<AdbTrouble>& troubles) {
+  return std::find(troubles.begin(), troubles.end(), AdbTrouble::kNoDevice) != troubles.end();
+}
 
 inline Offer WirelessOffer() { return {std::string(kWirelessOffer), kPairLetter}; }
 inline Offer PairAgainOffer() { return {std::string(kPairAgainOffer), kPairLetter}; }
