@@ -24,12 +24,12 @@ from phone import ART, MIB, Phone, failing  # noqa: E402
 from phone_output import art_lines, go_on_script, going_on, pm_lines, pm_verdict, progress_lines  # noqa: E402
 from scenarios.common import back_to_menu  # noqa: E402
 from texts import (  # noqa: E402
-    ADB_MISSING, ASK_CONNECT_ADDRESS, ASK_PAIRING_CODE, COMPILE_DONE, COMPILING, CONNECTED, CONNECT_STEPS,
+    ADB_MISSING, ASK_CONNECT_ADDRESS, COMPILE_ADB_MISSING, NOT_ALLOWED, NO_PHONE, nothing_compiled, ASK_PAIRING_CODE, COMPILE_DONE, COMPILING, CONNECTED, CONNECT_STEPS,
     EVERYTHING_SCRIPT, HEALTH_QUERY, HINT_NO_DEVICE, HINT_OFFLINE, HINT_UNAUTHORIZED, NOT_BACK_YET, NO_ANSWER,
     NO_PAIR_ON_PATH, PAIRING_ADDRESS_GONE, PAIR_AGAIN_OFFER, PRESS_ENTER, PROGRESS_TITLE_ELAPSED, RESET_SCRIPT,
     SPEED_SCRIPT, TITLE, TITLE_TIME_TO_GO, UNDOING, WINDOW_TITLE, WIRELESS_OFFER, WRONG_CODE,
-    all_phones_done, all_phones_failed, apps_failed, apps_not_compiled, compile_cut_short, compile_failed,
-    compile_failed_with_hint, connecting, cut_short_lines, cut_short_row, device_list_screen, done_short_of_space,
+    undone, all_phones_done, all_phones_failed, apps_failed, apps_not_compiled, compile_cut_short,
+    compile_failed_with_hint, connecting, cut_short_row, failed_again_lines, device_list_screen, done_short_of_space,
     failed_apps_lines, go_on_offer, health_warning, lines, low_battery, low_space, menu, no_usable_phone,
     not_compiled_lines, pairing, pairing_screen, progress_count, progress_counts, space_too_low, thermal_status,
     title_battery, too_hot,
@@ -421,8 +421,9 @@ def failed_app_retried_alone_with_r_on_both_forms(ws, lab):
         term.send_line("2")
         term.expect_screen(COMPILING + lines(*first_lines) + apps_failed(FAILING_PACKAGE), f"{form}: the failed app")
         term.send_line("R")
-        term.expect_screen(COMPILING + lines(f"1/1: {FAILING_PACKAGE}", verdict) + apps_failed(FAILING_PACKAGE),
-                           f"{form}: the app retried alone, failed again, offered again")
+        term.expect_screen(COMPILING + lines(f"1/1: {FAILING_PACKAGE}", verdict, "",
+                                             *failed_again_lines(FAILING_PACKAGE), PRESS_ENTER),
+                           f"{form}: the app retried alone, failed again, named as the phone's own, offered no more")
         check_equal(phone.session_stdin(phone.session_count()), go_on_script("everything", FAILING_PACKAGE),
                     f"{form}: the script of going on")
         back_to_menu(term)
@@ -437,10 +438,9 @@ def phone_not_back_keeps_the_offer(ws, lab):
     cut = COMPILING + lines(*PROGRESS[:2]) + compile_cut_short(2, len(PACKAGES), 4)
     term.expect_screen(cut, "the cut and the offer")
     term.send_line("R")
-    # Nothing ran: the cut's lines again, adb's next step, and the offer.
-    not_back = lines("", *cut_short_lines(2, len(PACKAGES)), NOT_BACK_YET, HINT_OFFLINE,
-                     go_on_offer(4), PRESS_ENTER)
-    term.expect_screen(COMPILING + not_back, "the phone not back, still offered")
+    # Nothing ran: no waiting line, only that the phone is not back, adb's next step, and the offer.
+    not_back = lines("", NOT_BACK_YET, HINT_OFFLINE, go_on_offer(4), PRESS_ENTER)
+    term.expect_screen(not_back, "the phone not back, still offered")
     phone.replug()
     reconnect(lab, phone)
     term.send_line("R")
@@ -496,16 +496,17 @@ UNAUTHORIZED = [
 ]
 
 # name: (each phone, device list rows or None when adb is missing,
-#        what adb shows for choice 2, its exit status, the hint for what adb said)
+#        what adb shows for choice 2, the hint for what adb said under the
+#        list, the cause and step on the compile's result, its offer)
 FAILURES = {
-    "no_phone": ([], [], ["{error}no devices/emulators found"], 1, HINT_NO_DEVICE),
-    "unauthorized_phone": ([Phone(unauthorized=True)], ["{0} unauthorized transport_id:1"], UNAUTHORIZED, 1,
-                           HINT_UNAUTHORIZED),
-    "no_adb_on_path": ([Phone()], None, [ADB_NOT_FOUND], 127, None),
+    "no_phone": ([], [], ["{error}no devices/emulators found"], HINT_NO_DEVICE, NO_PHONE, WIRELESS_OFFER),
+    "unauthorized_phone": ([Phone(unauthorized=True)], ["{0} unauthorized transport_id:1"], UNAUTHORIZED,
+                           HINT_UNAUTHORIZED, NOT_ALLOWED, None),
+    "no_adb_on_path": ([Phone()], None, [ADB_NOT_FOUND], None, COMPILE_ADB_MISSING, None),
 }
 
 
-def failure_scenario(name, descriptions, device_rows, adb_says, status, hint):
+def failure_scenario(name, descriptions, device_rows, adb_says, hint, cause, offer):
     def run(ws, lab):
         ws.add_sound_file()
         phones = add_phones(lab, descriptions)
@@ -517,12 +518,11 @@ def failure_scenario(name, descriptions, device_rows, adb_says, status, hint):
         else:
             check_device_list(term, [row.format(*(phone.serial for phone in phones)) for row in device_rows], hint)
         term.send_line("2")
-        failure_line = compile_failed(status) if device_rows is not None else lines("", *ADB_MISSING, PRESS_ENTER)
-        if hint:
-            # No phone adb could use: wireless debugging is offered.
-            failure_line = compile_failed_with_hint(status, hint, offer=WIRELESS_OFFER)
+        # The cause first, that nothing was compiled, its step; wireless debugging where no phone is listed.
+        failure_line = nothing_compiled(cause, offer)
         says = [line.format(error=lab.error_prefix) for line in adb_says]
         term.expect_screen(COMPILING + lines(*says) + failure_line, "the failure screen")
+        check("退出码".encode() not in failure_line, "no exit status where the cause is known")
         back_to_menu(term)
         check_never_done(term)
         ws.check_nothing_played("after a failure", term)
