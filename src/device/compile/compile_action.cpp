@@ -21,6 +21,7 @@
 #include "device/screens/compile_result.h"
 #include "device/screens/device_screens.h"
 #include "device/screens/health_screens.h"
+#include "device/screens/progress_title.h"
 #include "device/screens/result_screen.h"
 #include "device/screens/wireless_screens.h"
 #include "go_on.h"
@@ -81,7 +82,8 @@ void Undo(const PhoneRun& run) {
     ShowNotWritten(ScriptNotWritten(kResetProfile.script_file, *reason));
     return;
   }
-  const CompileResult result = std::move(CompileOnPhones(kResetProfile.command_line, {GoingOnName(run)}, {}).front());
+  const CompileResult result =
+      std::move(CompileOnPhones(kResetProfile.command_line, {GoingOnName(run)}, {}, kUndoingWork).front());
   platform::RemoveFile(std::string(kResetProfile.script_file));
   if (Succeeded(result)) {
     // Read as the compile read it: the space came back once the phone said so.

@@ -37,8 +37,10 @@ class ProgressShown {
  public:
   using Clock = TitlePacer::Clock;
 
-  // `battery`: the phones' batteries, when they are watched.
-  explicit ProgressShown(const BatteryWatch* battery) : battery_(battery), started_(Clock::now()) {}
+  // `battery`: the phones' batteries, when they are watched; `work`: what
+  // the title says is going on (progress_title.h).
+  ProgressShown(const BatteryWatch* battery, std::string_view work)
+      : battery_(battery), work_(work), started_(Clock::now()) {}
   ProgressShown(const ProgressShown&) = delete;
   ProgressShown& operator=(const ProgressShown&) = delete;
   ~ProgressShown();
@@ -47,6 +49,7 @@ class ProgressShown {
 
  private:
   const BatteryWatch* battery_;
+  std::string_view work_;
   Clock::time_point started_;
   TitlePacer pacer_;
   std::string shown_;
@@ -56,7 +59,7 @@ class ProgressShown {
 // between whole lines of its output.
 class PassThroughPresenter : public CompilePresenter {
  public:
-  explicit PassThroughPresenter(const BatteryWatch* battery) : title_(battery) {}
+  PassThroughPresenter(const BatteryWatch* battery, std::string_view work) : title_(battery, work) {}
 
   void Output(std::size_t phone, platform::Stream stream, std::string_view bytes) override;
   void Ended(std::size_t phone) override;
@@ -71,7 +74,7 @@ class PassThroughPresenter : public CompilePresenter {
 // so the phones' lines never mix within a line.
 class PrefixedPresenter : public CompilePresenter {
  public:
-  PrefixedPresenter(const BatteryWatch* battery, std::size_t phones);
+  PrefixedPresenter(const BatteryWatch* battery, std::size_t phones, std::string_view work);
 
   void Output(std::size_t phone, platform::Stream stream, std::string_view bytes) override;
   void Ended(std::size_t phone) override;

@@ -5,7 +5,7 @@
 
 namespace {
 
-constexpr std::string_view kSeparator = "  -  编译中 ";
+constexpr std::string_view kSeparator = "  -  ";
 constexpr int kBelowTheEnd = 99;
 // Before this the pace says little: the first apps are often the system's
 // small ones, and the phone warms up.
@@ -73,13 +73,14 @@ std::size_t Columns(std::string_view text) {
 }
 
 std::string ProgressTitle(std::string_view program_title, const std::vector<PhoneProgress>& phones,
-                          std::chrono::seconds elapsed, std::size_t columns, std::optional<BatteryShown> battery) {
+                          std::chrono::seconds elapsed, std::size_t columns, std::optional<BatteryShown> battery,
+                          std::string_view work) {
   // The time to go and the battery come last, where a window that shows
   // less of the title cuts it: they never cost a phone its own count.
   std::string after;
   if (const auto minutes = MinutesToGo(phones, elapsed)) after += "  预计还需 " + std::to_string(*minutes) + " 分";
   if (battery) after += "  电量 " + std::to_string(battery->percent) + "%" + (battery->charging ? " 充电中" : "");
-  const std::string start = std::string(program_title).append(kSeparator);
+  const std::string start = std::string(program_title).append(kSeparator).append(work).append(" ");
   const std::string end = Elapsed(elapsed);
   if (phones.size() > 1) {
     std::string each = start + EachPhone(phones) + end;

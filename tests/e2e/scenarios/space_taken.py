@@ -7,7 +7,7 @@ from checks import Scenarios, check, check_equal
 from phone import GIB, Phone
 from phone_output import FAKE_COMPILE_OUTPUT
 from texts import (
-    RESET_SCRIPT, TITLE, UNDOING, UNDONE, all_phones_done, compiled_calls, done_short_of_space, menu,
+    RESET_SCRIPT, TITLE, UNDOING, WINDOW_TITLE, UNDONE, all_phones_done, compiled_calls, done_short_of_space, menu,
     phone_done_took, space_left, SPACE_QUERY,
 )
 from .common import TWO_PHONES, TWO_PHONES_LIST, back_to_menu
@@ -30,6 +30,8 @@ def compile_that_left_the_phone_short_of_space_can_be_undone(ws):
     term.expect_screen(UNDONE, "the undo's own verdict")
     if term.shows_control_sequences:
         check_equal(term.screens()[-2], UNDOING + FAKE_COMPILE_OUTPUT, "the undo shown as a compile")
+        check(any(title.startswith(WINDOW_TITLE + "  -  撤销中 ") for title in term.titles),
+              f"the title says the phone is undoing: {term.titles}")
     check_equal(ws.adb_stdin(), RESET_SCRIPT, "the script the phone's shell got")
     check(not os.path.exists(os.path.join(ws.work, "Reset.txt")), "the undo's script is left behind")
     back_to_menu(term)
