@@ -29,7 +29,7 @@ from texts import (  # noqa: E402
     NO_PAIR_ON_PATH, PAIRING_ADDRESS_GONE, PAIR_AGAIN_OFFER, PRESS_ENTER, PROGRESS_TITLE_ELAPSED, RESET_SCRIPT,
     SPEED_SCRIPT, TITLE, TITLE_TIME_TO_GO, UNDOING, WINDOW_TITLE, WIRELESS_OFFER, WRONG_CODE,
     undone, all_phones_done, all_phones_failed, apps_failed, apps_not_compiled, compile_cut_short,
-    compile_failed_with_hint, connecting, cut_short_row, failed_again_lines, device_list_screen, done_short_of_space,
+    connecting, cut_short_row, failed_again_lines, device_list_screen, done_short_of_space,
     failed_apps_lines, go_on_offer, health_warning, lines, low_battery, low_space, menu, no_usable_phone,
     not_compiled_lines, pairing, pairing_screen, progress_count, progress_counts, space_too_low, thermal_status,
     title_battery, too_hot,

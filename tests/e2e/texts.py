@@ -158,10 +158,6 @@ def compile_failed(status):
     return lines("", f"编译未成功 (adb 退出码 {status}), 请查看上方信息.", PRESS_ENTER)
 
 
-def adb_failed_line(status):
-    return f"编译未成功 (adb 退出码 {status})."
-
-
 def apps_gone(count):
     return f"{count} 个应用已不在手机上, 未编译."
 
@@ -295,7 +291,6 @@ HINT_NO_DEVICE = ("未检测到设备, 请用能传输数据的 USB 线 (不是�
                   " (方法见主菜单 4).")
 HINT_UNAUTHORIZED = "设备未授权, " + UNAUTHORIZED_STEP
 HINT_OFFLINE = "设备离线, " + RECONNECT_STEP
-HINT_MORE_THAN_ONE = "连接了多台设备, 请重新选择主菜单 2 或 3, 在设备列表中选择要编译的手机."
 HINT_OTHER_ADB = "检测到其他 adb 程序在争用连接 (常见于手机助手), 请关闭所有手机助手类程序, 然后再试一次."
 # On a compile's result, where adb named why nothing was compiled: the cause, then the step.
 DATA_CABLE_STEP = "请用能传输数据的 USB 线 (不是仅能充电的线) 连接手机, 并在开发者选项中启用 USB 调试 (方法见主菜单 4)."
@@ -368,12 +363,6 @@ def connecting(address):
 UNUSABLE = {"unauthorized": ("未授权", UNAUTHORIZED_STEP), "offline": ("离线", RECONNECT_STEP)}
 PHONE_DONE = "编译完成"
 HOW_TO_ANSWER = "请输入设备编号; 输入 A 编译全部设备; 直接按 Enter 返回主菜单."
-
-
-def compile_failed_with_hint(status, *hints, offer=None):
-    """A failed compile whose adb message names a trouble: the status, then its next steps, and the next action
-    offered, above the prompt."""
-    return lines("", adb_failed_line(status), *hints, *([offer] if offer else []), PRESS_ENTER)
 
 
 def _columns(ready, unusable=()):
@@ -498,10 +487,6 @@ def health_warning(phones):
 
 UNDO_OFFER = "输入 U 并按 Enter 撤销编译, 释放空间: 全部应用 (包括以前编译过的) 都恢复为手机默认的编译方式."
 RESET_SCRIPT = b"cmd package compile --reset -a; echo kestrova-end:$?"
-
-
-def space_after_compile(took, left):
-    return f"本次编译占用了 {took} 存储空间, 手机仅剩 {left}."
 
 
 def space_left(left):

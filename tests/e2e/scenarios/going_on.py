@@ -10,7 +10,7 @@ from phone_output import (
 )
 from texts import (
     COMPILE_DONE, COMPILING, DONE_START, RECORD_QUERY, TITLE, all_phones_done, all_phones_failed, apps_failed,
-    apps_not_compiled, compile_calls, compile_cut_short, cut_short_lines, cut_short_row, done_with_apps_gone,
+    apps_not_compiled, compile_calls, compile_cut_short, cut_short_row, done_with_apps_gone,
     failed_again_lines, lines, menu, PRESS_ENTER,
 )
 from .common import (
