@@ -285,7 +285,7 @@ def compiled_calls(serial=None, checked=True):
 
 # --- several phones, and the next step for adb's troubles ------------------------
 
-UNAUTHORIZED_STEP = '请解锁手机屏幕, 在手机上弹出的 "允许 USB 调试吗?" 对话框中点 "允许", 然后再试一次.'
+UNAUTHORIZED_STEP = '请解锁手机屏幕, 在手机弹出的 "允许 USB 调试吗?" 对话框中点 "允许", 再试一次.'
 RECONNECT_STEP = "请拔下 USB 线再重新插上, 然后再试一次."
 HINT_NO_DEVICE = ("未检测到设备, 请用能传输数据的 USB 线 (不是仅能充电的线) 连接手机, 并在开发者选项中启用 USB 调试"
                   " (方法见主菜单 4).")
@@ -313,7 +313,7 @@ def nothing_compiled(cause_lines, offer=None):
 # --- wireless debugging ---------------------------------------------------------
 
 # Above the prompt wherever no phone is usable.
-WIRELESS_OFFER = "没有数据线, 或电脑认不出手机? Android 11 及以上可以用无线调试: 输入 W 并按 Enter."
+WIRELESS_OFFER = "没有数据线, 或电脑认不出手机? Android 11 及以上可用无线调试: 输入 W 并按 Enter."
 PAIR_AGAIN_OFFER = "输入 W 并按 Enter, 重新配对."
 PAIRING_STEPS = [
     "无线调试 (Android 11 及以上, 不需要数据线):",

@@ -13,7 +13,7 @@
 namespace {
 
 const std::string kNotAllowed =
-    "设备未授权, 请解锁手机屏幕, 在手机上弹出的 \"允许 USB 调试吗?\" 对话框中点 \"允许\", 然后再试一次.";
+    "设备未授权, 请解锁手机屏幕, 在手机弹出的 \"允许 USB 调试吗?\" 对话框中点 \"允许\", 再试一次.";
 const std::string kOfflineHint = "设备离线, 请拔下 USB 线再重新插上, 然后再试一次.";
 const std::string kNoPhone =
     "未检测到设备, 请用能传输数据的 USB 线 (不是仅能充电的线) 连接手机, 并在开发者选项中启用 USB 调试 (方法见主菜单 "

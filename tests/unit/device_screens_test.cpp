@@ -64,7 +64,7 @@ INSTANTIATE_TEST_SUITE_P(
                         "",
                         "以下设备暂时无法使用, 不能选择:",
                         " -  R58M123ABC     未授权",
-                        "    请解锁手机屏幕, 在手机上弹出的 \"允许 USB 调试吗?\" 对话框中点 \"允许\", 然后再试一次.",
+                        "    请解锁手机屏幕, 在手机弹出的 \"允许 USB 调试吗?\" 对话框中点 \"允许\", 再试一次.",
                         " -  emulator-5556  离线",
                         "    请拔下 USB 线再重新插上, 然后再试一次.",
                         "",
@@ -115,22 +115,21 @@ TEST_P(DescribeUnusableTest, StateInChineseAndNextStep) {
 
 INSTANTIATE_TEST_SUITE_P(
     AdbStates, DescribeUnusableTest,
-    ::testing::Values(
-        StateCase{"unauthorized",
-                  "未授权",
-                  "请解锁手机屏幕, 在手机上弹出的 \"允许 USB 调试吗?\" 对话框中点 \"允许\", 然后再试一次."},
-        StateCase{"offline", "离线", "请拔下 USB 线再重新插上, 然后再试一次."},
-        StateCase{"no permissions",
-                  "无权限",
-                  "请为这台手机设置 udev 规则 (或将当前用户加入 plugdev 组), 然后重新插上 USB 线."},
-        StateCase{"authorizing", "正在授权", "请稍等片刻, 然后再试一次."},
-        StateCase{"connecting", "正在连接", "请稍等片刻, 然后再试一次."},
-        StateCase{"bootloader", "处于 bootloader 模式", "请将手机正常开机, 然后再试一次."},
-        StateCase{"recovery", "处于恢复模式", "请将手机正常开机, 然后再试一次."},
-        StateCase{"sideload", "处于 sideload 模式", "请将手机正常开机, 然后再试一次."},
-        // Named as adb names it.
-        StateCase{"host", "host", "请拔下 USB 线再重新插上, 然后再试一次."},
-        StateCase{"unknown", "unknown", "请拔下 USB 线再重新插上, 然后再试一次."}));
+    ::testing::Values(StateCase{"unauthorized",
+                                "未授权",
+                                "请解锁手机屏幕, 在手机弹出的 \"允许 USB 调试吗?\" 对话框中点 \"允许\", 再试一次."},
+                      StateCase{"offline", "离线", "请拔下 USB 线再重新插上, 然后再试一次."},
+                      StateCase{"no permissions",
+                                "无权限",
+                                "请为这台手机设置 udev 规则 (或将当前用户加入 plugdev 组), 然后重新插上 USB 线."},
+                      StateCase{"authorizing", "正在授权", "请稍等片刻, 然后再试一次."},
+                      StateCase{"connecting", "正在连接", "请稍等片刻, 然后再试一次."},
+                      StateCase{"bootloader", "处于 bootloader 模式", "请将手机正常开机, 然后再试一次."},
+                      StateCase{"recovery", "处于恢复模式", "请将手机正常开机, 然后再试一次."},
+                      StateCase{"sideload", "处于 sideload 模式", "请将手机正常开机, 然后再试一次."},
+                      // Named as adb names it.
+                      StateCase{"host", "host", "请拔下 USB 线再重新插上, 然后再试一次."},
+                      StateCase{"unknown", "unknown", "请拔下 USB 线再重新插上, 然后再试一次."}));
 
 struct ResultCase {
   const char* name;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "device/screens/result_screen.h"
+#include "device/screens/screen_fit.h"
 
 namespace {
 
@@ -36,9 +37,9 @@ const std::string kDataCableStep =
 const std::string kNotCompiledStep =
     "有些系统拒绝 USB 发起的编译: 请在开发者选项中开启 \"USB 调试 (安全设置)\" 或 \"禁止权限监控\" 等选项, 然后再试一次.";
 const std::string kUnauthorizedStep =
-    "请解锁手机屏幕, 在手机上弹出的 \"允许 USB 调试吗?\" 对话框中点 \"允许\", 然后再试一次.";
+    "请解锁手机屏幕, 在手机弹出的 \"允许 USB 调试吗?\" 对话框中点 \"允许\", 再试一次.";
 const std::string kPhoneNotBack = "手机尚未重新连接, 还没有继续编译:";
-const std::string kWirelessOffer = "没有数据线, 或电脑认不出手机? Android 11 及以上可以用无线调试: 输入 W 并按 Enter.";
+const std::string kWirelessOffer = "没有数据线, 或电脑认不出手机? Android 11 及以上可用无线调试: 输入 W 并按 Enter.";
 const std::string kUndoOffer =
     "输入 U 并按 Enter 撤销编译, 释放空间: 全部应用 (包括以前编译过的) 都恢复为手机默认的编译方式.";
 const std::string kFailsOnThePhone = "这些应用在这台手机上本身无法编译, 再试也不会成功; 手机上的其他应用不受影响.";
@@ -159,6 +160,16 @@ TEST_P(ResultScreenTest, ShowsEachRunAndOffersOneNextStep) {
   if (!screen.offer) return;
   EXPECT_EQ(screen.offer->letter, c.letter);
   EXPECT_EQ(screen.offer->line, c.offer);
+}
+
+// Windows' classic console wraps at 80 columns: no line of the screen may
+// leave a lone word or full stop on a row of its own there.
+TEST_P(ResultScreenTest, EveryLineWrapsCleanlyAtEightyColumns) {
+  const ScreenCase& c = GetParam();
+  const ResultScreen screen =
+      ResultScreenOf(c.runs, c.rows, c.unusable, c.search, {"speed", std::chrono::seconds{125}});
+  for (const std::string& line : screen.lines) EXPECT_TRUE(WrapsCleanly(line)) << line;
+  if (screen.offer) EXPECT_TRUE(WrapsCleanly(screen.offer->line)) << screen.offer->line;
 }
 
 INSTANTIATE_TEST_SUITE_P(

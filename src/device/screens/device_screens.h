@@ -121,7 +121,7 @@ inline std::string ScriptNotWritten(std::string_view script_file, std::string_vi
 // --- The next step for adb's troubles -------------------------------------
 
 inline constexpr std::string_view kUnauthorizedStep =
-    "请解锁手机屏幕, 在手机上弹出的 \"允许 USB 调试吗?\" 对话框中点 \"允许\", 然后再试一次.";
+    "请解锁手机屏幕, 在手机弹出的 \"允许 USB 调试吗?\" 对话框中点 \"允许\", 再试一次.";
 inline constexpr std::string_view kReconnectStep = "请拔下 USB 线再重新插上, 然后再试一次.";
 inline constexpr std::string_view kWaitStep = "请稍等片刻, 然后再试一次.";
 inline constexpr std::string_view kBootStep = "请将手机正常开机, 然后再试一次.";

@@ -18,7 +18,7 @@
 inline constexpr char kPairLetter = 'W';
 // Above "按 Enter 键以继续." wherever the computer sees no phone (PcSeesNoPhone).
 inline constexpr std::string_view kWirelessOffer =
-    "没有数据线, 或电脑认不出手机? Android 11 及以上可以用无线调试: 输入 W 并按 Enter.";
+    "没有数据线, 或电脑认不出手机? Android 11 及以上可用无线调试: 输入 W 并按 Enter.";
 // Above it again after a pairing or connection that failed.
 inline constexpr std::string_view kPairAgainOffer = "输入 W 并按 Enter, 重新配对.";
 
