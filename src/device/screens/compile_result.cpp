@@ -1,6 +1,7 @@
 #include "compile_result.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "device_screens.h"
 #include "nothing_compiled.h"
@@ -16,8 +17,9 @@ int FailedStatus(const CompileResult& result) {
 
 // `apps` a line each, cut to `rows` (`more`: known beyond them, unnamed).
 std::vector<std::string> AppList(const std::vector<std::string_view>& apps, std::size_t rows, std::size_t more = 0) {
-  if (apps.empty())
+  if (apps.empty()) {
     return more > 0 ? std::vector<std::string>{MoreLine(FailedApp(""), more)} : std::vector<std::string>{};
+  }
   std::vector<std::string> lines;
   lines.reserve(apps.size());
   for (const std::string_view app : apps) lines.push_back(FailedApp(app));
@@ -55,9 +57,6 @@ std::vector<std::string> FailedLines(const CompileResult& result, const AdbSearc
                                      const FailureLayout& layout) {
   const AdbStatus& status = result.status;
   if (NoAppFailed(result)) {
-    const WhyNothingCompiled why{
-        status.not_started, status.command_missing, search, result.troubles, result.progress.apps};
-    if (auto lines = NothingCompiledLines(why)) return std::move(*lines);
     if (status.not_started) return {InterpreterNotStarted(*status.not_started)};
     if (status.command_missing) return AdbMissingLines(search);
     return {CompileFailed(FailedStatus(result), !result.troubles.empty())};
@@ -72,11 +71,12 @@ std::vector<std::string> NotCompiledLines(const CompileResult& result, const Fai
   return lines;
 }
 
-// A cause Kestrova names says its own next step: adb's troubles add none.
-bool NamesItsCause(const CompileResult& result, const AdbSearch& search) {
-  return NoAppFailed(result) &&
-         NothingCompiledLines(
-             {result.status.not_started, result.status.command_missing, search, result.troubles, result.progress.apps});
+// Where no app failed, the plain cause of nothing compiled, if Kestrova knows it.
+std::optional<std::vector<std::string>> PlainCause(const CompileResult& result, const AdbSearch& search) {
+  if (!NoAppFailed(result)) return std::nullopt;
+  const AdbStatus& status = result.status;
+  return NothingCompiledLines(
+      {status.not_started, status.command_missing, search, result.troubles, result.progress.apps});
 }
 
 }  // namespace
@@ -88,8 +88,9 @@ std::vector<std::string> FailureLines(const CompileResult& result, const AdbSear
     case CompileVerdict::kSucceeded: return {};
     case CompileVerdict::kCutShort: lines = {CompileCutShort(result.progress)}; break;
     case CompileVerdict::kFailed:
+      // A cause Kestrova names says its own next step: adb's troubles add none.
+      if (auto plain = PlainCause(result, search)) return std::move(*plain);
       lines = FailedLines(result, search, layout);
-      if (NamesItsCause(result, search)) return lines;
       break;
     case CompileVerdict::kNotCompiled: return NotCompiledLines(result, layout);
   }
