@@ -5,9 +5,7 @@
 
 #include "console/console.h"
 #include "device/adb/adb_commands.h"
-#include "device/device_actions.h"
 #include "device/screens/device_screens.h"
-#include "device/screens/wireless_screens.h"
 #include "list_devices.h"
 
 DeviceList PhonesToChooseFrom() {
