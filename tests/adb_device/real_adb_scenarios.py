@@ -24,15 +24,15 @@ from phone import ART, MIB, Phone, failing  # noqa: E402
 from phone_output import art_lines, go_on_script, going_on, pm_lines, pm_verdict, progress_lines  # noqa: E402
 from scenarios.common import back_to_menu  # noqa: E402
 from texts import (  # noqa: E402
-    ADB_MISSING, ASK_CONNECT_ADDRESS, ASK_PAIRING_CODE, COMPILE_DONE, COMPILING, CONNECTED, CONNECT_STEPS, DONE_START,
-    EVERYTHING_SCRIPT, HEALTH_QUERY, HINT_NO_DEVICE, HINT_OFFLINE, HINT_UNAUTHORIZED, NOT_BACK_YET, NO_ANSWER,
-    NO_PAIR_ON_PATH, PAIRING_ADDRESS_GONE, PAIR_AGAIN_OFFER, PRESS_ENTER, PROGRESS_TITLE_ELAPSED, RESET_SCRIPT,
-    SPEED_SCRIPT, START_TIMES_OFFER, TITLE, TITLE_TIME_TO_GO, UNDOING, UNDONE, WINDOW_TITLE, WIRELESS_OFFER, WRONG_CODE,
-    all_phones_done, all_phones_failed, apps_failed, apps_not_compiled, compile_cut_short, compile_failed,
-    compile_failed_with_hint, connecting, cut_short_lines, device_list_screen, done_short_of_space,
-    failed_apps_lines, go_on_offer, health_warning, lines, low_battery, low_space, menu, no_usable_phone,
-    not_compiled_lines, pairing, pairing_screen, progress_count, progress_counts, ready_line, space_too_low,
-    thermal_status, title_battery, too_hot,
+    ADB_MISSING, ASK_CONNECT_ADDRESS, ASK_PAIRING_CODE, COMPILE_ADB_MISSING, COMPILE_DONE, COMPILING, CONNECTED, CONNECT_STEPS,
+    DONE_START, EVERYTHING_SCRIPT, HEALTH_QUERY, HINT_NO_DEVICE, HINT_OFFLINE, HINT_UNAUTHORIZED, NOT_ALLOWED,
+    NOT_BACK_YET, NO_ANSWER, NO_PAIR_ON_PATH, NO_PHONE, PAIRING_ADDRESS_GONE, PAIR_AGAIN_OFFER, PRESS_ENTER,
+    PROGRESS_TITLE_ELAPSED, RESET_SCRIPT, SPEED_SCRIPT, START_TIMES_OFFER, TITLE, TITLE_TIME_TO_GO, UNDOING, UNDONE,
+    WINDOW_TITLE, WIRELESS_OFFER, WRONG_CODE, all_phones_done, all_phones_failed, apps_failed, apps_not_compiled,
+    compile_cut_short, compile_failed, connecting, cut_short_lines, cut_short_row, device_list_screen,
+    done_short_of_space, failed_again_lines, failed_apps_lines, go_on_offer, health_warning, lines, low_battery,
+    low_space, menu, no_usable_phone, not_compiled_lines, nothing_compiled, pairing, pairing_screen, progress_count,
+    progress_counts, ready_line, space_too_low, thermal_status, title_battery, too_hot, undone,
 )
 from workspace import Workspace  # noqa: E402
 
@@ -141,9 +141,9 @@ HEALTH = {
     "low_battery_discharging": (Phone(battery="15,3,300"), [low_battery(15)]),
     "low_battery_charging": (Phone(battery="15,2,300"), []),
     "hot_phone": (Phone(battery="80,2,460"), [too_hot("46.0")]),
-    "thermal_status_severe": (Phone(thermal=3), [thermal_status(3)]),
+    "thermal_status_severe": (Phone(thermal=3), [thermal_status()]),
     "android9_low_battery": (Phone(health_form="android9", battery="20,4,300"), [low_battery(20)]),
-    "full_phone": (Phone(free_kib=300 * MIB, total_kib=32768 * MIB), [space_too_low("300 MB")]),
+    "full_phone": (Phone(free_kib=300 * MIB, total_kib=32768 * MIB), [space_too_low("314 MB")]),
     "android6_full_phone_cannot_tell": (Phone(health_form="android6", free_kib=300 * MIB), []),
     "phone_without_df_and_dumpsys": (Phone(health_form="none", free_kib=300 * MIB), []),
     "phone_that_answers_too_late": (Phone(health_hang_ms=30000, free_kib=300 * MIB), []),
@@ -288,16 +288,18 @@ def undo_scenario(name, description, phone_lines):
         phone, = add_phones(lab, [description | Phone(free_kib=2500 * MIB, app_kib=200 * MIB)])
         term = start_kestrova(ws, lab)
         term.send_line("2")
-        term.expect_screen(done_short_of_space("1000 MB", "1.4 GB"), "the space taken and left, and the offer")
+        term.expect_screen(done_short_of_space("1.0 GB", "1.5 GB", "Everything", len(PACKAGES)),
+                           "the space taken and left, and the offer")
         term.send_line("U")
-        term.expect_screen(UNDONE, "the undo's own verdict")
+        term.expect_screen(undone("1.0 GB"), "the undo's own verdict, with the space that came back")
         check_equal(term.screens()[-2], UNDOING + lines(*phone_lines), "the undo shown as a compile")
         check_equal(phone.session_stdin(2), RESET_SCRIPT, "what the phone's shell got")
         back_to_menu(term)
         # The space is free again: no warning before the next compile, which
         # takes it again.
         term.send_line("3")
-        term.expect_screen(done_short_of_space("1000 MB", "1.4 GB"), "the next compile, with no warning before")
+        term.expect_screen(done_short_of_space("1.0 GB", "1.5 GB", "Speed", len(PACKAGES)),
+                           "the next compile, with no warning before")
 
     run.__name__ = f"{name}_compile_that_filled_the_phone_undone"
     return run
@@ -425,8 +427,9 @@ def failed_app_retried_alone_with_r_on_both_forms(ws, lab):
         term.send_line("2")
         term.expect_screen(COMPILING + lines(*first_lines) + apps_failed(FAILING_PACKAGE), f"{form}: the failed app")
         term.send_line("R")
-        term.expect_screen(COMPILING + lines(f"1/1: {FAILING_PACKAGE}", verdict) + apps_failed(FAILING_PACKAGE),
-                           f"{form}: the app retried alone, failed again, offered again")
+        term.expect_screen(COMPILING + lines(f"1/1: {FAILING_PACKAGE}", verdict, "",
+                                             *failed_again_lines(FAILING_PACKAGE), PRESS_ENTER),
+                           f"{form}: the app retried alone, failed again, named as the phone's own, offered no more")
         check_equal(phone.session_stdin(phone.session_count()), go_on_script("everything", FAILING_PACKAGE),
                     f"{form}: the script of going on")
         back_to_menu(term)
@@ -441,10 +444,9 @@ def phone_not_back_keeps_the_offer(ws, lab):
     cut = COMPILING + lines(*PROGRESS[:2]) + compile_cut_short(2, len(PACKAGES), 4)
     term.expect_screen(cut, "the cut and the offer")
     term.send_line("R")
-    # Nothing ran: the cut's lines again, adb's next step, and the offer.
-    not_back = lines("", *cut_short_lines(2, len(PACKAGES)), NOT_BACK_YET, HINT_OFFLINE,
-                     go_on_offer(4), PRESS_ENTER)
-    term.expect_screen(COMPILING + not_back, "the phone not back, still offered")
+    # Nothing ran: no waiting line, only that the phone is not back, adb's next step, and the offer.
+    not_back = lines("", NOT_BACK_YET, HINT_OFFLINE, go_on_offer(4), PRESS_ENTER)
+    term.expect_screen(not_back, "the phone not back, still offered")
     phone.replug()
     reconnect(lab, phone)
     term.send_line("R")
@@ -500,16 +502,17 @@ UNAUTHORIZED = [
 ]
 
 # name: (each phone, device list rows or None when adb is missing,
-#        what adb shows for choice 2, its exit status, the hint for what adb said)
+#        what adb shows for choice 2, the hint for what adb said under the
+#        list, the cause and step on the compile's result, its offer)
 FAILURES = {
-    "no_phone": ([], [], ["{error}no devices/emulators found"], 1, HINT_NO_DEVICE),
-    "unauthorized_phone": ([Phone(unauthorized=True)], ["{0} unauthorized transport_id:1"], UNAUTHORIZED, 1,
-                           HINT_UNAUTHORIZED),
-    "no_adb_on_path": ([Phone()], None, [ADB_NOT_FOUND], 127, None),
+    "no_phone": ([], [], ["{error}no devices/emulators found"], HINT_NO_DEVICE, NO_PHONE, WIRELESS_OFFER),
+    "unauthorized_phone": ([Phone(unauthorized=True)], ["{0} unauthorized transport_id:1"], UNAUTHORIZED,
+                           HINT_UNAUTHORIZED, NOT_ALLOWED, None),
+    "no_adb_on_path": ([Phone()], None, [ADB_NOT_FOUND], None, COMPILE_ADB_MISSING, None),
 }
 
 
-def failure_scenario(name, descriptions, device_rows, adb_says, status, hint):
+def failure_scenario(name, descriptions, device_rows, adb_says, hint, cause, offer):
     def run(ws, lab):
         ws.add_sound_file()
         phones = add_phones(lab, descriptions)
@@ -521,12 +524,11 @@ def failure_scenario(name, descriptions, device_rows, adb_says, status, hint):
         else:
             check_device_list(term, [row.format(*(phone.serial for phone in phones)) for row in device_rows], hint)
         term.send_line("2")
-        failure_line = compile_failed(status) if device_rows is not None else lines("", *ADB_MISSING, PRESS_ENTER)
-        if hint:
-            # No phone adb could use: wireless debugging is offered.
-            failure_line = compile_failed_with_hint(status, hint, offer=WIRELESS_OFFER)
+        # The cause first, that nothing was compiled, its step; wireless debugging where no phone is listed.
+        failure_line = nothing_compiled(cause, offer)
         says = [line.format(error=lab.error_prefix) for line in adb_says]
         term.expect_screen(COMPILING + lines(*says) + failure_line, "the failure screen")
+        check("退出码".encode() not in failure_line, "no exit status where the cause is known")
         back_to_menu(term)
         check_never_done(term)
         ws.check_nothing_played("after a failure", term)
@@ -662,7 +664,7 @@ def all_phones_with_a_failing_app_on_android14(ws, lab):
     number = listed.index(phones[1]) + 1
     endings = [[], []]
     endings[number - 1] = failed_apps_lines(FAILING_PACKAGE)
-    below = all_phones_failed(list_rows(phones, listed), endings, left=(1, 1))
+    below = all_phones_failed(list_rows(phones, listed), endings, left=(1, 1, "failed"))
     term.wait_for(lambda: term.screen().endswith(below), "the Android 14 phone's failed app below all output")
     expected = [PM_SUCCESS, PM_SUCCESS]
     expected[number - 1] = art_lines([FAILING_PACKAGE], PACKAGES)
@@ -681,8 +683,8 @@ def all_phones_with_the_second_unplugged(ws, lab):
     term.send_line("A")
     number = listed.index(phones[1]) + 1
     endings = [[], []]
-    endings[number - 1] = cut_short_lines(2, len(PACKAGES))
-    below = all_phones_failed(list_rows(phones, listed), endings, left=(1, 4))
+    endings[number - 1] = cut_short_row(2, len(PACKAGES))
+    below = all_phones_failed(list_rows(phones, listed), endings, left=(1, 4, "cut"))
     term.wait_for(lambda: term.screen().endswith(below), "the unplugged phone named below all output, and the offer")
     return term, phones, listed, below, number
 

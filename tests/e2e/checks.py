@@ -4,7 +4,7 @@ checks they make, and running one of them for CTest."""
 import argparse
 import sys
 
-from texts import COMPILING, DONE_LINE
+from texts import COMPILING, DONE_LINE, screen_matches
 
 
 class Scenarios(dict):
@@ -21,7 +21,10 @@ def check(condition, message):
 
 
 def check_equal(actual, expected, what):
-    check(actual == expected, f"{what}: expected {expected!r}, got {actual!r}")
+    """`expected` may hold the marks of texts.py (a payoff's time)."""
+    same = screen_matches(expected, actual) if isinstance(expected, bytes) and isinstance(actual, bytes) else (
+        actual == expected)
+    check(same, f"{what}: expected {expected!r}, got {actual!r}")
 
 
 def output_by_phone(screen, count):

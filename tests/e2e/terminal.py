@@ -9,12 +9,16 @@ import signal
 import termios
 import time
 
-from texts import CLEAR, PROGRAM_TITLE_START, PROGRESS_TITLE_SEQUENCE_START, TASKBAR_START, TIMING_TITLE_SEQUENCE_START
+from texts import (
+    CLEAR, PROGRAM_TITLE_START, PROGRESS_TITLE_SEQUENCE_START, TASKBAR_START, TIMING_TITLE_SEQUENCE_START,
+    UNDO_TITLE_SEQUENCE_START, screen_matches,
+)
 
 # The program's own sequences that a terminal takes in without showing them:
 # the window title (the program's own, or the work it does first) and the
 # taskbar progress. A phone's output holds none of these starts.
-SEQUENCE_STARTS = (PROGRAM_TITLE_START, PROGRESS_TITLE_SEQUENCE_START, TIMING_TITLE_SEQUENCE_START, TASKBAR_START)
+SEQUENCE_STARTS = (PROGRAM_TITLE_START, PROGRESS_TITLE_SEQUENCE_START, UNDO_TITLE_SEQUENCE_START,
+                   TIMING_TITLE_SEQUENCE_START, TASKBAR_START)
 SEQUENCE_END = b"\x07"
 # A start with no end within this many bytes is no sequence of the program's.
 LONGEST_SEQUENCE = 4096
@@ -163,7 +167,7 @@ class Terminal:
         """Waits until the current screen holds exactly `expected`."""
         expected = self.visible(expected)
         try:
-            self.wait_for(lambda: self.screen() == expected, what)
+            self.wait_for(lambda: screen_matches(expected, self.screen()), what)
         except AssertionError as error:
             raise AssertionError(f"{error}\n--- expected ---\n{expected.decode(errors='replace')}") from None
 

@@ -17,6 +17,8 @@ PROGRESS_TITLE_START = "编译中 "
 PROGRESS_TITLE_SEQUENCE_START = b"\x1b]0;" + PROGRESS_TITLE_START.encode()
 # While the user's apps are timed (T).
 TIMING_TITLE_SEQUENCE_START = b"\x1b]0;" + "测速中 ".encode()
+# While a compile is undone.
+UNDO_TITLE_SEQUENCE_START = b"\x1b]0;" + "撤销中 ".encode()
 # The time taken, then the time to go and the battery once they are known.
 PROGRESS_TITLE_ELAPSED = re.compile(
     r"  已用 (\d+) 分 ([0-5]?\d) 秒(?:  预计还需 (\d+) 分)?(?:  电量 (\d+)%( 充电中)?)? - Kestrova v0\.05$")
@@ -98,11 +100,61 @@ INVALID_CHOICE = lines("输入无效,请重试.", PRESS_ENTER)
 COMPILING = lines("编译中, 请耐心等待....")
 UNDOING = lines("正在撤销编译, 请耐心等待....")
 DONE_LINE = "编译完成!!"
+
+# The payoff under "编译完成!!" names the time the compile took, which the
+# machine decides: screens hold a mark where it stands (TOOK, or ANY_PAYOFF
+# for the whole line where a scenario is not about it), which
+# screen_matches reads as a pattern.
+TOOK = "\x00took\x00"
+ANY_PAYOFF = "\x00payoff\x00"
+_MARKS = {
+    TOOK.encode(): "用时 (?:\\d+ 分 \\d+ 秒|\\d+ 小时 \\d+ 分)".encode(),
+    ANY_PAYOFF.encode(): "已按 (?:Everything|Speed) 模式[^\\n]*编译[^\\n]*, 用时 [^\\n]+\\.".encode(),
+}
+_MARK = re.compile(b"(" + b"|".join(map(re.escape, _MARKS)) + b")")
+
+
+def screen_pattern(expected):
+    """`expected` as a pattern: each mark its own, the rest as it is."""
+    return re.compile(b"".join(_MARKS.get(piece, re.escape(piece)) for piece in _MARK.split(expected)), re.S)
+
+
+def screen_matches(expected, shown):
+    """Whether `shown` is exactly `expected`, each mark matching what it stands for."""
+    if b"\x00" not in expected:
+        return shown == expected
+    return screen_pattern(expected).fullmatch(shown) is not None
+
+
+def screen_ends_with(expected, shown):
+    """Whether `shown` ends with `expected`, each mark matching what it stands for."""
+    if b"\x00" not in expected:
+        return shown.endswith(expected)
+    return re.compile(screen_pattern(expected).pattern + rb"\Z", re.S).search(shown) is not None
+
+
+def payoff(mode, apps=None, space=None):
+    """Under "编译完成!!" on one phone: the mode, the apps the phone reported, the time, the space taken."""
+    what = f" {apps} 个应用" if apps else "全部应用"
+    return f"已按 {mode} 模式编译{what}, {TOOK}" + (f", 占用 {space} 存储空间" if space else "") + "."
+
+
+def all_phones_payoff(mode, phones, apps=None):
+    """Under "编译完成!!" on all phones: `apps` summed when each phone counted its own."""
+    what = f"在 {phones} 台手机上编译 {apps} 个应用" if apps else f"编译 {phones} 台手机的全部应用"
+    return f"已按 {mode} 模式{what}, {TOOK}."
+
+
 # Where a completion screen starts: each compile that succeeded ends on one.
-DONE_START = lines("", DONE_LINE)
+DONE_START = lines("", DONE_LINE, ANY_PAYOFF)
 # Offered where one phone is ready (choice 1) or has just compiled.
 START_TIMES_OFFER = "输入 T 并按 Enter, 测一测常用应用的启动速度 (会在手机上逐个打开几个应用)."
 COMPILE_DONE = DONE_START + lines(START_TIMES_OFFER, PRESS_ENTER)
+
+
+def done_screen(payoff_line):
+    """One phone's completion screen with its payoff, T offered below it."""
+    return lines("", DONE_LINE, payoff_line, START_TIMES_OFFER, PRESS_ENTER)
 # adb not found: where sh looks on the PATH only, and where cmd.exe looks in
 # the working folder first (adb.exe comes beside kestrova.exe in the zip),
 # started from an unpacked folder or from inside the zip (the temp folder).
@@ -110,15 +162,17 @@ ADB_MISSING = ["未找到 adb, 请安装 Android SDK Platform-Tools 并将其所
 UNZIP_WHOLE = "请先解压 zip 中的全部文件, 再在解压出的文件夹中启动 kestrova.exe (与 adb.exe 同一文件夹)."
 ADB_MISSING_HERE = ["未找到 adb: 当前文件夹中没有 adb.exe.", UNZIP_WHOLE]
 ADB_MISSING_IN_ZIP = ["未找到 adb: Kestrova 是在 zip 压缩包内直接启动的.", UNZIP_WHOLE]
+# The same on a compile's result: the cause, that nothing was compiled, the step.
+NOTHING_COMPILED = ", 没有编译任何应用."
+UNZIP_STEP = "请先解压 zip 中的全部文件, 再在解压出的文件夹中启动 kestrova.exe."
+COMPILE_ADB_MISSING = ["未找到 adb" + NOTHING_COMPILED, "请安装 Android SDK Platform-Tools 并将其所在目录加入 PATH."]
+COMPILE_ADB_MISSING_HERE = ["当前文件夹中没有 adb.exe" + NOTHING_COMPILED, UNZIP_STEP]
+COMPILE_ADB_MISSING_IN_ZIP = ["Kestrova 是在 zip 压缩包内直接启动的, 找不到 adb" + NOTHING_COMPILED, UNZIP_STEP]
 NEEDS_LOCAL_FOLDER = "当前文件夹是网络路径, 请将 Kestrova 放在本地文件夹或已映射的驱动器中运行."
 
 
 def compile_failed(status):
     return lines("", f"编译未成功 (adb 退出码 {status}), 请查看上方信息.", PRESS_ENTER)
-
-
-def adb_failed_line(status):
-    return f"编译未成功 (adb 退出码 {status})."
 
 
 def apps_gone(count):
@@ -139,11 +193,16 @@ def apps_failed(*packages):
 
 # --- a compile cut short -----------------------------------------------------------
 
-MAY_STILL_COMPILE = "手机可能仍在自行编译 (连接中断不会让手机停下)."
-RECONNECT_AND_RETRY = "请检查 USB 线是否插好, 保持手机屏幕解锁, 关闭电脑上的手机助手类程序, 然后重新选择主菜单 2 或 3."
+def cut_short_steps(go_on=True, all_phones=False):
+    """After a cut: what the phone may do meanwhile, then what to do, in order, up to R (or the menu)."""
+    phone = "连接中断的手机" if all_phones else "手机"
+    meanwhile = f"{phone}可能会在断开期间自行编译完一部分应用" + (", 输入 R 时会跳过这些应用." if go_on else ".")
+    reconnect = "重新插好连接中断的手机并保持屏幕解锁" if all_phones else "重新插好 USB 线并保持手机屏幕解锁"
+    last = ", 再输入 R." if go_on else ", 再重新选择主菜单 2 或 3."
+    return [meanwhile, f"请先{reconnect}, 稍等几秒让电脑重新识别{'' if all_phones else '手机'}{last}"]
 
 
-def cut_short_lines(apps, total=None):
+def cut_short_line(apps, total=None):
     """How far the phone got: its last N/M (Android 7 to 13), or the apps it reported (14 and later)."""
     if total is not None:
         how_far = f"手机编译到第 {apps}/{total} 个应用时中断"
@@ -151,7 +210,20 @@ def cut_short_lines(apps, total=None):
         how_far = f"手机已报告 {apps} 个应用的编译结果"
     else:
         how_far = "手机尚未报告任何应用"
-    return [f"设备连接中断, 编译未完成 ({how_far}).", MAY_STILL_COMPILE, RECONNECT_AND_RETRY]
+    return f"{CUT_START}, 编译未完成 ({how_far})."
+
+
+CUT_START = "手机连接中断"
+
+
+def cut_short_row(apps, total=None):
+    """A cut phone's lines in its row among all: how far; the steps follow below all rows."""
+    return [cut_short_line(apps, total)]
+
+
+def cut_short_lines(apps, total=None, go_on=True):
+    """One phone's cut: how far, then the steps."""
+    return [cut_short_line(apps, total), *cut_short_steps(go_on)]
 
 
 def go_on_offer(left, kind="cut"):
@@ -161,14 +233,15 @@ def go_on_offer(left, kind="cut"):
     return f"输入 R 并按 Enter, {what}{left} 个应用{after}."
 
 
-def go_on_offer_all_phones(phones, left):
-    return f"输入 R 并按 Enter, 在 {phones} 台设备上继续编译剩下的 {left} 个应用."
+def go_on_offer_all_phones(phones, left, kind="mixed"):
+    what = {"cut": "只编译剩下的 ", "failed": "重新编译失败的 ", "mixed": "继续编译剩下的 "}[kind]
+    return f"输入 R 并按 Enter, 在 {phones} 台手机上{what}{left} 个应用."
 
 
 def compile_cut_short(apps, total=None, left=None):
     """Below the phone's lines, which stay: no sound, nothing cleared; the
     offer to go on with the `left` apps when some are known left."""
-    return lines("", *cut_short_lines(apps, total), *([go_on_offer(left)] if left else []), PRESS_ENTER)
+    return lines("", *cut_short_lines(apps, total, bool(left)), *([go_on_offer(left)] if left else []), PRESS_ENTER)
 
 
 NEEDS_WRITABLE_FOLDER = "请将 Kestrova 文件夹放到可写的位置 (如桌面) 再运行"
@@ -238,6 +311,24 @@ HINT_OFFLINE = "手机离线, " + RECONNECT_STEP
 HINT_MORE_THAN_ONE = "连接了多台手机, 请重新选择主菜单 2 或 3, 在列表中选择要编译的手机."
 HINT_OTHER_ADB = "检测到其他 adb 程序在争用连接 (常见于手机助手), 请关闭所有手机助手类程序, 然后再试一次."
 
+# On a compile's result, where adb named why nothing was compiled: the cause, then the step.
+DATA_CABLE_STEP = "请用能传输数据的 USB 线 (不是仅能充电的线) 连接手机, 并在开发者选项中启用 USB 调试 (方法见主菜单 4)."
+NO_PHONE = ["未检测到手机" + NOTHING_COMPILED, DATA_CABLE_STEP]
+NOT_ALLOWED = ["手机尚未允许这台电脑进行 USB 调试" + NOTHING_COMPILED, UNAUTHORIZED_STEP]
+NOT_RESPONDING = ["手机已连接, 但没有响应" + NOTHING_COMPILED, RECONNECT_STEP]
+SEVERAL_PHONES = ["连接了多台手机" + NOTHING_COMPILED, "请重新选择主菜单 2 或 3, 在设备列表中选择要编译的手机."]
+CLOSE_HELPERS_STEP = "请关闭所有手机助手类程序, 然后再试一次."
+
+
+def fought_over(cause):
+    """Another adb beside the cause: named with it, and its step instead."""
+    return [f"{cause} (电脑上的其他 adb 程序在争用连接)" + NOTHING_COMPILED, CLOSE_HELPERS_STEP]
+
+
+def nothing_compiled(cause_lines, offer=None):
+    """A compile's result where nothing was compiled for a known cause, below adb's output."""
+    return lines("", *cause_lines, *([offer] if offer else []), PRESS_ENTER)
+
 
 def ready_line(count):
     """Choice 1's verdict below adb's list: the phones ready to compile."""
@@ -306,12 +397,6 @@ PHONE_DONE = "编译完成"
 HOW_TO_ANSWER = "请输入设备编号; 输入 A 编译全部设备; 直接按 Enter 返回主菜单."
 
 
-def compile_failed_with_hint(status, *hints, offer=None):
-    """A failed compile whose adb message names a trouble: the status, then its next steps, and the next action
-    offered, above the prompt."""
-    return lines("", adb_failed_line(status), *hints, *([offer] if offer else []), PRESS_ENTER)
-
-
 def _columns(ready, unusable=()):
     """Widths of the number, serial and model columns of a table of phones, each (serial, model or None)."""
     serials = [serial for serial, _ in ready] + [serial for _, serial in unusable]
@@ -355,7 +440,7 @@ def left_out_below(unusable, ready=()):
 
 def no_usable_phone(unusable):
     """Several phones, none ready: each one's trouble, and nothing run."""
-    return lines(*unusable_block("没有可用的设备, 未编译:", unusable), WIRELESS_OFFER, PRESS_ENTER)
+    return lines(*unusable_block("没有可用的设备, 未编译:", unusable), PRESS_ENTER)
 
 
 def compile_done_beside(unusable):
@@ -379,16 +464,19 @@ def phone_results(phones, endings, unusable=()):
 
 
 def all_phones_done(phones, unusable=(), endings=None):
-    """`endings`: what each phone's row says besides "编译完成" (default: nothing)."""
+    """`endings`: what each phone's row says besides "编译完成" (default: nothing). The payoff's line is any."""
     return DONE_START + lines("", *phone_results(phones, endings or [[]] * len(phones), unusable),
                  *left_out_below(unusable, phones), PRESS_ENTER)
 
 
 def all_phones_failed(phones, endings, unusable=(), left=None):
-    """Below all phones' output, when one of them did not succeed; `left`: (phones, apps) that going on would
-    compile, offered above the prompt."""
+    """Below all phones' output, when one of them did not succeed; `left`: (phones, apps[, kind]) that going on
+    would compile, offered above the prompt. A phone cut short (its ending cut_short_row) brings the steps
+    after a cut once, below the rows."""
     offer = [go_on_offer_all_phones(*left)] if left else []
-    return lines("", *phone_results(phones, endings, unusable), *left_out_below(unusable, phones), *offer,
+    cut = any(ending and ending[0].startswith(CUT_START) for ending in endings)
+    steps = ["", *cut_short_steps(bool(left), all_phones=True)] if cut else []
+    return lines("", *phone_results(phones, endings, unusable), *steps, *left_out_below(unusable, phones), *offer,
                  PRESS_ENTER)
 
 
@@ -409,7 +497,7 @@ def low_space(size):
 
 
 def space_too_low(size):
-    return f"存储空间仅剩 {size}, 已低于 Android 的存储空间不足线, 编译很可能会失败: {FREE_SPACE_STEP}"
+    return f"存储空间仅剩 {size}, 已低于 Android 的最低可用空间, 编译很可能会失败: {FREE_SPACE_STEP}"
 
 
 def low_battery(percent):
@@ -417,11 +505,12 @@ def low_battery(percent):
 
 
 def too_hot(degrees):
-    return f"手机温度 {degrees}°C, 过热: {COOL_DOWN_STEP}"
+    return f"手机发热 (温度 {degrees}°C): {COOL_DOWN_STEP}"
 
 
-def thermal_status(status):
-    return f"手机已过热 (温度状态 {status}): {COOL_DOWN_STEP}"
+def thermal_status():
+    """Hot by the phone's own thermal status: no figure a user could read."""
+    return f"手机发热: {COOL_DOWN_STEP}"
 
 
 def health_warning(phones):
@@ -436,17 +525,18 @@ def health_warning(phones):
     return lines(*out, "", COMPILE_ANYWAY)
 
 
-UNDO_OFFER = "输入 U 并按 Enter 撤销本次编译, 释放空间."
+UNDO_OFFER = "输入 U 并按 Enter 撤销编译, 释放空间: 全部应用 (包括以前编译过的) 都恢复为手机默认的编译方式."
 RESET_SCRIPT = b"cmd package compile --reset -a; echo kestrova-end:$?"
 
 
-def space_after_compile(took, left):
-    return f"本次编译占用了 {took} 存储空间, 手机仅剩 {left}."
+def space_left(left):
+    """Below a payoff or a row that names the space taken already."""
+    return f"手机仅剩 {left} 存储空间."
 
 
-def done_short_of_space(took, left):
+def done_short_of_space(took, left, mode="Speed", apps=None):
     """The completion screen of a compile on one phone that left it short of space."""
-    return DONE_START + lines("", space_after_compile(took, left), UNDO_OFFER, PRESS_ENTER)
+    return lines("", DONE_LINE, payoff(mode, apps, took), "", space_left(left), UNDO_OFFER, PRESS_ENTER)
 
 
 def phone_done_took(took):
@@ -456,8 +546,20 @@ def phone_done_took(took):
 
 UNDONE = lines("", "已撤销编译", PRESS_ENTER)
 
+
+def undone(freed):
+    """After an undo that gave the phone `freed` back."""
+    return lines("", "已撤销编译", f"手机收回了 {freed} 存储空间.", PRESS_ENTER)
+
 # Going on asked for while the phone that was cut short is not back yet.
-NOT_BACK_YET = "手机尚未重新连接, 暂时无法继续编译:"
+NOT_BACK_YET = "手机尚未重新连接, 还没有继续编译:"
+# Compiled again, apps failed again: the phone's own trouble, offered no more.
+FAILS_ON_THE_PHONE = "这些应用在这台手机上本身无法编译, 再试也不会成功; 手机上的其他应用不受影响."
+
+
+def failed_again_lines(*packages):
+    return [f"编译未成功: {len(packages)} 个应用再次编译失败:", *(f"  {package}" for package in packages),
+            FAILS_ON_THE_PHONE]
 
 
 def title_battery(percent):

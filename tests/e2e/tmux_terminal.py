@@ -10,6 +10,7 @@ import subprocess
 import time
 
 from late_screen import MARKER, LateScreen
+from texts import screen_matches
 
 WIDTH, HEIGHT = 120, 40
 TITLE_SEQUENCE = re.compile(rb"\x1b\]0;.*?\x07")
@@ -118,7 +119,7 @@ class TmuxTerminal:
     def expect_screen(self, expected, what="the screen"):
         """Waits until the pane shows exactly what `expected` leaves on a fresh screen."""
         try:
-            self.wait_for(lambda: self.screen() == self.visible(expected), what)
+            self.wait_for(lambda: screen_matches(self.visible(expected), self.screen()), what)
         except AssertionError as error:
             raise AssertionError(f"{error}\n--- expected ---\n{self.visible(expected).decode()}") from None
 

@@ -16,7 +16,7 @@ import time
 from checks import check, check_equal
 from phone import Phone, UnknownSetting
 from terminal import Terminal
-from texts import ADB_MISSING, ADB_MISSING_HERE, CLEAR
+from texts import ADB_MISSING, ADB_MISSING_HERE, CLEAR, COMPILE_ADB_MISSING, COMPILE_ADB_MISSING_HERE
 from tmux_terminal import FIRST_SCREEN_TIMEOUT, TmuxTerminal
 
 TONE_BYTES = 44100 // 2 * 2 * 2  # the fixture tone: 0.5 s of 16-bit stereo
@@ -157,6 +157,10 @@ class Workspace:
         outside the temp folder: Linux names the Platform-Tools and PATH,
         Windows the zip (cmd.exe looks in the working folder first)."""
         return ADB_MISSING_HERE if self.wine else ADB_MISSING
+
+    def compile_adb_missing_lines(self):
+        """The same on a compile's result: the cause first, that nothing was compiled, then the step."""
+        return COMPILE_ADB_MISSING_HERE if self.wine else COMPILE_ADB_MISSING
 
     def console_passes_any_byte(self):
         """Whether every byte written reaches the terminal unchanged. A

@@ -13,7 +13,8 @@ from phone_output import FAKE_COMPILE_OUTPUT, FAKE_DEVICES
 from piped import PipedRun
 from texts import (
     CLEAR, COMPILE_DONE, COMPILING, EVERYTHING_SCRIPT, HELP_PAGE, INVALID_CHOICE, PRESS_ENTER, SETTINGS_ON,
-    SPEED_SCRIPT, START_TIMES_OFFER, compile_failed, compiled_calls, lines, menu, ready_line, script_not_written,
+    SPEED_SCRIPT, START_TIMES_OFFER, compile_failed, compiled_calls, lines, menu, ready_line, screen_ends_with,
+    screen_pattern, script_not_written,
     settings_not_saved,
 )
 
@@ -401,7 +402,7 @@ def settings_file_replaced_between_two_passes(ws):
                     stored if stored is not None else True, "the settings file")
     # Replaced while a compile waits for Enter: the next menu has the new value.
     run.send(b"2\n")
-    run.wait_until(lambda: run.output.endswith(COMPILE_DONE), "the completion screen")
+    run.wait_until(lambda: screen_ends_with(COMPILE_DONE, bytes(run.output)), "the completion screen")
     replace_with(b'{"NotificationSound": "OFF"}')(ws)
     passes(run, menus + 1, b"\n")
     check_equal(last_screen(run), menu("OFF"), "menu after a replacement during a compile")
@@ -461,5 +462,5 @@ def thousand_compiles_leave_no_threads_memory_or_files_behind(ws):
     check(grown < 2048, f"VmRSS grew by {grown} KiB from {resident} KiB between compile 100 and 1000")
     run.end_input()
     check_equal(run.wait_exit(), 0, "exit status")
-    check_equal(bytes(run.output).count(COMPILE_DONE), 1000, "completion screens")
+    check_equal(len(screen_pattern(COMPILE_DONE).findall(bytes(run.output))), 1000, "completion screens")
     check(os.path.getsize(ws.played) > 0, "the sound was played")

@@ -113,30 +113,3 @@ TEST(AdbTroubleReaderTest, KeepsTheFirstTrouble) {
 }
 
 }  // namespace
-
-namespace {
-
-struct UsableCase {
-  const char* name;
-  std::vector<AdbTrouble> troubles;
-  bool none_usable;
-};
-
-class NoPhoneUsableTest : public ::testing::TestWithParam<UsableCase> {};
-
-// Where none is usable, wireless debugging is offered.
-TEST_P(NoPhoneUsableTest, ByTheTroublesAdbNamed) {
-  EXPECT_EQ(NoPhoneUsable(GetParam().troubles), GetParam().none_usable);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Troubles, NoPhoneUsableTest,
-    ::testing::Values(UsableCase{"NoDevice", {AdbTrouble::kNoDevice}, true},
-                      UsableCase{"Unauthorized", {AdbTrouble::kUnauthorized}, true},
-                      UsableCase{"Offline", {AdbTrouble::kOffline}, true},
-                      UsableCase{"OtherAdbThenNoDevice", {AdbTrouble::kOtherAdb, AdbTrouble::kNoDevice}, true},
-                      UsableCase{"OtherAdbAlone", {AdbTrouble::kOtherAdb}, false},
-                      UsableCase{"MoreThanOne", {AdbTrouble::kMoreThanOne}, false}, UsableCase{"None", {}, false}),
-    [](const auto& info) { return std::string(info.param.name); });
-
-}  // namespace

@@ -21,14 +21,10 @@ constexpr AdbSearch kPathOnly{false, false};
 constexpr AdbSearch kBesideTheProgram{true, false};
 constexpr AdbSearch kFromInsideAZip{true, true};
 
-const std::string kCutLine = "设备连接中断, 编译未完成 (";
-const std::string kMayStill = "手机可能仍在自行编译 (连接中断不会让手机停下).";
-const std::string kNextStep =
-    "请检查 USB 线是否插好, 保持手机屏幕解锁, 关闭电脑上的手机助手类程序, 然后重新选择主菜单 2 或 3.";
+const std::string kCutLine = "手机连接中断, 编译未完成 (";
 const std::string kOtherAdbHint =
     "检测到其他 adb 程序在争用连接 (常见于手机助手), 请关闭所有手机助手类程序, 然后再试一次.";
-const std::string kUnzipAll =
-    "请先解压 zip 中的全部文件, 再在解压出的文件夹中启动 kestrova.exe (与 adb.exe 同一文件夹).";
+const std::string kUnzipAll = "请先解压 zip 中的全部文件, 再在解压出的文件夹中启动 kestrova.exe.";
 
 struct VerdictCase {
   const char* name;
@@ -65,7 +61,7 @@ INSTANTIATE_TEST_SUITE_P(
         VerdictCase{"SomeUnlisted",
                     {{0, false, {}}, {"a.b"}, 3, 0},
                     kFailed,
-                    {"编译未成功: 4 个应用编译失败:", "  a.b", "  ... (另有 3 个未列出)"}},
+                    {"编译未成功: 4 个应用编译失败:", "  a.b", "  … 另有 3 个"}},
         // The phone's status, from the end marker, is the one named.
         VerdictCase{
             "PhoneStatusOnly", {{0, false, {}}, {}, 0, 1}, kFailed, {"编译未成功 (adb 退出码 1), 请查看上方信息."}},
@@ -76,36 +72,34 @@ INSTANTIATE_TEST_SUITE_P(
         VerdictCase{"AdbMissing",
                     {{127, true, {}}, {}, 0, {}},
                     kFailed,
-                    {"未找到 adb, 请安装 Android SDK Platform-Tools 并将其所在目录加入 PATH."}},
+                    {"未找到 adb, 没有编译任何应用.", "请安装 Android SDK Platform-Tools 并将其所在目录加入 PATH."}},
         // Where the working folder is searched first, adb.exe comes beside
         // kestrova.exe in the zip.
         VerdictCase{"AdbMissingBesideTheProgram",
                     {{9009, true, {}}, {}, 0, {}},
                     kFailed,
-                    {"未找到 adb: 当前文件夹中没有 adb.exe.", kUnzipAll},
+                    {"当前文件夹中没有 adb.exe, 没有编译任何应用.", kUnzipAll},
                     kBesideTheProgram},
         VerdictCase{"AdbMissingFromInsideAZip",
                     {{9009, true, {}}, {}, 0, {}},
                     kFailed,
-                    {"未找到 adb: Kestrova 是在 zip 压缩包内直接启动的.", kUnzipAll},
+                    {"Kestrova 是在 zip 压缩包内直接启动的, 找不到 adb, 没有编译任何应用.", kUnzipAll},
                     kFromInsideAZip},
         VerdictCase{"InterpreterNotStarted",
                     {{127, false, "Permission denied"}, {}, 0, {}},
                     kFailed,
-                    {"无法启动命令解释器: Permission denied"}},
-        // adb's own trouble before the start: its next step below, and the
-        // status line no longer points up at adb's English.
+                    {"电脑无法运行 adb 命令 (Permission denied), 没有编译任何应用.", "请重新启动电脑, 然后再试一次."}},
+        // adb's own trouble before the start: the cause in plain words and
+        // its next step, no exit status.
         VerdictCase{"NoMarkerButAdbNamedTheTrouble",
                     {{1, false, {}}, {}, 0, {}, {}, {AdbTrouble::kOffline}},
                     kFailed,
-                    {"编译未成功 (adb 退出码 1).", "手机离线, 请拔下 USB 线再重新插上, 然后再试一次."}},
+                    {"手机已连接, 但没有响应, 没有编译任何应用.", "请拔下 USB 线再重新插上, 然后再试一次."}},
         VerdictCase{"AnotherAdbAndNoDevice",
                     {{1, false, {}}, {}, 0, {}, {}, {AdbTrouble::kOtherAdb, AdbTrouble::kNoDevice}},
                     kFailed,
-                    {"编译未成功 (adb 退出码 1).",
-                     kOtherAdbHint,
-                     "未检测到手机, 请用能传输数据的 USB 线 (不是仅能充电的线) 连接手机, 并在开发者选项中启用 USB 调试 "
-                     "(方法见主菜单 4)."}},
+                    {"未检测到手机 (电脑上的其他 adb 程序在争用连接), 没有编译任何应用.",
+                     "请关闭所有手机助手类程序, 然后再试一次."}},
         VerdictCase{"AppsFailedBesideAnotherAdb",
                     {{0, false, {}}, {"a.b"}, 0, 0, {}, {AdbTrouble::kOtherAdb}},
                     kFailed,
@@ -114,24 +108,22 @@ INSTANTIATE_TEST_SUITE_P(
         VerdictCase{"CutOnAndroid7To13",
                     {{0, false, {}}, {}, 0, {}, {3, 6}},
                     kCutShort,
-                    {kCutLine + "手机编译到第 3/6 个应用时中断).", kMayStill, kNextStep}},
+                    {kCutLine + "手机编译到第 3/6 个应用时中断)."}},
         VerdictCase{"CutOnAndroid14",
                     {{255, false, {}}, {}, 0, {}, {3, {}}},
                     kCutShort,
-                    {kCutLine + "手机已报告 3 个应用的编译结果).", kMayStill, kNextStep}},
-        VerdictCase{"CutBeforeAnyApp",
-                    {{1, false, {}}, {}, 0, {}, {}},
-                    kCutShort,
-                    {kCutLine + "手机尚未报告任何应用).", kMayStill, kNextStep}},
+                    {kCutLine + "手机已报告 3 个应用的编译结果)."}},
+        VerdictCase{
+            "CutBeforeAnyApp", {{1, false, {}}, {}, 0, {}, {}}, kCutShort, {kCutLine + "手机尚未报告任何应用)."}},
         VerdictCase{"CutAfterFailedApps",
                     {{0, false, {}}, {"a.b"}, 0, {}, {2, {}}},
                     kCutShort,
-                    {kCutLine + "手机已报告 2 个应用的编译结果).", kMayStill, kNextStep}},
+                    {kCutLine + "手机已报告 2 个应用的编译结果)."}},
         // Another adb that kills the server cuts the compile: said below the cut.
         VerdictCase{"CutByAnotherAdb",
                     {{0, false, {}}, {}, 0, {}, {2, 6}, {AdbTrouble::kOtherAdb}},
                     kCutShort,
-                    {kCutLine + "手机编译到第 2/6 个应用时中断).", kMayStill, kNextStep, kOtherAdbHint}}),
+                    {kCutLine + "手机编译到第 2/6 个应用时中断).", kOtherAdbHint}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // --- What going on offers -------------------------------------------------

@@ -17,25 +17,6 @@ using Lines = std::vector<std::string>;
 constexpr std::uint64_t kMib = 1024;
 constexpr std::uint64_t kGib = kMib * 1024;
 
-struct SizeCase {
-  const char* name;
-  std::uint64_t kib;
-  const char* text;
-};
-
-class SpaceTextTest : public ::testing::TestWithParam<SizeCase> {};
-
-TEST_P(SpaceTextTest, GigabytesWithOneDecimalNeverRoundedUp) { EXPECT_EQ(SpaceText(GetParam().kib), GetParam().text); }
-
-INSTANTIATE_TEST_SUITE_P(
-    Sizes, SpaceTextTest,
-    ::testing::Values(SizeCase{"Nothing", 0, "0 MB"}, SizeCase{"UnderAMegabyte", kMib - 1, "0 MB"},
-                      SizeCase{"OneMegabyte", kMib, "1 MB"}, SizeCase{"BelowAndroidsLowLine", 499 * kMib, "499 MB"},
-                      SizeCase{"JustUnderAGigabyte", kGib - 1, "1023 MB"}, SizeCase{"OneGigabyte", kGib, "1.0 GB"},
-                      SizeCase{"AndAHalf", kGib + kGib / 2, "1.5 GB"}, SizeCase{"JustUnderTwo", 2 * kGib - 1, "1.9 GB"},
-                      SizeCase{"Two", 2 * kGib, "2.0 GB"}, SizeCase{"ATerabyte", 1024 * kGib, "1024.0 GB"}),
-    [](const auto& info) { return std::string(info.param.name); });
-
 // What the stand-in and the emulated phones report: 128 GB of /data.
 PhoneHealth WithFree(std::uint64_t available_kib) { return {DiskSpace{128 * kGib, available_kib}, {}, {}}; }
 
@@ -70,7 +51,7 @@ INSTANTIATE_TEST_SUITE_P(
         RiskCase{"SpaceTooLow",
                  HealthRisk::kSpaceTooLow,
                  WithFree(499 * kMib),
-                 "存储空间仅剩 499 MB, 已低于 Android 的存储空间不足线, 编译很可能会失败: "
+                 "存储空间仅剩 523 MB, 已低于 Android 的最低可用空间, 编译很可能会失败: "
                  "请先删除不用的应用或文件, 释放空间."},
         RiskCase{"LowBattery",
                  HealthRisk::kLowBattery,
@@ -80,20 +61,17 @@ INSTANTIATE_TEST_SUITE_P(
         RiskCase{"HotAtTheLine",
                  HealthRisk::kHot,
                  WithBattery(80, 2, 450),
-                 "手机温度 45.0°C, 过热: 请让手机冷却, 并取下手机壳."},
+                 "手机发热 (温度 45.0°C): 请让手机冷却, 并取下手机壳."},
         RiskCase{"HotWithTenths",
                  HealthRisk::kHot,
                  WithBattery(80, 2, 487),
-                 "手机温度 48.7°C, 过热: 请让手机冷却, 并取下手机壳."},
+                 "手机发热 (温度 48.7°C): 请让手机冷却, 并取下手机壳."},
         // Hot by the phone's own thermal status while the battery is cooler.
-        RiskCase{"ThermalStatus",
-                 HealthRisk::kHot,
-                 WithThermalStatus(2, 380),
-                 "手机已过热 (温度状态 2): 请让手机冷却, 并取下手机壳."},
+        RiskCase{"ThermalStatus", HealthRisk::kHot, WithThermalStatus(2, 380), "手机发热: 请让手机冷却, 并取下手机壳."},
         RiskCase{"ThermalStatusWithoutTemperature",
                  HealthRisk::kHot,
                  {DiskSpace{128 * kGib, 64 * kGib}, Battery{}, 4},
-                 "手机已过热 (温度状态 4): 请让手机冷却, 并取下手机壳."}),
+                 "手机发热: 请让手机冷却, 并取下手机壳."}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct WarningCase {
@@ -130,7 +108,7 @@ INSTANTIATE_TEST_SUITE_P(
                      " 1. FAKE0001  Pixel_7",
                      "    存储空间仅剩 1.0 GB, 编译全部应用要写入数 GB 数据: 请先删除不用的应用或文件, 释放空间.",
                      "    电量仅剩 10%, 且未在充电: 请先连接充电器.",
-                     "    手机温度 45.0°C, 过热: 请让手机冷却, 并取下手机壳.",
+                     "    手机发热 (温度 45.0°C): 请让手机冷却, 并取下手机壳.",
                      "",
                      "输入 Y 并按 Enter 仍然编译; 直接按 Enter 返回主菜单."}},
         // Numbered as in the list of all phones: the number column is as
@@ -144,7 +122,7 @@ INSTANTIATE_TEST_SUITE_P(
                      "  2. emulator-5554",
                      "     电量仅剩 10%, 且未在充电: 请先连接充电器.",
                      " 11. R58M123ABC     SM_S918B",
-                     "     存储空间仅剩 499 MB, 已低于 Android 的存储空间不足线, 编译很可能会失败: "
+                     "     存储空间仅剩 523 MB, 已低于 Android 的最低可用空间, 编译很可能会失败: "
                      "请先删除不用的应用或文件, 释放空间.",
                      "",
                      "输入 Y 并按 Enter 仍然编译; 直接按 Enter 返回主菜单."}}),

@@ -174,6 +174,13 @@ INSTANTIATE_TEST_SUITE_P(
 using Clock = TitlePacer::Clock;
 
 // The clock's readings, in ms from a start, and whether each may change the title.
+// An undo is a compile of its own: its title names it, so a taskbar
+// button does not say the phone is compiling.
+TEST(ProgressTitleTest, NamesTheWork) {
+  EXPECT_EQ(ProgressTitle(kProgram, {{2, 5}}, std::chrono::seconds{7}, kTitleColumns, std::nullopt, kUndoingWork),
+            "撤销中 2/5 (40%)  已用 0 分 7 秒 - " + std::string(kProgram));
+}
+
 TEST(TitlePacerTest, ChangesAtMostOnceAnInterval) {
   const std::vector<std::pair<int, bool>> steps = {
       {0, true},

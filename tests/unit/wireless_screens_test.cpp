@@ -106,3 +106,31 @@ TEST(WirelessScreensFitTest, NoLineLeavesAWordAlone) {
   lines.push_back(PhoneNumberForm(99));
   for (const std::string& line : lines) EXPECT_TRUE(WrapsCleanly(line)) << line;
 }
+
+namespace {
+
+struct SeenCase {
+  const char* name;
+  std::vector<AdbTrouble> troubles;
+  bool none_seen;
+};
+
+class PcSeesNoPhoneTest : public ::testing::TestWithParam<SeenCase> {};
+
+// Wireless debugging is for a phone the computer does not see at all; one
+// listed unauthorized or offline has a step of its own.
+TEST_P(PcSeesNoPhoneTest, ByTheTroublesAdbNamed) {
+  EXPECT_EQ(PcSeesNoPhone(GetParam().troubles), GetParam().none_seen);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Troubles, PcSeesNoPhoneTest,
+    ::testing::Values(SeenCase{"NoDevice", {AdbTrouble::kNoDevice}, true},
+                      SeenCase{"Unauthorized", {AdbTrouble::kUnauthorized}, false},
+                      SeenCase{"Offline", {AdbTrouble::kOffline}, false},
+                      SeenCase{"OtherAdbThenNoDevice", {AdbTrouble::kOtherAdb, AdbTrouble::kNoDevice}, true},
+                      SeenCase{"OtherAdbAlone", {AdbTrouble::kOtherAdb}, false},
+                      SeenCase{"MoreThanOne", {AdbTrouble::kMoreThanOne}, false}, SeenCase{"None", {}, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace

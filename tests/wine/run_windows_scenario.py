@@ -15,7 +15,8 @@ from phone import ART, Phone, failing  # noqa: E402
 from phone_output import FAKE_COMPILE_OUTPUT, FAKE_DEVICES, art_lines  # noqa: E402
 from scenarios.common import back_to_menu  # noqa: E402
 from texts import (  # noqa: E402
-    ADB_MISSING_HERE, ADB_MISSING_IN_ZIP, COMPILING, NEEDS_LOCAL_FOLDER, PRESS_ENTER, SETTINGS_OFF, SPEED_SCRIPT,
+    ADB_MISSING_HERE, ADB_MISSING_IN_ZIP, COMPILE_ADB_MISSING_HERE, COMPILE_ADB_MISSING_IN_ZIP, COMPILING,
+    NEEDS_LOCAL_FOLDER, PRESS_ENTER, SETTINGS_OFF, SPEED_SCRIPT,
     TITLE, WINDOW_TITLE, WINE_CMD_NOT_FOUND_ZH, apps_failed, lines, menu,
 )
 from workspace import Workspace, windows_path  # noqa: E402
@@ -157,9 +158,10 @@ def network_folder_runs_nothing_but_menu_and_settings_work(ws, watch):
 # Where kestrova.exe runs without adb.exe beside it or on the PATH: whether
 # its working folder lies in the temp folder (where archive programs put a
 # file opened from inside a zip), and what it says.
+# where: (in the temp folder, choice 1's lines, the compile's: the cause first, that nothing was compiled)
 ADB_MISSING_PLACES = [
-    ("inside the temp folder", True, ADB_MISSING_IN_ZIP),
-    ("outside the temp folder", False, ADB_MISSING_HERE),
+    ("inside the temp folder", True, ADB_MISSING_IN_ZIP, COMPILE_ADB_MISSING_IN_ZIP),
+    ("outside the temp folder", False, ADB_MISSING_HERE, COMPILE_ADB_MISSING_HERE),
 ]
 
 
@@ -167,7 +169,7 @@ ADB_MISSING_PLACES = [
 def missing_adb_names_the_zips_next_step(ws, watch):
     elsewhere = os.path.join(ws.root, "other-temp")
     os.mkdir(elsewhere)
-    for where, in_temp, missing in ADB_MISSING_PLACES:
+    for where, in_temp, missing, compile_missing in ADB_MISSING_PLACES:
         # The temp folder as Windows finds it: TMP, else TEMP.
         temp = windows_path(ws.root if in_temp else elsewhere)
         term = ws.start_command(
@@ -178,7 +180,7 @@ def missing_adb_names_the_zips_next_step(ws, watch):
         term.wait_for(lambda: term.screen().endswith(lines(*missing, "", PRESS_ENTER)), f"choice 1 {where}")
         back_to_menu(term)
         term.send_line("3")
-        term.wait_for(lambda: term.screen().endswith(lines("", *missing, PRESS_ENTER)), f"choice 3 {where}")
+        term.wait_for(lambda: term.screen().endswith(lines("", *compile_missing, PRESS_ENTER)), f"choice 3 {where}")
         check(term.screen().startswith(COMPILING), f"the waiting line above the next step {where}")
         back_to_menu(term)
         check_equal(ws.read("Speed.txt"), SPEED_SCRIPT, f"script written before the attempt {where}")

@@ -2,6 +2,7 @@
 // phones to compile on, the compile, the record check and how it all ended.
 
 #include <algorithm>
+#include <chrono>
 #include <iterator>
 #include <optional>
 #include <string>
@@ -17,9 +18,11 @@
 #include "device/connect/choose_phone.h"
 #include "device/device_actions.h"
 #include "device/launch/launch_action.h"
+#include "device/screens/compile_done.h"
 #include "device/screens/compile_result.h"
 #include "device/screens/device_screens.h"
 #include "device/screens/health_screens.h"
+#include "device/screens/progress_title.h"
 #include "device/screens/result_screen.h"
 #include "device/screens/wireless_screens.h"
 #include "go_on.h"
@@ -28,6 +31,13 @@
 #include "record_check.h"
 
 namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// The whole seconds since `start`, for the payoff.
+std::chrono::seconds SecondsSince(Clock::time_point start) {
+  return std::chrono::duration_cast<std::chrono::seconds>(Clock::now() - start);
+}
 
 // Each phone's battery, as its check before the compile read it.
 std::vector<Battery> BatteriesOf(const std::vector<PhoneHealth>& health) {
@@ -49,9 +59,11 @@ std::vector<CompileResult> Compile(const CompileRequest& request, const std::vec
 // The result of the phones' runs, shown; the chime with the completion
 // screen. `rows`: the phones of "all phones", in list order; empty for one
 // phone. The letter of the offer the user took, if any.
+// `took`: the time of the compile, or of the going on, that ended it.
 std::optional<char> ShowResult(const CompileRequest& request, const std::vector<DeviceRow>& rows,
-                               const std::vector<PhoneRun>& runs, const std::vector<DeviceRow>& unusable) {
-  const ResultScreen screen = ResultScreenOf(runs, rows, unusable, AdbSearchHere());
+                               const std::vector<PhoneRun>& runs, const std::vector<DeviceRow>& unusable,
+                               std::chrono::seconds took) {
+  const ResultScreen screen = ResultScreenOf(runs, rows, unusable, AdbSearchHere(), {request.profile.filter, took});
   if (screen.completed) {
     platform::ClearScreen();
     if (request.chime) {
@@ -71,11 +83,15 @@ void Undo(const PhoneRun& run) {
     ShowNotWritten(ScriptNotWritten(kResetProfile.script_file, *reason));
     return;
   }
-  const CompileResult result = std::move(CompileOnPhones(kResetProfile.command_line, {GoingOnName(run)}, {}).front());
+  const CompileResult result =
+      std::move(CompileOnPhones(kResetProfile.command_line, {GoingOnName(run)}, {}, kUndoingWork).front());
   platform::RemoveFile(std::string(kResetProfile.script_file));
   if (Succeeded(result)) {
+    // Read as the compile read it: the space came back once the phone said so.
+    const std::optional<DiskSpace> after = AskFreeSpace({GoingOnName(run)}).front();
     platform::ClearScreen();
     WriteLines({"", kUndone});
+    if (const auto line = UndoDoneLine(SpaceFreed(run.space_after, after))) platform::WriteLine(*line);
   } else {
     platform::WriteLine("");
     WriteAll(FailureLines(result, AdbSearchHere()));
@@ -87,12 +103,15 @@ void Undo(const PhoneRun& run) {
 // Shows the result of `runs` and goes on while the user asks and apps are
 // left; pairing a phone instead, when the user asks where none was usable,
 // or undoing the compile, when the user asks after one that filled the phone.
+// `took`: the compile's time.
 void ShowAndGoOn(const CompileRequest& request, const std::vector<DeviceRow>& rows, std::vector<PhoneRun> runs,
-                 const std::vector<DeviceRow>& unusable) {
+                 const std::vector<DeviceRow>& unusable, std::chrono::seconds took) {
   for (;;) {
-    const std::optional<char> taken = ShowResult(request, rows, runs, unusable);
+    const std::optional<char> taken = ShowResult(request, rows, runs, unusable, took);
     if (taken == kGoOnLetter) {
+      const Clock::time_point start = Clock::now();
       GoOn(request, runs);
+      took = SecondsSince(start);
       continue;
     }
     if (taken == kPairLetter) PairPhone();
@@ -117,27 +136,31 @@ void ReadSpaceAfter(std::vector<PhoneRun>& runs, const std::vector<Environment>&
 // picks itself).
 void CompileOne(const CompileRequest& request, const Environment& environment, std::optional<std::string> serial,
                 const std::vector<DeviceRow>& unusable, const std::vector<PhoneHealth>& health = {}) {
+  const Clock::time_point start = Clock::now();
   std::vector<CompileResult> results = Compile(request, {environment}, health);
+  const std::chrono::seconds took = SecondsSince(start);
   // Built in place: a list initialiser would copy the result, done apps and all.
   std::vector<PhoneRun> runs;
   runs.push_back({.serial = std::move(serial),
                   .result = std::move(results.front()),
                   .space_before = health.empty() ? std::nullopt : health.front().space});
   ReadSpaceAfter(runs, {environment});
-  ShowAndGoOn(request, {}, std::move(runs), unusable);
+  ShowAndGoOn(request, {}, std::move(runs), unusable, took);
 }
 
 void CompileAll(const CompileRequest& request, const std::vector<DeviceRow>& phones,
                 const std::vector<DeviceRow>& unusable, const std::vector<PhoneHealth>& health) {
   std::vector<Environment> environments;
   std::transform(phones.begin(), phones.end(), std::back_inserter(environments), NamePhone);
+  const Clock::time_point start = Clock::now();
   std::vector<CompileResult> outcomes = Compile(request, environments, health);
+  const std::chrono::seconds took = SecondsSince(start);
   std::vector<PhoneRun> runs;
   for (std::size_t i = 0; i < phones.size(); ++i) {
     runs.push_back({.serial = phones[i].serial, .result = std::move(outcomes[i]), .space_before = health[i].space});
   }
   ReadSpaceAfter(runs, environments);
-  ShowAndGoOn(request, phones, std::move(runs), unusable);
+  ShowAndGoOn(request, phones, std::move(runs), unusable, took);
 }
 
 }  // namespace

@@ -81,18 +81,20 @@ std::vector<CompileResult> RunCompiles(const std::vector<platform::CommandLine>&
   return results;
 }
 
-// `batteries`: each phone's, as read before the compile (empty: none known).
+// `batteries`: each phone's, as read before the compile (empty: none known);
+// `work`: the title's word for it.
 std::vector<CompileResult> Present(const std::vector<platform::CommandLine>& commands,
-                                   std::vector<PhoneReader>& readers, std::vector<Battery> batteries) {
+                                   std::vector<PhoneReader>& readers, std::vector<Battery> batteries,
+                                   std::string_view work) {
   std::vector<Environment> phones;
   phones.reserve(commands.size());
   for (const platform::CommandLine& command : commands) phones.push_back(command.environment);
   const BatteryWatch watch(std::move(phones), std::move(batteries));
   if (commands.size() == 1) {
-    PassThroughPresenter presenter(&watch);
+    PassThroughPresenter presenter(&watch, work);
     return RunCompiles(commands, readers, presenter);
   }
-  PrefixedPresenter presenter(&watch, commands.size());
+  PrefixedPresenter presenter(&watch, commands.size(), work);
   return RunCompiles(commands, readers, presenter);
 }
 
@@ -125,7 +127,7 @@ std::vector<PackageListing> AskPackageLists(const std::vector<Environment>& phon
 }
 
 std::vector<CompileResult> CompileOnPhones(std::string_view command_line, const std::vector<Environment>& phones,
-                                           std::vector<Battery> batteries) {
+                                           std::vector<Battery> batteries, std::string_view work) {
   std::vector<platform::CommandLine> commands;
   commands.reserve(phones.size());
   for (const Environment& phone : phones) commands.push_back({std::string(command_line), phone});
@@ -133,7 +135,7 @@ std::vector<CompileResult> CompileOnPhones(std::string_view command_line, const 
   readers.reserve(phones.size());
   std::vector<PackageListing> listings = AskPackageLists(phones);
   for (const PackageListing& listing : listings) readers.emplace_back(listing.count);
-  std::vector<CompileResult> results = Present(commands, readers, std::move(batteries));
+  std::vector<CompileResult> results = Present(commands, readers, std::move(batteries), work);
   for (std::size_t i = 0; i < results.size(); ++i) results[i].packages = std::move(listings[i].names);
   return results;
 }
@@ -143,5 +145,5 @@ std::vector<CompileResult> GoOnOnPhones(const std::vector<platform::CommandLine>
   std::vector<PhoneReader> readers;
   readers.reserve(commands.size());
   for (std::size_t i = 0; i < commands.size(); ++i) readers.emplace_back(apps[i], true);
-  return Present(commands, readers, {});
+  return Present(commands, readers, {}, kCompilingWork);
 }

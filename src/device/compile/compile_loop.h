@@ -15,6 +15,7 @@
 #include "device/phone/adb_trouble.h"
 #include "device/phone/phone_health.h"
 #include "device/phone/phone_run.h"
+#include "device/screens/progress_title.h"
 #include "platform/platform.h"
 
 // What a phone answered to `cmd package list packages`, asked captured.
@@ -32,9 +33,10 @@ std::vector<PackageListing> AskPackageLists(const std::vector<Environment>& phon
 // showing a thing (kept in each result), then has them all compile; while
 // they do, the window title is the program's followed by how far they have
 // got and the lowest battery: `batteries` as read before the compile
-// (empty: none known), read again now and then.
+// (empty: none known), read again now and then. `work`: what the title
+// says is going on (an undo is a compile of its own).
 std::vector<CompileResult> CompileOnPhones(std::string_view command_line, const std::vector<Environment>& phones,
-                                           std::vector<Battery> batteries);
+                                           std::vector<Battery> batteries, std::string_view work = kCompilingWork);
 
 // Going on with the apps a compile left: each command feeds one phone a
 // script of apps compiled one by one (compile_profiles.h), whose verdicts

@@ -12,7 +12,8 @@ constexpr std::string_view kPhoneMayGoOn = "Kestrova 已中断, 但手机可能�
 
 }  // namespace
 
-ProgressShown::ProgressShown(const BatteryWatch* battery) : battery_(battery), started_(Clock::now()) {
+ProgressShown::ProgressShown(const BatteryWatch* battery, std::string_view work)
+    : battery_(battery), work_(work), started_(Clock::now()) {
   platform::LeaveAtInterrupt(kWindowTitle, kPhoneMayGoOn);
 }
 
@@ -27,7 +28,7 @@ void ProgressShown::ShowIfDue(const std::vector<PhoneProgress>& phones) {
   if (!pacer_.Due(now)) return;
   const auto elapsed = std::chrono::duration_cast<std::chrono::seconds>(now - started_);
   const auto battery = battery_ != nullptr ? battery_->Lowest() : std::nullopt;
-  std::string title = ProgressTitle(kWorkingTitleName, phones, elapsed, kTitleColumns, battery);
+  std::string title = ProgressTitle(kWorkingTitleName, phones, elapsed, kTitleColumns, battery, work_);
   if (title == shown_) return;
   platform::ShowTitle(title);
   platform::ShowTaskbarProgress(ProgressPercent(phones));
@@ -44,7 +45,8 @@ void PassThroughPresenter::Progress(const std::vector<PhoneProgress>& phones) {
   if (screen_.AtLineStart()) title_.ShowIfDue(phones);
 }
 
-PrefixedPresenter::PrefixedPresenter(const BatteryWatch* battery, std::size_t phones) : title_(battery) {
+PrefixedPresenter::PrefixedPresenter(const BatteryWatch* battery, std::size_t phones, std::string_view work)
+    : title_(battery, work) {
   for (std::size_t i = 0; i < phones; ++i) {
     prefixers_.emplace_back(PhonePrefix(i + 1));
     prefixers_.emplace_back(PhonePrefix(i + 1));

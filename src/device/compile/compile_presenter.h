@@ -39,8 +39,9 @@ class ProgressShown {
  public:
   using Clock = TitlePacer::Clock;
 
-  // `battery`: the phones' batteries, when they are watched.
-  explicit ProgressShown(const BatteryWatch* battery);
+  // `battery`: the phones' batteries, when they are watched; `work`: what
+  // the title says is going on (progress_title.h).
+  ProgressShown(const BatteryWatch* battery, std::string_view work);
   ProgressShown(const ProgressShown&) = delete;
   ProgressShown& operator=(const ProgressShown&) = delete;
   ~ProgressShown();
@@ -49,6 +50,7 @@ class ProgressShown {
 
  private:
   const BatteryWatch* battery_;
+  std::string_view work_;
   Clock::time_point started_;
   TitlePacer pacer_;
   std::string shown_;
@@ -58,7 +60,7 @@ class ProgressShown {
 // between whole lines of its output.
 class PassThroughPresenter : public CompilePresenter {
  public:
-  explicit PassThroughPresenter(const BatteryWatch* battery) : title_(battery) {}
+  PassThroughPresenter(const BatteryWatch* battery, std::string_view work) : title_(battery, work) {}
 
   void Output(std::size_t phone, platform::Stream stream, std::string_view bytes) override;
   void Ended(std::size_t phone) override;
@@ -73,7 +75,7 @@ class PassThroughPresenter : public CompilePresenter {
 // so the phones' lines never mix within a line.
 class PrefixedPresenter : public CompilePresenter {
  public:
-  PrefixedPresenter(const BatteryWatch* battery, std::size_t phones);
+  PrefixedPresenter(const BatteryWatch* battery, std::size_t phones, std::string_view work);
 
   void Output(std::size_t phone, platform::Stream stream, std::string_view bytes) override;
   void Ended(std::size_t phone) override;

@@ -58,12 +58,21 @@ struct GoingOn {
 void PrepareToGoOn(const CompileProfile& profile, PhoneRun& run, const PhoneAgain& again, GoingOn& going) {
   if (!again.listing.count) {
     for (const AdbTrouble trouble : again.listing.troubles) run.hints.push_back(TroubleHint(trouble));
-    if (run.hints.empty()) run.hints.emplace_back(kReconnectAndRetry);
+    if (run.hints.empty()) run.hints.emplace_back(kReconnectThenGoOn);
     return;
   }
   const std::vector<std::string> apps = AppsNow(profile, run, again);
   const GoOnScript script = GoOnScriptFor(profile, apps);
-  run = {.serial = run.serial, .base = apps, .full = false, .result = NothingLeft(), .names_left_out = script.left_out};
+  std::vector<std::string> failed_before = run.failed_before;
+  if (VerdictOf(run.result) == CompileVerdict::kFailed) {
+    failed_before.insert(failed_before.end(), run.result.failed_apps.begin(), run.result.failed_apps.end());
+  }
+  run = {.serial = run.serial,
+         .base = apps,
+         .full = false,
+         .result = NothingLeft(),
+         .failed_before = std::move(failed_before),
+         .names_left_out = script.left_out};
   if (script.apps == 0) return;
   const std::string file = ScriptFileOf(profile, going.commands.size());
   if (const auto reason = WriteCommandScript(file, {script.text})) {
@@ -79,7 +88,6 @@ void PrepareToGoOn(const CompileProfile& profile, PhoneRun& run, const PhoneAgai
 }  // namespace
 
 void GoOn(const CompileRequest& request, std::vector<PhoneRun>& runs) {
-  platform::WriteLine(kCompiling);
   std::vector<Environment> phones;
   for (PhoneRun& run : runs) {
     run.hints.clear();
@@ -93,6 +101,8 @@ void GoOn(const CompileRequest& request, std::vector<PhoneRun>& runs) {
       AskAgain,
       [&](PhoneRun& run, const PhoneAgain& again) { PrepareToGoOn(request.profile, run, again, going); });
   if (going.commands.empty()) return;
+  // Only now: a phone not back compiles nothing, and its screen says only that.
+  platform::WriteLine(kCompiling);
   std::vector<CompileResult> results = GoOnOnPhones(going.commands, going.apps);
   // The further phones' scripts served this run only: the folder keeps the
   // profile's one script file, as after a full compile.

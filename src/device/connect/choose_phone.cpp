@@ -5,9 +5,7 @@
 
 #include "console/console.h"
 #include "device/adb/adb_commands.h"
-#include "device/device_actions.h"
 #include "device/screens/device_screens.h"
-#include "device/screens/wireless_screens.h"
 #include "list_devices.h"
 
 DeviceList PhonesToChooseFrom() {
@@ -18,7 +16,8 @@ DeviceList PhonesToChooseFrom() {
 void ShowNoUsablePhone(const std::vector<DeviceRow>& unusable) {
   platform::ClearScreen();
   WriteAll(UnusablePhoneLines(kNoUsablePhone, unusable, ColumnsFor({}, unusable)));
-  if (PressEnterOrTake(WirelessOffer())) PairPhone();
+  // The computer sees these phones: each one's own step is the one to take.
+  PressEnterOrTake(std::nullopt);
 }
 
 DeviceAnswer AskForPhones(const std::vector<DeviceRow>& phones, const std::vector<DeviceRow>& unusable) {

@@ -33,12 +33,6 @@ std::optional<AdbTrouble> ConnectionTrouble(const DeviceList& list) {
   return std::nullopt;
 }
 
-bool NoPhoneUsable(const std::vector<AdbTrouble>& troubles) {
-  return std::any_of(troubles.begin(), troubles.end(), [](AdbTrouble trouble) {
-    return trouble == AdbTrouble::kNoDevice || trouble == AdbTrouble::kUnauthorized || trouble == AdbTrouble::kOffline;
-  });
-}
-
 void AdbTroubleReader::Feed(std::string_view bytes) {
   // Each chunk is searched in pieces together with the end of the one before.
   while (!bytes.empty() && !(connection_ && other_adb_)) {

@@ -18,10 +18,6 @@ enum class AdbTrouble { kNoDevice, kUnauthorized, kOffline, kMoreThanOne, kOther
 // row (in adb's order) that is unauthorized or offline.
 std::optional<AdbTrouble> ConnectionTrouble(const DeviceList& list);
 
-// Whether `troubles` say adb had no phone it could use: none attached, or
-// only unauthorized or offline ones.
-bool NoPhoneUsable(const std::vector<AdbTrouble>& troubles);
-
 // Watches adb's error stream, chunk by chunk, for the messages it gives for
 // each trouble ("error: device offline", ...). Keeps only a few bytes.
 class AdbTroubleReader {

@@ -40,3 +40,14 @@ std::vector<std::string> AppsToGoOnWith(const CompileResult& result, const std::
   }
   return {};
 }
+
+std::vector<std::string> PhoneRun::Left() const {
+  std::vector<std::string> left = AppsToGoOnWith(result, full ? result.packages : base);
+  left.erase(std::remove_if(left.begin(),
+                            left.end(),
+                            [&](const std::string& app) {
+                              return std::find(failed_before.begin(), failed_before.end(), app) != failed_before.end();
+                            }),
+             left.end());
+  return left;
+}

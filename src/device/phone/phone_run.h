@@ -89,6 +89,9 @@ struct PhoneRun {
   bool full = true;                 // a full compile: it went through the phone's list
   CompileResult result{};
   std::vector<std::string> hints{};  // why going on could not start on it
+  // Apps that failed on an earlier run and were compiled again in this one:
+  // failing again, they are not offered again.
+  std::vector<std::string> failed_before{};
   std::size_t names_left_out = 0;
   // Free space before and after its full compile, when the phone told both.
   std::optional<DiskSpace> space_before{};
@@ -104,6 +107,7 @@ struct PhoneRun {
   // The compile took space and left less than a compile needs.
   bool LeftShortOfSpace() const { return SpaceTook() && space_after->available_kib < kLowSpaceKib; }
 
-  // The apps it left, as known on its result screen.
-  std::vector<std::string> Left() const { return AppsToGoOnWith(result, full ? result.packages : base); }
+  // The apps it left, as known on its result screen, less those that failed
+  // again.
+  std::vector<std::string> Left() const;
 };

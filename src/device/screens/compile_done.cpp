@@ -60,3 +60,8 @@ std::optional<std::string> UndoDoneLine(std::optional<std::uint64_t> freed_kib) 
   if (!Shown(freed_kib)) return std::nullopt;
   return "手机收回了 " + SizeText(*freed_kib) + " 存储空间.";
 }
+
+std::optional<std::uint64_t> SpaceFreed(const std::optional<DiskSpace>& before, const std::optional<DiskSpace>& after) {
+  if (!before || !after || after->available_kib <= before->available_kib) return std::nullopt;
+  return after->available_kib - before->available_kib;
+}

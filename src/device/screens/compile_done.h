@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "device/phone/phone_health.h"
+
 // The mode as the menu names it ("Everything", "Speed"), from the filter the
 // phone records ("everything", "speed"); another filter as it is.
 std::string_view ModeName(std::string_view filter);
@@ -37,3 +39,7 @@ std::string AllPhonesDoneLine(std::string_view filter, const std::vector<std::si
 // Under the undo's own line: the space the phone got back, when that is
 // known and shows as more than nothing.
 std::optional<std::string> UndoDoneLine(std::optional<std::uint64_t> freed_kib);
+
+// The space an undo gave back: the free space it left less the free space
+// the compile left; nothing when either is not known or it did not grow.
+std::optional<std::uint64_t> SpaceFreed(const std::optional<DiskSpace>& before, const std::optional<DiskSpace>& after);

@@ -1,6 +1,11 @@
 #include "compile_result.h"
 
+#include <algorithm>
+#include <optional>
+
 #include "device_screens.h"
+#include "nothing_compiled.h"
+#include "screen_fit.h"
 
 namespace {
 
@@ -10,37 +15,84 @@ int FailedStatus(const CompileResult& result) {
   return result.end_status.value_or(0) != 0 ? *result.end_status : result.status.exit_code;
 }
 
-std::vector<std::string> FailedLines(const CompileResult& result, const AdbSearch& search) {
-  const AdbStatus& status = result.status;
-  if (status.not_started) return {InterpreterNotStarted(*status.not_started)};
-  if (NoAppFailed(result)) {
-    if (status.command_missing) return AdbMissingLines(search);
-    return {CompileFailed(FailedStatus(result), !result.troubles.empty())};
+// `apps` a line each, cut to `rows` (`more`: known beyond them, unnamed).
+std::vector<std::string> AppList(const std::vector<std::string_view>& apps, std::size_t rows, std::size_t more = 0) {
+  if (apps.empty()) {
+    return more > 0 ? std::vector<std::string>{MoreLine(FailedApp(""), more)} : std::vector<std::string>{};
   }
-  std::vector<std::string> lines{AppsFailed(result.failed_apps.size() + result.unlisted_failures)};
-  for (const std::string_view app : result.failed_apps) lines.push_back(FailedApp(app));
-  if (result.unlisted_failures > 0) lines.push_back(UnlistedApps(result.unlisted_failures));
+  std::vector<std::string> lines;
+  lines.reserve(apps.size());
+  for (const std::string_view app : apps) lines.push_back(FailedApp(app));
+  return FitLines(lines, rows, kNarrowColumns, more);
+}
+
+void Append(std::vector<std::string>& lines, const std::vector<std::string>& more) {
+  lines.insert(lines.end(), more.begin(), more.end());
+}
+
+// The failed apps: those that failed again first, as the phone's own, then
+// the others.
+std::vector<std::string> AppsFailedLines(const CompileResult& result, const FailureLayout& layout) {
+  std::vector<std::string_view> again;
+  std::vector<std::string_view> first;
+  for (const std::string_view app : result.failed_apps) {
+    const bool before =
+        std::find(layout.failed_before.begin(), layout.failed_before.end(), app) != layout.failed_before.end();
+    (before ? again : first).push_back(app);
+  }
+  std::vector<std::string> lines;
+  if (!again.empty()) {
+    lines.push_back(AppsFailedAgain(again.size()));
+    Append(lines, AppList(again, layout.list_rows));
+    lines.emplace_back(kFailsOnThePhone);
+  }
+  if (!first.empty() || result.unlisted_failures > 0) {
+    lines.push_back(AppsFailed(first.size() + result.unlisted_failures));
+    Append(lines, AppList(first, layout.list_rows, result.unlisted_failures));
+  }
   return lines;
 }
 
-std::vector<std::string> NotCompiledLines(const CompileResult& result) {
+std::vector<std::string> FailedLines(const CompileResult& result, const AdbSearch& search,
+                                     const FailureLayout& layout) {
+  const AdbStatus& status = result.status;
+  if (NoAppFailed(result)) {
+    if (status.not_started) return {InterpreterNotStarted(*status.not_started)};
+    if (status.command_missing) return AdbMissingLines(search);
+    return {CompileFailed(FailedStatus(result), !result.troubles.empty())};
+  }
+  return AppsFailedLines(result, layout);
+}
+
+std::vector<std::string> NotCompiledLines(const CompileResult& result, const FailureLayout& layout) {
   std::vector<std::string> lines{AppsNotCompiled(result.not_compiled.size(), result.filter)};
-  for (const std::string& app : result.not_compiled) lines.push_back(FailedApp(app));
+  Append(lines, AppList({result.not_compiled.begin(), result.not_compiled.end()}, layout.list_rows));
   lines.emplace_back(kNotCompiledNextStep);
   return lines;
 }
 
+// Where no app failed, the plain cause of nothing compiled, if Kestrova knows it.
+std::optional<std::vector<std::string>> PlainCause(const CompileResult& result, const AdbSearch& search) {
+  if (!NoAppFailed(result)) return std::nullopt;
+  const AdbStatus& status = result.status;
+  return NothingCompiledLines(
+      {status.not_started, status.command_missing, search, result.troubles, result.progress.apps});
+}
+
 }  // namespace
 
-std::vector<std::string> FailureLines(const CompileResult& result, const AdbSearch& search) {
+std::vector<std::string> FailureLines(const CompileResult& result, const AdbSearch& search,
+                                      const FailureLayout& layout) {
   std::vector<std::string> lines;
   switch (VerdictOf(result)) {
     case CompileVerdict::kSucceeded: return {};
-    case CompileVerdict::kCutShort:
-      lines = {CompileCutShort(result.progress), std::string(kMayStillCompile), std::string(kReconnectAndRetry)};
+    case CompileVerdict::kCutShort: lines = {CompileCutShort(result.progress)}; break;
+    case CompileVerdict::kFailed:
+      // A cause Kestrova names says its own next step: adb's troubles add none.
+      if (auto plain = PlainCause(result, search)) return std::move(*plain);
+      lines = FailedLines(result, search, layout);
       break;
-    case CompileVerdict::kFailed: lines = FailedLines(result, search); break;
-    case CompileVerdict::kNotCompiled: return NotCompiledLines(result);
+    case CompileVerdict::kNotCompiled: return NotCompiledLines(result, layout);
   }
   // Another adb that killed the server is the likely cause of a cut too.
   for (const AdbTrouble trouble : result.troubles) lines.emplace_back(TroubleHint(trouble));

@@ -42,7 +42,13 @@ inline std::string InterpreterNotStarted(std::string_view reason) {
 // The phone named apps that failed; each follows on a line of its own.
 inline std::string AppsFailed(std::size_t count) { return "编译未成功: " + std::to_string(count) + " 个应用编译失败:"; }
 inline std::string FailedApp(std::string_view app) { return "  " + std::string(app); }
-inline std::string UnlistedApps(std::size_t count) { return "  ... (另有 " + std::to_string(count) + " 个未列出)"; }
+// Apps compiled again after they failed that failed again: the trouble is
+// theirs on this phone, and the phone's other apps are done.
+inline std::string AppsFailedAgain(std::size_t count) {
+  return "编译未成功: " + std::to_string(count) + " 个应用再次编译失败:";
+}
+inline constexpr std::string_view kFailsOnThePhone =
+    "这些应用在这台手机上本身无法编译, 再试也不会成功; 手机上的其他应用不受影响.";
 
 // --- A compile cut short ---------------------------------------------------
 
@@ -57,15 +63,13 @@ inline std::string CompileCutShort(const HowFar& progress) {
   } else {
     how_far = "手机尚未报告任何应用";
   }
-  return "设备连接中断, 编译未完成 (" + how_far + ").";
+  return "手机连接中断, 编译未完成 (" + how_far + ").";
 }
 
-// A compile handed to the package manager runs to its end whatever happens
-// to the shell that asked for it.
-inline constexpr std::string_view kMayStillCompile = "手机可能仍在自行编译 (连接中断不会让手机停下).";
-
-inline constexpr std::string_view kReconnectAndRetry =
-    "请检查 USB 线是否插好, 保持手机屏幕解锁, 关闭电脑上的手机助手类程序, 然后重新选择主菜单 2 或 3.";
+// Going on found a phone not back and adb named no trouble: the step
+// before R again.
+inline constexpr std::string_view kReconnectThenGoOn =
+    "请重新插好 USB 线并保持手机屏幕解锁, 稍等几秒让电脑重新识别手机, 再输入 R.";
 
 // --- Going on with the apps a compile left ---------------------------------
 
@@ -80,9 +84,11 @@ inline constexpr std::string_view kGoOnCutShort = "只编译剩下的 ";
 inline constexpr std::string_view kGoOnFailed = "重新编译失败的 ";
 inline constexpr std::string_view kGoOnNotCompiled = "重新编译未生效的 ";
 inline constexpr std::string_view kGoOnNotCompiledAfter = " (请先按上面的提示修改手机设置)";
-// All phones: the offer counts every phone's apps.
-inline std::string GoOnOfferAllPhones(std::size_t phones, std::size_t count) {
-  return "输入 R 并按 Enter, 在 " + std::to_string(phones) + " 台设备上继续编译剩下的 " + std::to_string(count) +
+inline constexpr std::string_view kGoOnMixed = "继续编译剩下的 ";
+// All phones: the offer counts every phone's apps, in the words of one
+// phone's offer where the phones' apps are left for one reason.
+inline std::string GoOnOfferAllPhones(std::size_t phones, std::string_view what, std::size_t count) {
+  return "输入 R 并按 Enter, 在 " + std::to_string(phones) + " 台手机上" + std::string(what) + std::to_string(count) +
          " 个应用.";
 }
 // Below the result of going on: apps the phone no longer has, not compiled
@@ -91,8 +97,8 @@ inline std::string AppsNotInstalled(std::size_t count) {
   return std::to_string(count) + " 个应用已不在手机上, 未编译.";
 }
 // Going on found the phone not back yet (no device, offline, unauthorized):
-// above adb's next step, the offer stays.
-inline constexpr std::string_view kPhoneNotBack = "手机尚未重新连接, 暂时无法继续编译:";
+// all its result says, above adb's next step; the offer stays.
+inline constexpr std::string_view kPhoneNotBack = "手机尚未重新连接, 还没有继续编译:";
 
 // Names the package list gave that are no package names: never put in a script.
 inline std::string NamesLeftOut(std::size_t count) {

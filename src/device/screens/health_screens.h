@@ -12,16 +12,7 @@
 
 #include "device/phone/phone_health.h"
 #include "device_screens.h"
-
-// A size in KiB as a user reads it: GB with one decimal, never rounded up
-// past what is there, or whole MB below 1 GB.
-inline std::string SpaceText(std::uint64_t kib) {
-  constexpr std::uint64_t kMib = 1024;
-  constexpr std::uint64_t kGib = kMib * 1024;
-  if (kib < kGib) return std::to_string(kib / kMib) + " MB";
-  const std::uint64_t tenths = kib * 10 / kGib;
-  return std::to_string(tenths / 10) + "." + std::to_string(tenths % 10) + " GB";
-}
+#include "size_text.h"
 
 inline constexpr std::string_view kFreeSpaceStep = "请先删除不用的应用或文件, 释放空间.";
 inline constexpr std::string_view kCoolDownStep = "请让手机冷却, 并取下手机壳.";
@@ -30,20 +21,20 @@ inline constexpr std::string_view kCoolDownStep = "请让手机冷却, 并取下
 inline std::string RiskLine(HealthRisk risk, const PhoneHealth& health) {
   switch (risk) {
     case HealthRisk::kLowSpace:
-      return "存储空间仅剩 " + SpaceText(health.space->available_kib) +
+      return "存储空间仅剩 " + SizeText(health.space->available_kib) +
              ", 编译全部应用要写入数 GB 数据: " + std::string(kFreeSpaceStep);
     case HealthRisk::kSpaceTooLow:
-      return "存储空间仅剩 " + SpaceText(health.space->available_kib) + ", 已低于 Android 的存储空间不足线, " +
+      return "存储空间仅剩 " + SizeText(health.space->available_kib) + ", 已低于 Android 的最低可用空间, " +
              "编译很可能会失败: " + std::string(kFreeSpaceStep);
     case HealthRisk::kLowBattery:
       return "电量仅剩 " + std::to_string(*health.battery.percent) + "%, 且未在充电: 请先连接充电器.";
     case HealthRisk::kHot: {
       const auto tenths = health.battery.temperature_tenths;
       if (tenths && *tenths >= 450) {
-        return "手机温度 " + std::to_string(*tenths / 10) + "." + std::to_string(*tenths % 10) +
-               "°C, 过热: " + std::string(kCoolDownStep);
+        return "手机发热 (温度 " + std::to_string(*tenths / 10) + "." + std::to_string(*tenths % 10) +
+               "°C): " + std::string(kCoolDownStep);
       }
-      return "手机已过热 (温度状态 " + std::to_string(*health.thermal_status) + "): " + std::string(kCoolDownStep);
+      return "手机发热: " + std::string(kCoolDownStep);
     }
   }
   return {};
@@ -83,11 +74,15 @@ inline std::vector<std::string> HealthWarningScreen(const std::vector<PhoneAtRis
 
 // Below the verdict line of one phone's result.
 inline std::string SpaceAfterCompile(std::uint64_t took_kib, std::uint64_t left_kib) {
-  return "本次编译占用了 " + SpaceText(took_kib) + " 存储空间, 手机仅剩 " + SpaceText(left_kib) + ".";
+  return "本次编译占用了 " + SizeText(took_kib) + " 存储空间, 手机仅剩 " + SizeText(left_kib) + ".";
 }
+// Below one phone's payoff, which names the space taken already.
+inline std::string SpaceLeft(std::uint64_t left_kib) { return "手机仅剩 " + SizeText(left_kib) + " 存储空间."; }
 // In a phone's row of the result of all phones.
-inline std::string SpaceTaken(std::uint64_t took_kib) { return "占用 " + SpaceText(took_kib) + " 存储空间"; }
+inline std::string SpaceTaken(std::uint64_t took_kib) { return "占用 " + SizeText(took_kib) + " 存储空间"; }
 inline constexpr char kUndoLetter = 'U';
-inline constexpr std::string_view kUndoOffer = "输入 U 并按 Enter 撤销本次编译, 释放空间.";
+// Undoing resets every app, not only those this compile did: the offer says so.
+inline constexpr std::string_view kUndoOffer =
+    "输入 U 并按 Enter 撤销编译, 释放空间: 全部应用 (包括以前编译过的) 都恢复为手机默认的编译方式.";
 inline constexpr std::string_view kUndoing = "正在撤销编译, 请耐心等待....";
 inline constexpr std::string_view kUndone = "已撤销编译";

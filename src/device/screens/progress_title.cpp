@@ -5,7 +5,6 @@
 
 namespace {
 
-constexpr std::string_view kWork = "编译中 ";
 // Between the work and the program's name, which comes last: a taskbar
 // button shows only the title's start.
 constexpr std::string_view kBeforeProgram = " - ";
@@ -81,14 +80,15 @@ std::size_t Columns(std::string_view text) {
 }
 
 std::string ProgressTitle(std::string_view program_name, const std::vector<PhoneProgress>& phones,
-                          std::chrono::seconds elapsed, std::size_t columns, std::optional<BatteryShown> battery) {
+                          std::chrono::seconds elapsed, std::size_t columns, std::optional<BatteryShown> battery,
+                          std::string_view work) {
   // The time to go and the battery come last, where a window that shows
   // less of the title cuts it: they never cost a phone its own count.
   std::string after;
   if (const auto minutes = MinutesToGo(phones, elapsed)) after += "  预计还需 " + std::to_string(*minutes) + " 分";
   if (battery) after += "  电量 " + std::to_string(battery->percent) + "%" + (battery->charging ? " 充电中" : "");
   after.append(kBeforeProgram).append(program_name);
-  const std::string start(kWork);
+  const std::string start = std::string(work).append(" ");
   const std::string end = Elapsed(elapsed);
   if (phones.size() > 1) {
     std::string each = start + EachPhone(phones) + end;

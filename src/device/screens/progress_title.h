@@ -22,13 +22,17 @@ struct BatteryShown {
   bool charging = false;
 };
 
+// The work the title names: a compile, or an undo (a compile of its own).
+inline constexpr std::string_view kCompilingWork = "编译中";
+inline constexpr std::string_view kUndoingWork = "撤销中";
+
 // Room for the title: past it, several phones are summed instead of shown
 // one by one. A console window shows about this much of its title.
 inline constexpr std::size_t kTitleColumns = 100;
 
 // The work first, so that a taskbar button shows it, and the program's name
 // last, e.g.
-// "编译中 37/212 (17%)  已用 6 分 12 秒  预计还需 21 分  电量 64% 充电中 - NAME",
+// "WORK 37/212 (17%)  已用 6 分 12 秒  预计还需 21 分  电量 64% 充电中 - NAME",
 // or "编译中 37" when the total is not known. Several phones are shown as
 // "[1] 12/200 (6%) [2] 3/90 (3%)" when that fits in `columns`, else summed.
 // A count never shows above its total; once it reaches it, "212/212 正在确认结果"
@@ -37,7 +41,7 @@ inline constexpr std::size_t kTitleColumns = 100;
 // phone and the sum.
 std::string ProgressTitle(std::string_view program_name, const std::vector<PhoneProgress>& phones,
                           std::chrono::seconds elapsed, std::size_t columns = kTitleColumns,
-                          std::optional<BatteryShown> battery = std::nullopt);
+                          std::optional<BatteryShown> battery = std::nullopt, std::string_view work = kCompilingWork);
 
 // A time as the title counts it, "6 分 12 秒", in minutes however many.
 std::string MinutesAndSeconds(std::chrono::seconds elapsed);

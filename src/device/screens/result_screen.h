@@ -3,8 +3,10 @@
 // The screen that ends a compile choice (2 or 3): how each phone's run
 // ended, the phones adb could not use, and one next step offered at most.
 
+#include <chrono>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "console/answer.h"
@@ -25,8 +27,15 @@ struct ResultScreen {
   std::optional<Offer> offer;
 };
 
+// What the user asked for and what it took, for the payoff.
+struct CompileAsked {
+  std::string_view filter;      // the mode, as the phone records it
+  std::chrono::seconds took{};  // the compile of every phone, or the going on that ended it
+};
+
 // `rows`: the phones of "all phones", in list order, a run each; empty for
 // one phone. `unusable`: the phones adb could not use, named below.
-// `search`: where a missing adb was looked for.
+// `search`: where a missing adb was looked for. A completion screen says
+// under "编译完成!!" what was done (compile_done.h).
 ResultScreen ResultScreenOf(const std::vector<PhoneRun>& runs, const std::vector<DeviceRow>& rows,
-                            const std::vector<DeviceRow>& unusable, const AdbSearch& search);
+                            const std::vector<DeviceRow>& unusable, const AdbSearch& search, const CompileAsked& asked);

@@ -73,6 +73,10 @@ bool WrapsCleanly(std::string_view line, std::size_t columns) {
   return last.find(' ') != std::string_view::npos || BeyondAscii(last) > 2;
 }
 
+std::string MoreLine(std::string_view indent, std::size_t count) {
+  return std::string(indent) + "… 另有 " + std::to_string(count) + " 个";
+}
+
 std::vector<std::string> FitLines(const std::vector<std::string>& lines, std::size_t rows, std::size_t columns,
                                   std::size_t more) {
   std::size_t all_rows = 0;
@@ -88,6 +92,6 @@ std::vector<std::string> FitLines(const std::vector<std::string>& lines, std::si
     fitted.push_back(line);
   }
   const std::size_t left_out = lines.size() - fitted.size() + more;
-  fitted.push_back(std::string(Indent(lines)) + "… 另有 " + std::to_string(left_out) + " 个");
+  fitted.push_back(MoreLine(Indent(lines), left_out));
   return fitted;
 }

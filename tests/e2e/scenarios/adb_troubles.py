@@ -7,10 +7,10 @@ from checks import Scenarios, check, check_equal
 from phone import Phone
 from phone_output import FAKE_COMPILE_OUTPUT, FAKE_DEVICES, fake_device_rows
 from texts import (
-    START_TIMES_OFFER,
     COMPILE_DONE, COMPILING, HINT_MORE_THAN_ONE, HINT_NO_DEVICE, HINT_OFFLINE, HINT_OTHER_ADB, HINT_UNAUTHORIZED,
-    PRESS_ENTER, SPEED_SCRIPT, TITLE, WIRELESS_OFFER, compile_failed, compile_failed_with_hint, compiled_calls,
-    lines, menu, pairing_screen, ready_line,
+    NOT_ALLOWED, NOT_RESPONDING, NO_PHONE, PRESS_ENTER, SEVERAL_PHONES, SPEED_SCRIPT, START_TIMES_OFFER, TITLE,
+    WIRELESS_OFFER, compile_failed, compiled_calls, fought_over, lines, menu, nothing_compiled, pairing_screen,
+    ready_line,
 )
 from .common import back_to_menu, end_run
 
@@ -26,8 +26,10 @@ def failed_compile_keeps_adb_message_and_says_so(ws):
     term.expect_screen(TITLE + menu("ON"))
     term.send_line("2")
     adb_error_on_screen = lines(adb_error) if term.shows_stderr else b""
-    term.expect_screen(COMPILING + adb_error_on_screen + compile_failed_with_hint(1, HINT_NO_DEVICE,
-                                                                                  offer=WIRELESS_OFFER))
+    # No phone: said in plain words, nothing compiled, no exit status; W where the computer sees none.
+    shown = COMPILING + adb_error_on_screen + nothing_compiled(NO_PHONE, offer=WIRELESS_OFFER)
+    term.expect_screen(shown)
+    check("退出码".encode() not in shown, "no exit status where the cause is known")
     if not term.shows_stderr:
         check(adb_error in term.stderr(), "adb's message on the program's stderr, which adb shares")
     back_to_menu(term)
@@ -49,7 +51,8 @@ def missing_adb_is_named_with_the_next_step(ws):
           f"the interpreter's own message comes first: {interpreter_message!r}")
     back_to_menu(term)
     term.send_line("3")
-    term.wait_for(lambda: term.screen().endswith(lines("", *missing, PRESS_ENTER)), "the not-found screen")
+    compile_missing = ws.compile_adb_missing_lines()
+    term.wait_for(lambda: term.screen().endswith(lines("", *compile_missing, PRESS_ENTER)), "the not-found screen")
     check(term.screen().startswith(COMPILING), "waiting line stays above")
     back_to_menu(term)
     check_equal(ws.read("Speed.txt"), SPEED_SCRIPT, "script written before the attempt")
@@ -101,7 +104,7 @@ OTHER_ADB = [
     (Phone(delay_ms=200), [VERSION_FIGHT], FAKE_DEVICES, [ready_line(1), HINT_OTHER_ADB, ""], COMPILE_DONE),
     (Phone(adb_error="error: no devices/emulators found", adb_exit=1),
      [VERSION_FIGHT, "error: no devices/emulators found"], b"", [HINT_OTHER_ADB, HINT_NO_DEVICE, "", WIRELESS_OFFER],
-     compile_failed_with_hint(1, HINT_OTHER_ADB, HINT_NO_DEVICE, offer=WIRELESS_OFFER)),
+     nothing_compiled(fought_over("未检测到手机"), offer=WIRELESS_OFFER)),
 ]
 
 
@@ -132,19 +135,20 @@ UNAUTHORIZED_MESSAGE = [
     "Try 'adb kill-server' if that seems wrong.",
     "Otherwise check for a confirmation dialog on your device.",
 ]
-# With no phone listed, choice 1 offers wireless debugging; a compile offers
-# it wherever adb had no phone it could use. A ready phone is said to be so.
+# With no phone listed, choice 1 and a compile offer wireless debugging; a
+# phone the computer lists gets its own step on the compile's result, the
+# cause first; a ready phone is said to be so, and offered the timing.
 HINTS = [
-    ([], HINT_NO_DEVICE, ["error: no devices/emulators found"], [WIRELESS_OFFER]),
-    ([("unauthorized", None, "R58M123ABC")], HINT_UNAUTHORIZED, UNAUTHORIZED_MESSAGE, []),
-    ([("offline", None, "emulator-5556")], HINT_OFFLINE, ["error: device offline"], []),
-    ([("device", "Pixel_7", "FAKE0001")], None, None, [START_TIMES_OFFER]),
+    ([], HINT_NO_DEVICE, ["error: no devices/emulators found"], [WIRELESS_OFFER], NO_PHONE),
+    ([("unauthorized", None, "R58M123ABC")], HINT_UNAUTHORIZED, UNAUTHORIZED_MESSAGE, [], NOT_ALLOWED),
+    ([("offline", None, "emulator-5556")], HINT_OFFLINE, ["error: device offline"], [], NOT_RESPONDING),
+    ([("device", "Pixel_7", "FAKE0001")], None, None, [START_TIMES_OFFER], None),
 ]
 
 
 @scenario
 def each_trouble_gets_its_next_step(ws):
-    for phones, hint, adb_says, listing_offer in HINTS:
+    for phones, hint, adb_says, listing_offer, cause in HINTS:
         term = ws.start(Phone(phones=phones))
         term.expect_screen(TITLE + menu("ON"))
         term.send_line("1")
@@ -156,7 +160,7 @@ def each_trouble_gets_its_next_step(ws):
             term.expect_screen(COMPILE_DONE)
         else:
             on_screen = lines(*adb_says) if term.shows_stderr else b""
-            term.expect_screen(COMPILING + on_screen + compile_failed_with_hint(1, hint, offer=WIRELESS_OFFER),
+            term.expect_screen(COMPILING + on_screen + nothing_compiled(cause, *listing_offer),
                                f"the failure with {phones}")
         back_to_menu(term)
         end_run(term)
@@ -165,7 +169,7 @@ def each_trouble_gets_its_next_step(ws):
     term.expect_screen(TITLE + menu("ON"))
     term.send_line("3")
     on_screen = lines("error: more than one device/emulator") if term.shows_stderr else b""
-    term.expect_screen(COMPILING + on_screen + compile_failed_with_hint(1, HINT_MORE_THAN_ONE))
+    term.expect_screen(COMPILING + on_screen + nothing_compiled(SEVERAL_PHONES))
     back_to_menu(term)
 
 

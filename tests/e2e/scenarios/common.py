@@ -7,7 +7,7 @@ from checks import check_equal
 from phone import Phone
 from phone_output import art_lines, pm_lines
 from texts import (
-    COMPILING, TITLE, all_phones_done, all_phones_failed, apps_failed, compiled_calls, cut_short_lines,
+    COMPILING, TITLE, all_phones_done, all_phones_failed, apps_failed, compiled_calls, cut_short_row,
     device_list_screen, menu,
 )
 
@@ -66,8 +66,8 @@ def all_phones_with_the_second_cut_short(ws, phone=Phone()):
     term.send_line("2")
     term.expect_screen(TWO_PHONES_LIST)
     term.send_line("A")
-    below = all_phones_failed([("FAKE0001", "Pixel_7"), ("FAKE0002", None)], [[], cut_short_lines(1, 3)],
-                              left=(1, 3))
+    below = all_phones_failed([("FAKE0001", "Pixel_7"), ("FAKE0002", None)], [[], cut_short_row(1, 3)],
+                              left=(1, 3, "cut"))
     term.wait_for(lambda: term.screen().endswith(below), "the cut phone named below all output, and the offer")
     return term, below
 

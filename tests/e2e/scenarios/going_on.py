@@ -10,7 +10,8 @@ from phone_output import (
 )
 from texts import (
     COMPILE_DONE, COMPILING, DONE_START, RECORD_QUERY, TITLE, all_phones_done, all_phones_failed, apps_failed,
-    apps_not_compiled, compile_calls, compile_cut_short, cut_short_lines, done_with_apps_gone, lines, menu,
+    apps_not_compiled, compile_calls, compile_cut_short, cut_short_row, done_with_apps_gone,
+    failed_again_lines, lines, menu, PRESS_ENTER,
 )
 from .common import (
     TWO_PHONES, TWO_PHONES_LIST, all_phones_with_the_second_cut_short, back_to_menu,
@@ -66,12 +67,16 @@ GOING_ON = {
         art_lines(["com.android.phone", "com.example.notes"]), apps_failed("com.android.phone", "com.example.notes"),
         [(["com.android.phone", "com.example.notes"],
           going_on(("com.android.phone", "Success"), ("com.example.notes", "Success")), COMPILE_DONE)]),
-    # Retried on 14+, it fails again: the bare Failure is its own.
-    "android14_failed_again": (
-        ART | failing("com.android.phone") | Phone(healed_after=2), art_lines(["com.android.phone"]),
-        apps_failed("com.android.phone"),
-        [(["com.android.phone"], going_on(("com.android.phone", "Failure")), apps_failed("com.android.phone")),
-         (["com.android.phone"], going_on(("com.android.phone", "Success")), COMPILE_DONE)]),
+    # Retried, it fails again (on 14+ the bare Failure is its own): named as
+    # failing on the phone itself, and R is offered no more for it.
+    **{f"{form}_failed_again": (
+        phone | failing("com.android.phone") | Phone(healed_after=2), first, apps_failed("com.android.phone"),
+        [(["com.android.phone"], going_on(("com.android.phone", failure)),
+          lines("", *failed_again_lines("com.android.phone"), PRESS_ENTER))])
+       for form, phone, first, failure in [
+           ("android7_13", Phone(), pm_lines(["com.android.phone"]),
+            "Failure: package com.android.phone could not be compiled"),
+           ("android14", ART, art_lines(["com.android.phone"]), "Failure")]},
     # An app gone from the phone meanwhile is no failure: counted apart.
     **{f"{form}_failed_app_uninstalled": (
         phone | failing("com.android.phone") | Phone(not_found=["com.android.phone"]), first,
@@ -182,8 +187,8 @@ def all_phones_cut_go_on_each_with_its_own_script(ws):
     term.send_line("3")
     term.expect_screen(TWO_PHONES_LIST)
     term.send_line("A")
-    below = all_phones_failed([("FAKE0001", "Pixel_7"), ("FAKE0002", None)], [cut_short_lines(1, 3)] * 2,
-                              left=(2, 6))
+    below = all_phones_failed([("FAKE0001", "Pixel_7"), ("FAKE0002", None)], [cut_short_row(1, 3)] * 2,
+                              left=(2, 6, "cut"))
     term.wait_for(lambda: term.screen().endswith(below), "the offer for both phones")
     term.send_line("R")
     term.expect_screen(all_phones_done([("FAKE0001", "Pixel_7"), ("FAKE0002", None)]), "both phones done after R")

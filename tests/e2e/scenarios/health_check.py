@@ -20,11 +20,11 @@ scenario = SCENARIOS
 PHONES_AT_RISK = [
     (Phone(free_kib=GIB), [low_space("1.0 GB")]),
     # 5 % of 100 GiB is more than 500 MiB: Android's low line is 500 MiB.
-    (Phone(free_kib=499 * MIB), [space_too_low("499 MB")]),
+    (Phone(free_kib=499 * MIB), [space_too_low("523 MB")]),
     (Phone(battery="15,3,300"), [low_battery(15)]),
     (Phone(battery="29,4,300"), [low_battery(29)]),
     (Phone(battery="80,2,463"), [too_hot("46.3")]),
-    (Phone(thermal=2), [thermal_status(2)]),
+    (Phone(thermal=2), [thermal_status()]),
     (Phone(free_kib=GIB, battery="10,3,450"),
      [low_space("1.0 GB"), low_battery(10), too_hot("45.0")]),
 ]

@@ -7,10 +7,9 @@ from checks import Scenarios, check, check_equal, check_never_done, output_by_ph
 from phone import Phone
 from phone_output import FAKE_COMPILE_OUTPUT
 from texts import (
-    COMPILE_DONE, COMPILING, DONE_START, HINT_OFFLINE, INVALID_CHOICE, PRESS_ENTER, TITLE, adb_failed_line,
-    all_phones_failed,
-    compile_calls, compile_done_beside, compiled_calls, device_list_screen, failed_apps_lines, go_on_offer,
-    left_out_below, lines, menu, no_usable_phone,
+    COMPILE_DONE, COMPILING, DONE_START, HINT_OFFLINE, INVALID_CHOICE, NOT_RESPONDING, PRESS_ENTER, TITLE,
+    all_phones_failed, compile_calls, compile_done_beside, compiled_calls, device_list_screen, failed_apps_lines,
+    go_on_offer, left_out_below, lines, menu, no_usable_phone, screen_ends_with,
 )
 from .common import (
     PHONE_FIRST_LINE, TWO_PHONES, TWO_PHONES_ALL_DONE, TWO_PHONES_LIST, all_phones_with_the_second_cut_short,
@@ -100,7 +99,7 @@ def all_phones_name_each_one_that_failed(ws):
     term.expect_screen(TWO_PHONES_LIST)
     term.send_line("A")
     below = all_phones_failed([("FAKE0001", "Pixel_7"), ("FAKE0002", None)],
-                              [[], failed_apps_lines("com.example.notes")], left=(1, 1))
+                              [[], failed_apps_lines("com.example.notes")], left=(1, 1, "failed"))
     term.wait_for(lambda: term.screen().endswith(below), "every phone named below all output")
     if term.shows_control_sequences:
         failing_output = FAKE_COMPILE_OUTPUT.decode().splitlines()[:3] + [
@@ -141,8 +140,8 @@ def all_phones_with_mixed_results_name_every_phone(ws):
     term.send_line("2")
     term.expect_screen(device_list_screen(MIXED_READY, MIXED_UNUSABLE), "three ready phones, one named below them")
     term.send_line("a")
-    endings = [[], failed_apps_lines("com.example.notes"), [adb_failed_line(1), HINT_OFFLINE]]
-    below = all_phones_failed(MIXED_READY, endings, MIXED_UNUSABLE, left=(1, 1))
+    endings = [[], failed_apps_lines("com.example.notes"), NOT_RESPONDING]
+    below = all_phones_failed(MIXED_READY, endings, MIXED_UNUSABLE, left=(1, 1, "failed"))
     term.wait_for(lambda: term.screen().endswith(below), "every phone named below all output")
     back_to_menu(term)
     calls = ws.adb_calls()
@@ -199,7 +198,7 @@ def lone_ready_phone_beside_unusable_ones_names_them_under_the_result(ws):
         term = ws.start(Phone(phones=phones), phone)
         term.expect_screen(TITLE + menu("ON"))
         term.send_line("2")
-        term.wait_for(lambda: term.screen().endswith(result), f"the result with {len(phones)} phones, no list")
+        term.wait_for(lambda: screen_ends_with(result, term.screen()), f"the result with {len(phones)} phones, no list")
         back_to_menu(term)
         calls = compile_calls("FAKE0001") if phone.get("fail_serial") else compiled_calls("FAKE0001")
         check_equal(ws.adb_calls(), ["devices -l"] + calls, "adb calls")

@@ -7,8 +7,8 @@ from checks import Scenarios, check, check_equal
 from phone import GIB, Phone
 from phone_output import FAKE_COMPILE_OUTPUT
 from texts import (
-    RESET_SCRIPT, TITLE, UNDOING, UNDONE, all_phones_done, compiled_calls, done_short_of_space, menu,
-    phone_done_took, space_after_compile,
+    RESET_SCRIPT, TITLE, UNDOING, WINDOW_TITLE, UNDONE, all_phones_done, compiled_calls, done_short_of_space, menu,
+    phone_done_took, space_left, SPACE_QUERY,
 )
 from .common import TWO_PHONES, TWO_PHONES_LIST, back_to_menu
 
@@ -25,16 +25,20 @@ def compile_that_left_the_phone_short_of_space_can_be_undone(ws):
     term = ws.start(SHORT_AFTER)
     term.expect_screen(TITLE + menu("ON"))
     term.send_line("2")
-    term.expect_screen(done_short_of_space("2.0 GB", "1.0 GB"), "the space taken and left, and the undo offer")
+    term.expect_screen(done_short_of_space("2.1 GB", "1.0 GB", "Everything", 3), "the space taken and left, and the undo offer")
     term.send_line("u")
     term.expect_screen(UNDONE, "the undo's own verdict")
     if term.shows_control_sequences:
         check_equal(term.screens()[-2], UNDOING + FAKE_COMPILE_OUTPUT, "the undo shown as a compile")
+        check(any(title.startswith("撤销中 ") for title in term.titles),
+              f"the title says the phone is undoing: {term.titles}")
     check_equal(ws.adb_stdin(), RESET_SCRIPT, "the script the phone's shell got")
     check(not os.path.exists(os.path.join(ws.work, "Reset.txt")), "the undo's script is left behind")
     back_to_menu(term)
-    check_equal(ws.adb_calls()[-2:], ["ANDROID_SERIAL=FAKE0001 shell -n cmd package list packages",
-                                      "ANDROID_SERIAL=FAKE0001 shell"], "the undo's adb calls")
+    # Its free space read again, as after a compile: here it did not grow, so no line says it did.
+    check_equal(ws.adb_calls()[-3:], ["ANDROID_SERIAL=FAKE0001 shell -n cmd package list packages",
+                                      "ANDROID_SERIAL=FAKE0001 shell", f"ANDROID_SERIAL=FAKE0001 {SPACE_QUERY}"],
+                "the undo's adb calls")
 
 
 @scenario
@@ -42,7 +46,7 @@ def enter_at_the_undo_offer_undoes_nothing(ws):
     term = ws.start(SHORT_AFTER)
     term.expect_screen(TITLE + menu("ON"))
     term.send_line("2")
-    term.expect_screen(done_short_of_space("2.0 GB", "1.0 GB"), "the undo offer")
+    term.expect_screen(done_short_of_space("2.1 GB", "1.0 GB", "Everything", 3), "the undo offer")
     term.send_line("R")
     term.expect_screen(menu("ON"), "the menu: R is no answer to this offer")
     check_equal(ws.adb_calls(), ["devices -l"] + compiled_calls(), "adb calls: nothing undone")
@@ -56,6 +60,6 @@ def all_phones_name_the_space_each_compile_took(ws):
     term.expect_screen(TWO_PHONES_LIST, "the list of ready phones")
     term.send_line("a")
     term.expect_screen(all_phones_done([("FAKE0001", "Pixel_7"), ("FAKE0002", None)],
-                                       endings=[[], [phone_done_took("2.0 GB"), space_after_compile("2.0 GB", "1.0 GB")]]),
+                                       endings=[[], [phone_done_took("2.1 GB"), space_left("1.0 GB")]]),
                        "each phone's row")
     back_to_menu(term)

@@ -8,10 +8,11 @@ from phone import Phone
 from phone_output import fake_device_rows
 from texts import (
     ASK_CONNECT_ADDRESS, ASK_PAIRING_ADDRESS, ASK_PAIRING_CODE, CODE_FORM, COMPILE_DONE, COMPILING, CONNECTED,
-    CONNECT_ADDRESS_FORM, CONNECT_ADDRESS_GONE, CONNECT_STEPS, HINT_NO_DEVICE, INVALID_CHOICE, NOT_TRUSTED, NO_ANSWER,
-    NO_PAIR_IN_ZIP, NO_PAIR_ON_PATH, PAIRING_ADDRESS_FORM, PAIRING_ADDRESS_GONE, PAIRING_STEPS, PAIR_AGAIN_OFFER,
-    PRESS_ENTER, START_TIMES_OFFER, TITLE, WIRELESS_OFFER, WRONG_CODE, compile_failed_with_hint, compiled_calls,
-    connecting, device_list_screen, lines, menu, no_usable_phone, pairing, pairing_screen, ready_line,
+    CONNECT_ADDRESS_FORM, CONNECT_ADDRESS_GONE, CONNECT_STEPS, HINT_NO_DEVICE, INVALID_CHOICE, NOT_TRUSTED,
+    NO_ANSWER, NO_PAIR_IN_ZIP, NO_PAIR_ON_PATH, NO_PHONE as NO_PHONE_LINES, PAIRING_ADDRESS_FORM,
+    PAIRING_ADDRESS_GONE, PAIRING_STEPS, PAIR_AGAIN_OFFER, PRESS_ENTER, START_TIMES_OFFER, TITLE, WIRELESS_OFFER,
+    WRONG_CODE, compiled_calls, connecting, device_list_screen, lines, menu, no_usable_phone, nothing_compiled,
+    pairing, pairing_screen, ready_line,
 )
 from .common import back_to_menu, end_run
 
@@ -286,7 +287,7 @@ def wireless_debugging_is_offered_wherever_no_phone_is_usable(ws):
     back_to_menu(term)
     term.send_line("2")
     on_screen = lines("error: no devices/emulators found") if term.shows_stderr else b""
-    term.expect_screen(COMPILING + on_screen + compile_failed_with_hint(1, HINT_NO_DEVICE, offer=WIRELESS_OFFER))
+    term.expect_screen(COMPILING + on_screen + nothing_compiled(NO_PHONE_LINES, offer=WIRELESS_OFFER))
     term.send_line("W")
     term.expect_screen(pairing_screen(), "the pairing screen from a compile with no phone")
     back_to_menu(term)
@@ -295,9 +296,9 @@ def wireless_debugging_is_offered_wherever_no_phone_is_usable(ws):
     term = ws.start(Phone(phones=phones))
     term.expect_screen(TITLE + menu("ON"))
     term.send_line("3")
+    # The computer sees these phones: each one's own step, and no wireless debugging offered.
     term.expect_screen(no_usable_phone([(state, serial) for state, _, serial in phones]))
     term.send_line("w")
-    term.expect_screen(pairing_screen(), "the pairing screen from several phones none usable")
-    back_to_menu(term)
+    term.expect_screen(menu("ON"), "the menu: w is no answer where phones are listed")
     check_equal(ws.adb_calls(), ["devices -l", "devices -l", "devices -l", "shell -n cmd package list packages",
                                  "shell", "devices -l"], "adb calls: no pairing")
