@@ -168,6 +168,32 @@ def _wineservers(wine):
             and (prefix is None or prefix in _read(f"/proc/{pid}/environ").split(b"\0"))]
 
 
+def _terminal(pane_pid):
+    """The pane's terminal settings, and every process that has it open: Wine's
+    console reads keys from it raw, and a terminal left in another mode (Enter
+    read as a line feed, keys echoed) is seen only here."""
+    try:
+        tty = os.readlink(f"/proc/{pane_pid}/fd/0")
+    except (OSError, TypeError):
+        return ["--- the pane's terminal: gone"]
+    lines = [f"--- the pane's terminal {tty}:", _run(["stty", "-a", "-F", tty]).rstrip(), "  open in:"]
+    for pid in _all_pids():
+        try:
+            fds = os.listdir(f"/proc/{pid}/fd")
+        except OSError:
+            continue
+        if any(_readlink(f"/proc/{pid}/fd/{fd}") == tty for fd in fds):
+            lines += _describe(pid)[:1]
+    return lines
+
+
+def _readlink(path):
+    try:
+        return os.readlink(path)
+    except OSError:
+        return None
+
+
 def report(pane_pid, marker, wine, folder, why):
     """The whole picture of one start, as text; `why`: what was late."""
     pids = sorted(set(_descendants(pane_pid) if pane_pid else []) | set(_marked(marker)))
@@ -176,6 +202,7 @@ def report(pane_pid, marker, wine, folder, why):
              " time, where it waits):"]
     for pid in pids:
         lines += _describe(pid, windows_pids.get(pid))
+    lines += _terminal(pane_pid)
     lines.append("--- Wine's server for the prefix:")
     for pid in _wineservers(wine):
         lines += _describe(pid)

@@ -7,6 +7,7 @@ import os
 import re
 import shlex
 import subprocess
+import termios
 import time
 
 from late_screen import MARKER, LateScreen
@@ -140,10 +141,38 @@ class TmuxTerminal:
         """A console line holds no CR: Enter ends the line there."""
         return b"\r" not in (line if isinstance(line, bytes) else line.encode())
 
+    def _pane_tty(self):
+        try:
+            return self._tmux("display-message", "-p", "-t", "kestrova", "#{pane_tty}").decode().strip() or None
+        except subprocess.CalledProcessError:
+            return None
+
+    def _console_reads_keys(self):
+        """Whether Wine's console has taken the pane's terminal for its own:
+        it sets it raw only when the program first asks for input, so the
+        first screen shows while the terminal still cooks the keys itself.
+        Typed then, Enter arrives as a line feed, which the console takes as
+        Ctrl+J, not as the end of the line, and the line never ends ("2",
+        then the console's "2^J"). True once the pane is gone: nothing waits."""
+        tty = self._pane_tty()
+        if tty is None:
+            return True
+        try:
+            fd = os.open(tty, os.O_RDWR | os.O_NOCTTY)
+        except OSError:
+            return True
+        try:
+            return not termios.tcgetattr(fd)[3] & termios.ICANON
+        except termios.error:
+            return True
+        finally:
+            os.close(fd)
+
     def send_keys(self, text):
         """Types `text` without pressing Enter."""
         if isinstance(text, bytes):
             text = text.decode()
+        self.wait_for(self._console_reads_keys, "Wine's console to read keys from the pane")
         if text:
             self._tmux("send-keys", "-t", "kestrova", "-l", "--", text)
 

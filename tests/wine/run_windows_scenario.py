@@ -88,6 +88,22 @@ def quick_edit_is_off_while_adb_runs_with_input_from_a_file(ws, watch):
     check(mode() & ENABLE_QUICK_EDIT_MODE, f"QuickEdit on again once the program has ended (mode {mode():#x})")
 
 
+# Wine's console takes the pane's terminal for its own only at the program's
+# first read: a screen shown seconds before it (Kestrova's first menu under
+# load) is typed at while the terminal still turns Enter into a line feed.
+SLOW_FIRST_READ = 'echo ready& ping -n 4 127.0.0.1 >nul& set /p typed=& call echo got %typed%& set /p typed='
+
+
+@scenario
+def a_line_typed_before_the_first_read_is_taken(ws, watch):
+    term = ws.start_command([*ws.wine, "cmd", "/d", "/c", SLOW_FIRST_READ])
+    term.wait_for(lambda: term.screen().startswith(b"ready\n"), "the screen before the first read")
+    term.send_line("2")
+    term.wait_for(lambda: b"got 2\n" in term.screen(), "the typed line taken")
+    term.send_line("")
+    check_equal(term.wait_exit(), 0, "exit status")
+
+
 # Wine in Chinese: its console has code page 936 (GBK). LOCPATH: where the
 # host locale is (given on the command line).
 CHINESE = {"KESTROVA_WINE_LANG": "zh_CN.UTF-8"}
