@@ -316,7 +316,7 @@ DATA_CABLE_STEP = "请用能传输数据的 USB 线 (不是仅能充电的线) �
 NO_PHONE = ["未检测到手机" + NOTHING_COMPILED, DATA_CABLE_STEP]
 NOT_ALLOWED = ["手机尚未允许这台电脑进行 USB 调试" + NOTHING_COMPILED, UNAUTHORIZED_STEP]
 NOT_RESPONDING = ["手机已连接, 但没有响应" + NOTHING_COMPILED, RECONNECT_STEP]
-SEVERAL_PHONES = ["连接了多台手机" + NOTHING_COMPILED, "请重新选择主菜单 2 或 3, 在设备列表中选择要编译的手机."]
+SEVERAL_PHONES = ["连接了多台手机" + NOTHING_COMPILED, "请重新选择主菜单 2 或 3, 在列表中选择要编译的手机."]
 CLOSE_HELPERS_STEP = "请关闭所有手机助手类程序, 然后再试一次."
 
 
@@ -394,7 +394,7 @@ def connecting(address):
 
 UNUSABLE = {"unauthorized": ("未授权", UNAUTHORIZED_STEP), "offline": ("离线", RECONNECT_STEP)}
 PHONE_DONE = "编译完成"
-HOW_TO_ANSWER = "请输入设备编号; 输入 A 编译全部设备; 直接按 Enter 返回主菜单."
+HOW_TO_ANSWER = "请输入手机编号; 输入 A 编译全部手机; 直接按 Enter 返回主菜单."
 
 
 def _columns(ready, unusable=()):
@@ -427,20 +427,20 @@ def device_list_screen(phones, unusable=(), refused=False):
     rows = [f"{n:>{number + 1}}. " + (serial.ljust(serial_width) + "  " + model if model else serial)
             for n, (serial, model) in enumerate(phones, 1)]
     numbers = " / ".join(str(n) for n in range(1, len(phones) + 1))
-    left_out = [*unusable_block("以下设备暂时无法使用, 不能选择:", unusable, phones), ""] if unusable else []
+    left_out = [*unusable_block("以下手机暂时无法使用, 不能选择:", unusable, phones), ""] if unusable else []
     form = [phone_number_form(len(phones))] if refused else []
-    return lines(f"检测到 {len(phones)} 台可用的设备:", "", *rows, "", " " * number + "A. 全部设备", "", *left_out,
+    return lines(f"检测到 {len(phones)} 台可用的手机:", "", *rows, "", " " * number + "A. 全部手机", "", *left_out,
                  *form, HOW_TO_ANSWER, f"( {numbers} / A )")
 
 
 def left_out_below(unusable, ready=()):
     """Below a compile's result: the phones that were not compiled."""
-    return ["", *unusable_block("以下设备无法使用, 未编译:", unusable, ready)] if unusable else []
+    return ["", *unusable_block("以下手机无法使用, 未编译:", unusable, ready)] if unusable else []
 
 
 def no_usable_phone(unusable):
     """Several phones, none ready: each one's trouble, and nothing run."""
-    return lines(*unusable_block("没有可用的设备, 未编译:", unusable), PRESS_ENTER)
+    return lines(*unusable_block("没有可用的手机, 未编译:", unusable), PRESS_ENTER)
 
 
 def compile_done_beside(unusable):

@@ -18,7 +18,7 @@ const std::string kCable =
     "请用能传输数据的 USB 线 (不是仅能充电的线) 连接手机, 并在开发者选项中启用 USB 调试 (方法见主菜单 4).";
 const std::string kAllow = "请解锁手机, 在弹出的 \"允许 USB 调试吗?\" 对话框中点 \"允许\", 然后再试一次.";
 const std::string kReplug = "请拔下 USB 线再重新插上, 然后再试一次.";
-const std::string kChoose = "请重新选择主菜单 2 或 3, 在设备列表中选择要编译的手机.";
+const std::string kChoose = "请重新选择主菜单 2 或 3, 在列表中选择要编译的手机.";
 const std::string kCloseHelpers = "请关闭所有手机助手类程序, 然后再试一次.";
 const std::string kUnzip = "请先解压 zip 中的全部文件, 再在解压出的文件夹中启动 kestrova.exe.";
 

@@ -168,11 +168,11 @@ inline UnusableState DescribeUnusable(std::string_view adb_state) {
   return known != kUnusableStates.end() ? *known : UnusableState{adb_state, adb_state, kReconnectStep};
 }
 
-inline constexpr std::string_view kAllPhones = "全部设备";
-inline constexpr std::string_view kUnusableInList = "以下设备暂时无法使用, 不能选择:";
-inline constexpr std::string_view kUnusableNotCompiled = "以下设备无法使用, 未编译:";
-inline constexpr std::string_view kNoUsablePhone = "没有可用的设备, 未编译:";
-inline constexpr std::string_view kHowToAnswer = "请输入设备编号; 输入 A 编译全部设备; 直接按 Enter 返回主菜单.";
+inline constexpr std::string_view kAllPhones = "全部手机";
+inline constexpr std::string_view kUnusableInList = "以下手机暂时无法使用, 不能选择:";
+inline constexpr std::string_view kUnusableNotCompiled = "以下手机无法使用, 未编译:";
+inline constexpr std::string_view kNoUsablePhone = "没有可用的手机, 未编译:";
+inline constexpr std::string_view kHowToAnswer = "请输入手机编号; 输入 A 编译全部手机; 直接按 Enter 返回主菜单.";
 inline constexpr std::string_view kPhoneDone = "编译完成";
 
 // The columns of a table of phones: numbers aligned on the right, then the
@@ -248,7 +248,7 @@ inline std::string PhoneNumberForm(std::size_t count) {
 inline std::vector<std::string> DeviceListScreen(const std::vector<DeviceRow>& phones,
                                                  const std::vector<DeviceRow>& unusable, bool refused = false) {
   const PhoneColumns columns = ColumnsFor(phones, unusable);
-  std::vector<std::string> lines{"检测到 " + std::to_string(phones.size()) + " 台可用的设备:", ""};
+  std::vector<std::string> lines{"检测到 " + std::to_string(phones.size()) + " 台可用的手机:", ""};
   std::string prompt = "( ";
   for (std::size_t i = 0; i < phones.size(); ++i) {
     lines.push_back(PhoneRow(i + 1, phones[i], columns));
