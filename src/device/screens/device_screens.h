@@ -125,16 +125,19 @@ inline constexpr std::string_view kUnauthorizedStep =
 inline constexpr std::string_view kReconnectStep = "请拔下 USB 线再重新插上, 然后再试一次.";
 inline constexpr std::string_view kWaitStep = "请稍等片刻, 然后再试一次.";
 inline constexpr std::string_view kBootStep = "请将手机正常开机, 然后再试一次.";
+inline constexpr std::string_view kDataCableStep =
+    "请用能传输数据的 USB 线 (不是仅能充电的线) 连接手机, 并在开发者选项中启用 USB 调试 (方法见主菜单 4).";
+inline constexpr std::string_view kChoosePhoneStep = "请重新选择主菜单 2 或 3, 在列表中选择要编译的手机.";
+inline constexpr std::string_view kCloseHelpersStep = "请关闭所有手机助手类程序, 然后再试一次.";
 
 inline std::string TroubleHint(AdbTrouble trouble) {
   switch (trouble) {
-    case AdbTrouble::kNoDevice:
-      return "未检测到手机, 请用能传输数据的 USB 线 (不是仅能充电的线) 连接手机, 并在开发者选项中启用 USB 调试 (方法见主菜单 4).";
+    case AdbTrouble::kNoDevice: return "未检测到手机, " + std::string(kDataCableStep);
     case AdbTrouble::kUnauthorized: return "手机未允许 USB 调试, " + std::string(kUnauthorizedStep);
     case AdbTrouble::kOffline: return "手机离线, " + std::string(kReconnectStep);
-    case AdbTrouble::kMoreThanOne: return "连接了多台手机, 请重新选择主菜单 2 或 3, 在列表中选择要编译的手机.";
+    case AdbTrouble::kMoreThanOne: return "连接了多台手机, " + std::string(kChoosePhoneStep);
     case AdbTrouble::kOtherAdb:
-      return "检测到其他 adb 程序在争用连接 (常见于手机助手), 请关闭所有手机助手类程序, 然后再试一次.";
+      return "检测到其他 adb 程序在争用连接 (常见于手机助手), " + std::string(kCloseHelpersStep);
   }
   return {};
 }

@@ -13,14 +13,9 @@
 #include "device/phone/adb_search.h"
 #include "device/phone/adb_trouble.h"
 
-// The next steps of causes that have no step constant of their own in
-// device_screens.h: the hints there say the first four in these words. The
-// unzip step leaves out where adb.exe lies, so that it keeps within a row of
-// the classic console.
-inline constexpr std::string_view kDataCableStep =
-    "请用能传输数据的 USB 线 (不是仅能充电的线) 连接手机, 并在开发者选项中启用 USB 调试 (方法见主菜单 4).";
-inline constexpr std::string_view kChoosePhoneStep = "请重新选择主菜单 2 或 3, 在列表中选择要编译的手机.";
-inline constexpr std::string_view kCloseHelpersStep = "请关闭所有手机助手类程序, 然后再试一次.";
+// The next steps of causes whose hints (device_screens.h) say them in
+// other words. The unzip step leaves out where adb.exe lies, so that it
+// keeps within a row of the classic console.
 inline constexpr std::string_view kInstallAdbStep = "请安装 Android SDK Platform-Tools 并将其所在目录加入 PATH.";
 inline constexpr std::string_view kUnzipStep = "请先解压 zip 中的全部文件, 再在解压出的文件夹中启动 kestrova.exe.";
 inline constexpr std::string_view kRestartComputerStep = "请重新启动电脑, 然后再试一次.";
