@@ -34,7 +34,7 @@ LINE_GAP_MS = 20
 PRESS_ENTER = "按 Enter 键以继续.".encode()
 DONE = "编译完成!!".encode()
 MENU_END = b"( 1 / 2 / 3 / 4 / 5 )"
-ALL_PHONES_QUESTION = "输入 A 编译全部设备".encode()
+ALL_PHONES_QUESTION = "输入 A 编译全部手机".encode()
 WAIT_LIMIT_S = 120
 
 
