@@ -6,11 +6,9 @@
 #include <string>
 #include <string_view>
 
-inline std::string_view TrimBlanks(std::string_view line) {
-  const auto first = line.find_first_not_of(' ');
-  if (first == std::string_view::npos) return {};
-  return line.substr(first, line.find_last_not_of(' ') - first + 1);
-}
+#include "trimmed.h"
+
+inline std::string_view TrimBlanks(std::string_view line) { return Trimmed(line, kBlanks); }
 
 // Chinese input methods often type the full-width forms of digits, letters
 // and punctuation ("１２３４５６", "192.168.1.5：37123") and the ideographic
@@ -25,6 +23,9 @@ inline bool TypedLetter(std::string_view line, char letter) {
   const std::string_view answer = TrimBlanks(typed);
   return answer.size() == 1 && (answer.front() == letter || answer.front() == letter - 'A' + 'a');
 }
+
+// Whether the user typed nothing but blanks (Enter alone).
+inline bool TypedNothing(std::string_view line) { return TrimBlanks(AsHalfWidth(line)).empty(); }
 
 // One next action a screen offers: its line, and the letter that takes it.
 struct Offer {

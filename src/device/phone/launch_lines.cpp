@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "console/trimmed.h"
 #include "line_reader.h"
 #include "package_name.h"
 
@@ -12,12 +13,6 @@ void EachLine(std::string_view output, OnLine&& on_line) {
   LineReader lines;
   lines.Feed(output, on_line);
   lines.Finish(on_line);
-}
-
-std::string_view Trimmed(std::string_view text) {
-  const auto first = text.find_first_not_of(" \t");
-  if (first == std::string_view::npos) return {};
-  return text.substr(first, text.find_last_not_of(" \t") - first + 1);
 }
 
 // A class name as the phone flattens it: ".Main" for one inside the package,

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <string>
 
+#include "console/trimmed.h"
 #include "line_reader.h"
 
 namespace {
@@ -35,13 +36,6 @@ std::optional<Number> NumberIn(std::string_view text) {
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
   if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
   return number;
-}
-
-std::string_view Trimmed(std::string_view text) {
-  const std::size_t start = text.find_first_not_of(" \t");
-  if (start == std::string_view::npos) return {};
-  const std::size_t end = text.find_last_not_of(" \t");
-  return text.substr(start, end - start + 1);
 }
 
 // The value of a "  key: value" line, when the line is that key's.
