@@ -8,23 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "laid_out.h"
+
 namespace {
 
-// Columns on a console: CJK and the arrow take two, ASCII one.
-std::size_t Columns(const std::string& line) {
-  std::size_t columns = 0;
-  for (std::size_t i = 0; i < line.size();) {
-    const auto byte = static_cast<unsigned char>(line[i]);
-    const std::size_t length = byte < 0x80 ? 1 : byte < 0xE0 ? 2 : byte < 0xF0 ? 3 : 4;
-    columns += length == 1 ? 1 : 2;
-    i += length;
-  }
-  return columns;
-}
-
 void ExpectFits(const std::vector<std::string>& screen) {
-  EXPECT_LE(screen.size() + 1, 25U);  // and "按 Enter 键以继续." below
-  for (const std::string& line : screen) EXPECT_LE(Columns(line), 80U) << line;
+  EXPECT_LE(RowsTaken(screen) + 1, 25U);  // and "按 Enter 键以继续." below
+  EXPECT_TRUE(LaysOutCleanly(screen));
 }
 
 AppStartTimes Times(const std::string& app, std::vector<int> millis) { return {app, std::move(millis)}; }
@@ -89,7 +79,7 @@ TEST(ComparedStartTimesTest, AppsThatDidNotStartNamedAndLeftOut) {
                 "  com.tencent.mm    812 ms →  604 ms  快 26%",
                 "  com.example.new  冷启动 410 ms",
                 "以下应用未测速:",
-                "  com.example.gone  手机等待它打开超时",
+                "  com.example.gone  手机很久都没能打开它",
                 "",
                 "与第一次相比, 1 个应用启动变快 (中位数快 26%).",
             }));
@@ -108,6 +98,21 @@ TEST(FirstStartTimesTest, EachMedianAndTheNextStep) {
                 "  com.example.widget  没有可以打开的界面",
                 "",
                 "结果已记下; 编译完成后输入 T, 即可对比编译前后的启动速度.",
+            }));
+}
+
+// The reasons stand in one column, whatever the names' lengths; a name in
+// Chinese takes two columns a character.
+TEST(StartTimeScreensTest, TheUntimedAppsReasonsLineUp) {
+  EXPECT_EQ(NothingToTime({{"com.a", NotTimed::kTimedOut},
+                           {"com.example.long", NotTimed::kFailed},
+                           {"微信", NotTimed::kNoActivity}}),
+            (std::vector<std::string>{
+                "手机上没有可以测速的应用 (需要是自己安装, 且有桌面图标的应用).",
+                "以下应用未测速:",
+                "  com.a             手机很久都没能打开它",
+                "  com.example.long  手机无法打开它",
+                "  微信              没有可以打开的界面",
             }));
 }
 
@@ -136,7 +141,7 @@ TEST(StartTimeScreensTest, EveryScreenFitsAClassicConsole) {
                              TimingCutShort(3, 5, figures, true)}) {
     ExpectFits(screen);
   }
-  EXPECT_LE(Columns(std::string(kStartTimesOffer)), 80U);
+  EXPECT_TRUE(LaysOutCleanly(kStartTimesOffer));
 }
 
 }  // namespace

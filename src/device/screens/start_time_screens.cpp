@@ -2,20 +2,19 @@
 
 #include <algorithm>
 
+#include "console/line_layout.h"
+
 namespace {
 
 // Package names run long; past this the figures stop lining up.
 constexpr std::size_t kWidestApp = 40;
 
-std::string Indented(std::string_view app, std::size_t width) {
-  std::string line = "  " + std::string(app);
-  if (app.size() < width) line.append(width - app.size(), ' ');
-  return line;
-}
+std::string Indented(std::string_view app, std::size_t width) { return "  " + PadRight(app, width); }
 
-std::size_t AppColumn(const std::vector<AppStartTimes>& figures) {
+template <typename Apps>
+std::size_t AppColumn(const Apps& apps) {
   std::size_t width = 0;
-  for (const AppStartTimes& app : figures) width = std::max(width, app.app.size());
+  for (const auto& each : apps) width = std::max(width, Columns(each.app));
   return std::min(width, kWidestApp);
 }
 
@@ -23,7 +22,7 @@ std::string_view Reason(NotTimed why) {
   switch (why) {
     case NotTimed::kNoActivity: return "没有可以打开的界面";
     case NotTimed::kUnusableName: return "手机给出的界面名称无法使用";
-    case NotTimed::kTimedOut: return "手机等待它打开超时";
+    case NotTimed::kTimedOut: return "手机很久都没能打开它";
     case NotTimed::kFailed: return "手机无法打开它";
   }
   return {};
@@ -32,7 +31,9 @@ std::string_view Reason(NotTimed why) {
 void AddNotTimed(std::vector<std::string>& lines, const std::vector<AppNotTimed>& not_timed) {
   if (not_timed.empty()) return;
   lines.emplace_back("以下应用未测速:");
-  for (const AppNotTimed& app : not_timed) lines.push_back("  " + app.app + "  " + std::string(Reason(app.why)));
+  const std::size_t width = AppColumn(not_timed);
+  for (const AppNotTimed& app : not_timed)
+    lines.push_back(Indented(app.app, width) + "  " + std::string(Reason(app.why)));
 }
 
 std::string Millis(int millis) { return std::to_string(millis) + " ms"; }
