@@ -2,14 +2,17 @@
 
 #include <utility>
 
+#include "line_layout.h"
 #include "shared_screens.h"
 
+void WriteOurLine(std::string_view line) { platform::WriteLine(LaidOutText(line, platform::ConsoleColumns())); }
+
 void WriteLines(std::initializer_list<std::string_view> lines) {
-  for (const std::string_view line : lines) platform::WriteLine(line);
+  for (const std::string_view line : lines) WriteOurLine(line);
 }
 
 void WriteAll(const std::vector<std::string>& lines) {
-  for (const std::string& line : lines) platform::WriteLine(line);
+  for (const std::string& line : lines) WriteOurLine(line);
 }
 
 std::string ReadAnswer() {
@@ -30,17 +33,24 @@ void PauseThenClear() {
 }
 
 std::optional<char> PressEnterOrTake(const std::optional<Offer>& offer) {
-  if (offer) platform::WriteLine(offer->line);
-  platform::WriteLine(kPressEnter);
-  const std::string line = ReadAnswer();
-  platform::ClearScreen();
-  if (!offer || !TypedLetter(line, offer->letter)) return std::nullopt;
-  return offer->letter;
+  while (true) {
+    if (offer) WriteOurLine(offer->line);
+    platform::WriteLine(kPressEnter);
+    const std::string line = ReadAnswer();
+    const bool taken = offer && TypedLetter(line, offer->letter);
+    if (!offer || taken || TypedNothing(line)) {
+      platform::ClearScreen();
+      if (!taken) return std::nullopt;
+      return offer->letter;
+    }
+    WriteOurLine(OnlyLetterOrEnter(offer->letter));
+  }
 }
 
 void ShowInvalidChoice() {
   platform::ClearScreen();
-  WriteLines({kInvalidChoice, kPressEnter});
+  platform::WriteLine(kInvalidChoice);
+  platform::WriteLine(kPressEnter);
   PauseThenClear();
 }
 
@@ -55,7 +65,8 @@ void RestoreWindowTitle() { platform::ShowTitle(kWindowTitle); }
 bool RefusedInThisFolder() {
   if (platform::CommandsCanRunHere()) return false;
   platform::ClearScreen();
-  WriteLines({kNeedsLocalFolder, kPressEnter});
+  WriteOurLine(kNeedsLocalFolder);
+  platform::WriteLine(kPressEnter);
   PauseThenClear();
   return true;
 }

@@ -11,6 +11,10 @@
 #include "answer.h"
 #include "platform/platform.h"
 
+// Lines of Kestrova's own, each laid out for the console's width
+// (LaidOut). The menu, the help page and adb's output are written as they
+// are.
+void WriteOurLine(std::string_view line);
 void WriteLines(std::initializer_list<std::string_view> lines);
 void WriteAll(const std::vector<std::string>& lines);
 // The user's next line. When input has ended there is nobody left to
@@ -24,8 +28,9 @@ void PauseThenClear();
 
 // The end of a screen that may offer a next action: the offer, "按 Enter
 // 键以继续.", then the user's line, on a clear console after it. The
-// offer's letter when the user typed it (TypedLetter); Enter alone, or
-// anything else, goes back.
+// offer's letter when the user typed it (TypedLetter); Enter alone goes
+// back. Anything else is answered with what the screen takes, below it,
+// and the same question again. Without an offer any line goes back.
 std::optional<char> PressEnterOrTake(const std::optional<Offer>& offer);
 
 // An answer that matches nothing: said on a screen of its own.

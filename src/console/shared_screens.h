@@ -19,6 +19,11 @@ inline constexpr std::string_view kPressEnter = "按 Enter 键以继续.";
 
 inline constexpr std::string_view kInvalidChoice = "输入无效,请重试.";
 
+// An answer to an offer that is neither its letter nor Enter alone.
+inline std::string OnlyLetterOrEnter(char letter) {
+  return std::string("没有这个选项: 请输入 ").append(1, letter).append(" 并按 Enter, 或直接按 Enter 继续.");
+}
+
 // Where the interpreter cannot run commands in the program's folder.
 inline constexpr std::string_view kNeedsLocalFolder =
     "当前文件夹是网络路径, 请将 Kestrova 放在本地文件夹或已映射的驱动器中运行.";

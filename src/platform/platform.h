@@ -44,6 +44,12 @@ void SetTitle(std::string_view title);
 // Clears the console window.
 void ClearScreen();
 
+// The columns of the console the program writes to (POSIX: the terminal's;
+// Windows: the console window's), asked each time, as the user may resize
+// the window; 80 where there is none (output to a file or a pipe) or it
+// cannot tell.
+std::size_t ConsoleColumns();
+
 // Ends the program with status 0, output flushed. Notification threads that
 // are still playing end with it.
 [[noreturn]] void EndProgram();

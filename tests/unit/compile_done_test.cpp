@@ -12,6 +12,7 @@
 
 #include "device/screens/compile_done.h"
 #include "device/screens/screen_fit.h"
+#include "laid_out.h"
 
 namespace {
 
@@ -30,7 +31,7 @@ class CompileDoneTest : public ::testing::TestWithParam<DoneCase> {};
 TEST_P(CompileDoneTest, SaysWhatWasDone) {
   const std::string line = CompileDoneLine(GetParam().done);
   EXPECT_EQ(line, GetParam().line);
-  EXPECT_TRUE(WrapsCleanly(line));
+  EXPECT_TRUE(LaysOutCleanly(line));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -69,7 +70,7 @@ class AllPhonesDoneTest : public ::testing::TestWithParam<AllPhonesCase> {};
 TEST_P(AllPhonesDoneTest, SaysWhatWasDoneWithTheTimeOfAll) {
   const std::string line = AllPhonesDoneLine("speed", GetParam().apps, seconds(38 * 60 + 12));
   EXPECT_EQ(line, GetParam().line);
-  EXPECT_TRUE(WrapsCleanly(line));
+  EXPECT_TRUE(LaysOutCleanly(line));
 }
 
 INSTANTIATE_TEST_SUITE_P(

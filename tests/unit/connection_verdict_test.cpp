@@ -9,6 +9,7 @@
 #include "device/phone/device_list.h"
 #include "device/screens/connection_verdict.h"
 #include "device/screens/screen_fit.h"
+#include "laid_out.h"
 
 namespace {
 
@@ -36,7 +37,7 @@ TEST_P(ConnectionVerdictTest, SaysWhatIsReady) {
   const VerdictCase& c = GetParam();
   const std::vector<std::string> lines = ConnectionVerdict({true, c.rows}, c.adb_troubles);
   EXPECT_EQ(lines, c.lines);
-  for (const std::string& line : lines) EXPECT_TRUE(WrapsCleanly(line)) << line;
+  EXPECT_TRUE(LaysOutCleanly(lines));
 }
 
 const DeviceRow kReady{"R58M123", "device", "SM_G973F"};

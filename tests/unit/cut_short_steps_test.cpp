@@ -8,6 +8,7 @@
 
 #include "device/screens/cut_short_steps.h"
 #include "device/screens/screen_fit.h"
+#include "laid_out.h"
 
 namespace {
 
@@ -22,7 +23,7 @@ class CutShortStepsTest : public ::testing::TestWithParam<CutCase> {};
 TEST_P(CutShortStepsTest, SaysWhatToDoInOrder) {
   const std::vector<std::string> lines = CutShortSteps(GetParam().cut);
   EXPECT_EQ(lines, GetParam().lines);
-  for (const std::string& line : lines) EXPECT_TRUE(WrapsCleanly(line)) << line;
+  EXPECT_TRUE(LaysOutCleanly(lines));
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -9,6 +9,7 @@
 
 #include "device/phone/device_list.h"
 #include "device/screens/device_screens.h"
+#include "laid_out.h"
 
 namespace {
 
@@ -24,7 +25,9 @@ struct ListScreenCase {
 class DeviceListScreenTest : public ::testing::TestWithParam<ListScreenCase> {};
 
 TEST_P(DeviceListScreenTest, NamesEveryPhoneAndSaysHowToAnswer) {
-  EXPECT_EQ(DeviceListScreen(GetParam().ready, GetParam().unusable), GetParam().screen);
+  const Lines screen = DeviceListScreen(GetParam().ready, GetParam().unusable);
+  EXPECT_EQ(screen, GetParam().screen);
+  EXPECT_TRUE(LaysOutCleanly(screen));
 }
 
 std::vector<DeviceRow> ElevenPhones() {

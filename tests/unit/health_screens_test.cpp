@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "device/screens/health_screens.h"
+#include "laid_out.h"
 
 namespace {
 
@@ -83,7 +84,9 @@ struct WarningCase {
 class HealthWarningScreenTest : public ::testing::TestWithParam<WarningCase> {};
 
 TEST_P(HealthWarningScreenTest, EachPhoneAtRiskWithItsRisksBelowIt) {
-  EXPECT_EQ(HealthWarningScreen(GetParam().phones), GetParam().screen);
+  const Lines screen = HealthWarningScreen(GetParam().phones);
+  EXPECT_EQ(screen, GetParam().screen);
+  EXPECT_TRUE(LaysOutCleanly(screen));
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -10,6 +10,7 @@
 
 #include "device/screens/nothing_compiled.h"
 #include "device/screens/screen_fit.h"
+#include "laid_out.h"
 
 namespace {
 
@@ -39,10 +40,7 @@ TEST_P(NothingCompiledTest, SaysTheCauseThenTheNextStep) {
   EXPECT_EQ(lines, GetParam().lines);
   if (!lines) return;
   for (const std::string& line : *lines) EXPECT_EQ(line.find("退出码"), std::string::npos) << line;
-  // The allow step is the device list's too, in words of its own, which
-  // leave "一次." alone on a row at 80 columns: not held to it here.
-  EXPECT_TRUE(WrapsCleanly(lines->front())) << lines->front();
-  if (lines->back() != kAllow) EXPECT_TRUE(WrapsCleanly(lines->back())) << lines->back();
+  EXPECT_TRUE(LaysOutCleanly(*lines));
 }
 
 std::vector<std::string> Said(const std::string& cause, const std::string& step) {

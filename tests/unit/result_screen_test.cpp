@@ -11,6 +11,7 @@
 
 #include "device/screens/result_screen.h"
 #include "device/screens/screen_fit.h"
+#include "laid_out.h"
 
 namespace {
 
@@ -164,14 +165,12 @@ TEST_P(ResultScreenTest, ShowsEachRunAndOffersOneNextStep) {
   EXPECT_EQ(screen.offer->line, c.offer);
 }
 
-// Windows' classic console wraps at 80 columns: no line of the screen may
-// leave a lone word or full stop on a row of its own there.
-TEST_P(ResultScreenTest, EveryLineWrapsCleanlyAtEightyColumns) {
+TEST_P(ResultScreenTest, EveryLineLaysOutCleanlyAtEightyColumns) {
   const ScreenCase& c = GetParam();
   const ResultScreen screen =
       ResultScreenOf(c.runs, c.rows, c.unusable, c.search, {"speed", std::chrono::seconds{125}});
-  for (const std::string& line : screen.lines) EXPECT_TRUE(WrapsCleanly(line)) << line;
-  if (screen.offer) EXPECT_TRUE(WrapsCleanly(screen.offer->line)) << screen.offer->line;
+  EXPECT_TRUE(LaysOutCleanly(screen.lines));
+  if (screen.offer) EXPECT_TRUE(LaysOutCleanly(screen.offer->line));
 }
 
 INSTANTIATE_TEST_SUITE_P(

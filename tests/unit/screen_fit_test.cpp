@@ -1,6 +1,6 @@
-// Screens that fit: the rows a line takes (wide characters at the edge, a
-// line that fills its last row), lone words and full stops on a row of their
-// own, and a list cut to the rows there are.
+// Screens that fit: the rows a line takes as it is laid out (wide
+// characters at the edge, a line that reaches it), and a list cut to the
+// rows there are.
 
 #include <gtest/gtest.h>
 
@@ -31,7 +31,7 @@ TEST_P(RowsOfTest, CountsTheRowsAtEightyColumns) { EXPECT_EQ(RowsOf(GetParam().l
 INSTANTIATE_TEST_SUITE_P(Lines, RowsOfTest,
                          ::testing::Values(RowsCase{"Empty", "", 1}, RowsCase{"Short", "abc", 1},
                                            RowsCase{"OneBelowTheEdge", Repeat("a", 79), 1},
-                                           // The classic console is at the next row once the edge is reached.
+                                           // A row that reached the edge would take one more.
                                            RowsCase{"ToTheEdge", Repeat("a", 80), 2},
                                            RowsCase{"OnePast", Repeat("a", 81), 2},
                                            RowsCase{"ChineseToTheEdge", Repeat("应", 40), 2},
@@ -39,33 +39,6 @@ INSTANTIATE_TEST_SUITE_P(Lines, RowsOfTest,
                                            // 79 columns, then a wide character that does not fit in the last one.
                                            RowsCase{"AWideCharacterMovesWhole", Repeat("a", 79) + "应", 2},
                                            RowsCase{"ThreeRows", Repeat("应", 81), 3}),
-                         [](const auto& info) { return std::string(info.param.name); });
-
-struct WrapCase {
-  const char* name;
-  std::string line;
-  bool clean;
-};
-
-class WrapsCleanlyTest : public ::testing::TestWithParam<WrapCase> {};
-
-TEST_P(WrapsCleanlyTest, FindsWhatStandsAlone) { EXPECT_EQ(WrapsCleanly(GetParam().line), GetParam().clean); }
-
-// 78 columns of Chinese, so what follows starts the second row.
-const std::string kFullRow = Repeat("编", 39);
-
-INSTANTIATE_TEST_SUITE_P(Lines, WrapsCleanlyTest,
-                         ::testing::Values(WrapCase{"OneRow", "已连接 1 台手机, 可以编译.", true},
-                                           WrapCase{"ExactlyOneRow", Repeat("编", 40), true},
-                                           WrapCase{"ALoneFullStop", kFullRow + "编.", false},
-                                           WrapCase{"ALoneWord", kFullRow + "  PATH.", false},
-                                           WrapCase{"ALoneBracketAndStop", kFullRow + "  4).", false},
-                                           WrapCase{"TwoChineseCharactersAlone", kFullRow + "  应用.", false},
-                                           WrapCase{"AClauseOnTheLastRow", kFullRow + "  然后再试一次.", true},
-                                           WrapCase{
-                                               "WordsOnTheLastRow", kFullRow + "  请在 adb.exe 所在的文件夹", true},
-                                           // The wide character straddling the edge takes the row after.
-                                           WrapCase{"AWideCharacterAloneAfterTheEdge", Repeat("a", 79) + "应.", false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 std::vector<std::string> Apps(std::size_t count) {

@@ -9,6 +9,7 @@
 #include "device/screens/device_screens.h"
 #include "device/screens/screen_fit.h"
 #include "device/screens/wireless_screens.h"
+#include "laid_out.h"
 
 namespace {
 
@@ -104,7 +105,7 @@ TEST(WirelessScreensFitTest, NoLineLeavesAWordAlone) {
   for (const UnusableState& state : kUnusableStates) lines.push_back("     " + std::string(state.step));
   lines.push_back(PhoneNumberForm(2));
   lines.push_back(PhoneNumberForm(99));
-  for (const std::string& line : lines) EXPECT_TRUE(WrapsCleanly(line)) << line;
+  EXPECT_TRUE(LaysOutCleanly(lines));
 }
 
 namespace {

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "console/line_layout.h"
 #include "device/phone/adb_search.h"
 #include "device/phone/adb_trouble.h"
 #include "device/phone/compile_output.h"
@@ -191,16 +192,10 @@ inline PhoneColumns ColumnsFor(const std::vector<DeviceRow>& ready, const std::v
   PhoneColumns columns;
   columns.number = std::to_string(std::max<std::size_t>(ready.size(), 1)).size();
   for (const auto* rows : {&ready, &unusable}) {
-    for (const DeviceRow& row : *rows) columns.serial = std::max(columns.serial, row.serial.size());
+    for (const DeviceRow& row : *rows) columns.serial = std::max(columns.serial, Columns(row.serial));
   }
-  for (const DeviceRow& row : ready) columns.model = std::max(columns.model, row.model.size());
+  for (const DeviceRow& row : ready) columns.model = std::max(columns.model, Columns(row.model));
   return columns;
-}
-
-inline std::string PadRight(std::string_view text, std::size_t width) {
-  std::string padded(text);
-  if (padded.size() < width) padded.append(width - padded.size(), ' ');
-  return padded;
 }
 
 // " 1. " (" 10. " beside two-digit numbers); a mark in the number column

@@ -1,7 +1,8 @@
 #include "progress_title.h"
 
 #include <algorithm>
-#include <numeric>
+
+#include "console/line_layout.h"
 
 namespace {
 
@@ -69,14 +70,6 @@ std::string Elapsed(std::chrono::seconds elapsed) { return "  已用 " + Minutes
 std::string MinutesAndSeconds(std::chrono::seconds elapsed) {
   const auto seconds = std::max<std::chrono::seconds::rep>(0, elapsed.count());
   return std::to_string(seconds / 60) + " 分 " + std::to_string(seconds % 60) + " 秒";
-}
-
-std::size_t Columns(std::string_view text) {
-  return std::accumulate(text.begin(), text.end(), std::size_t{0}, [](std::size_t columns, char byte) {
-    const auto code = static_cast<unsigned char>(byte);
-    if (code < 0x80) return columns + 1;
-    return (code & 0xC0) == 0xC0 ? columns + 2 : columns;  // a lead byte; continuations take none
-  });
 }
 
 std::string ProgressTitle(std::string_view program_name, const std::vector<PhoneProgress>& phones,

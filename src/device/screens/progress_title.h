@@ -46,9 +46,6 @@ std::string ProgressTitle(std::string_view program_name, const std::vector<Phone
 // A time as the title counts it, "6 分 12 秒", in minutes however many.
 std::string MinutesAndSeconds(std::chrono::seconds elapsed);
 
-// Columns on the screen: a character beyond ASCII (a Chinese one) takes two.
-std::size_t Columns(std::string_view text);
-
 // The minutes still to go at the pace so far, rounded up: of the slowest
 // phone, once each has reported at least 3 apps of a known total and 30 s
 // have passed; nothing before.

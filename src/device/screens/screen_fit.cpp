@@ -2,56 +2,9 @@
 
 #include <algorithm>
 
-#include "progress_title.h"
+#include "console/line_layout.h"
 
 namespace {
-
-// The length of the UTF-8 character that starts at `byte`; a stray
-// continuation byte counts alone.
-std::size_t CharLength(unsigned char byte) {
-  if (byte >= 0xF0) return 4;
-  if (byte >= 0xE0) return 3;
-  if (byte >= 0xC0) return 2;
-  return 1;
-}
-
-// Where each row of `line` starts, the first row at 0. `full`: its last row
-// reaches the edge.
-struct Rows {
-  std::vector<std::size_t> starts{0};
-  bool full = false;
-};
-
-Rows RowsIn(std::string_view line, std::size_t columns) {
-  Rows rows;
-  std::size_t used = 0;
-  for (std::size_t at = 0; at < line.size();) {
-    const std::size_t length = std::min(CharLength(static_cast<unsigned char>(line[at])), line.size() - at);
-    const std::size_t width = Columns(line.substr(at, length));
-    if (used + width > columns && used > 0) {
-      rows.starts.push_back(at);
-      used = 0;
-    }
-    used += width;
-    at += length;
-  }
-  rows.full = used >= columns;
-  return rows;
-}
-
-std::string_view Trimmed(std::string_view text) {
-  const std::size_t first = text.find_first_not_of(' ');
-  if (first == std::string_view::npos) return {};
-  return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
-
-std::size_t BeyondAscii(std::string_view text) {
-  std::size_t count = 0;
-  for (const char byte : text) {
-    if (static_cast<unsigned char>(byte) >= 0xC0) ++count;
-  }
-  return count;
-}
 
 std::string_view Indent(const std::vector<std::string>& lines) {
   if (lines.empty()) return {};
@@ -61,17 +14,7 @@ std::string_view Indent(const std::vector<std::string>& lines) {
 
 }  // namespace
 
-std::size_t RowsOf(std::string_view line, std::size_t columns) {
-  const Rows rows = RowsIn(line, columns);
-  return rows.starts.size() + (rows.full ? 1 : 0);
-}
-
-bool WrapsCleanly(std::string_view line, std::size_t columns) {
-  const Rows rows = RowsIn(line, columns);
-  if (rows.starts.size() == 1) return true;
-  const std::string_view last = Trimmed(line.substr(rows.starts.back()));
-  return last.find(' ') != std::string_view::npos || BeyondAscii(last) > 2;
-}
+std::size_t RowsOf(std::string_view line, std::size_t columns) { return LaidOut(line, columns).size(); }
 
 std::string MoreLine(std::string_view indent, std::size_t count) {
   return std::string(indent) + "… 另有 " + std::to_string(count) + " 个";

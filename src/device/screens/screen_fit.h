@@ -1,7 +1,6 @@
 #pragma once
 
-// Screens that fit the console: long lists cut to the rows there are, and
-// lines that wrap without leaving a word or a full stop alone on a row.
+// Screens that fit the console: long lists cut to the rows there are.
 
 #include <cstddef>
 #include <string>
@@ -14,23 +13,16 @@ inline constexpr std::size_t kNarrowColumns = 80;
 // The rows of the smallest console window a screen must fit in (80x25).
 inline constexpr std::size_t kNarrowRows = 25;
 
-// The rows `line` takes in a console `columns` wide. A wide character that
-// would cross the edge starts the next row, as consoles wrap one; a line
-// that fills its last row to the edge takes one more, as the classic
-// console moves to the next row at the edge before the line end moves again.
+// The rows a line of Kestrova's takes on a console `columns` wide, as it is
+// laid out there (LaidOut).
 std::size_t RowsOf(std::string_view line, std::size_t columns);
 
-// The line fits in one row, or its last row holds more than a lone word, a
-// full stop or a closing bracket: blanks trimmed, a blank inside it or more
-// than two characters beyond ASCII.
-bool WrapsCleanly(std::string_view line, std::size_t columns = kNarrowColumns);
+// The line that ends a list cut short: "… 另有 N 个", after `indent`.
+std::string MoreLine(std::string_view indent, std::size_t count);
 
 // `lines` (a list, one app a line) cut to `rows` rows of a console `columns`
 // wide: the first ones that fit, and last "… 另有 N 个", indented as the list,
 // for the N left out and the `more` apps known beyond the list. All of them
 // when they fit (with that line only for `more`).
-// The line that ends a list cut short: "… 另有 N 个", after `indent`.
-std::string MoreLine(std::string_view indent, std::size_t count);
-
 std::vector<std::string> FitLines(const std::vector<std::string>& lines, std::size_t rows, std::size_t columns,
                                   std::size_t more = 0);
