@@ -47,7 +47,8 @@ std::vector<Char> CharsOf(std::string_view text) {
 
 constexpr bool IsIn(char32_t code, std::u32string_view set) { return set.find(code) != std::u32string_view::npos; }
 
-// What ends a phrase, ASCII (the screens' own) and full-width.
+// What ends a clause, and a phrase, ASCII (the screens' own) and full-width.
+constexpr std::u32string_view kClauseEnds = U".;:?!。；：？！";
 constexpr std::u32string_view kPhraseEnds = U",.;:?!，。；：？！、";
 constexpr std::u32string_view kFullWidthPhraseEnds = U"，。；：？！、";
 // What never starts a row, and what never ends one.
@@ -55,7 +56,12 @@ constexpr std::u32string_view kClosing = U"，。；：？！、）」』》”�
 constexpr std::u32string_view kOpening = U"（「『《“‘";
 
 // Where a row may end, best first.
-enum class Kind { kAfterPhrase, kAtBlank, kBetweenChinese };
+enum class Kind { kAfterClause, kAfterPhrase, kAtBlank, kBetweenChinese };
+
+Kind After(char32_t code) {
+  if (IsIn(code, kClauseEnds)) return Kind::kAfterClause;
+  return IsIn(code, kPhraseEnds) ? Kind::kAfterPhrase : Kind::kAtBlank;
+}
 
 struct Break {
   std::size_t end;   // the first character left out of the row
@@ -64,6 +70,17 @@ struct Break {
 };
 
 bool IsDigit(char32_t code) { return code >= U'0' && code <= U'9'; }
+
+// Whether the word that ends before `end` (after the blank before it) is a
+// number: "38", "1.5", "3/5", "26%".
+bool NumberBefore(const std::vector<Char>& chars, std::size_t end) {
+  std::size_t start = end;
+  while (start > 0 && chars[start - 1].code != U' ') --start;
+  if (start == end || !IsDigit(chars[start].code)) return false;
+  return std::all_of(chars.begin() + static_cast<std::ptrdiff_t>(start),
+                     chars.begin() + static_cast<std::ptrdiff_t>(end),
+                     [](const Char& each) { return IsDigit(each.code) || IsIn(each.code, U"./%"); });
+}
 
 // Every place in `chars` (after the indent) a row may end.
 std::vector<Break> BreaksIn(const std::vector<Char>& chars, std::size_t indent) {
@@ -75,10 +92,9 @@ std::vector<Break> BreaksIn(const std::vector<Char>& chars, std::size_t indent) 
     if (code == U' ') {
       std::size_t next = i;
       while (next < chars.size() && chars[next].code == U' ') ++next;
-      const char32_t before = after_text ? chars[i - 1].code : U' ';
       // A number keeps its unit: "38 个应用", "2.5 GB".
-      if (!quoted && after_text && next < chars.size() && !IsDigit(before)) {
-        breaks.push_back({i, next, IsIn(before, kPhraseEnds) ? Kind::kAfterPhrase : Kind::kAtBlank});
+      if (!quoted && after_text && next < chars.size() && !NumberBefore(chars, i)) {
+        breaks.push_back({i, next, After(chars[i - 1].code)});
       }
       i = next - 1;
       continue;
@@ -86,7 +102,7 @@ std::vector<Break> BreaksIn(const std::vector<Char>& chars, std::size_t indent) 
     if (!quoted && after_text) {
       const Char& before = chars[i - 1];
       if (IsIn(before.code, kFullWidthPhraseEnds)) {
-        if (!IsIn(code, kClosing)) breaks.push_back({i, i, Kind::kAfterPhrase});
+        if (!IsIn(code, kClosing)) breaks.push_back({i, i, After(before.code)});
       } else if (before.columns == 2 && chars[i].columns == 2 && !IsIn(code, kClosing) &&
                  !IsIn(before.code, kOpening)) {
         breaks.push_back({i, i, Kind::kBetweenChinese});
@@ -107,8 +123,9 @@ std::vector<std::size_t> ColumnsBefore(const std::vector<Char>& chars) {
 }
 
 // The break that ends the row starting at `start` within `room` columns:
-// a phrase's end that fills half the row, else a blank, else a place
-// between Chinese characters that does; else the last place that fits.
+// the end of a clause that fills half the row, else of a phrase, else a
+// blank, else a place between Chinese characters that does; else the last
+// place that fits.
 std::optional<Break> RowEnd(const std::vector<Break>& breaks, const std::vector<std::size_t>& before, std::size_t start,
                             std::size_t room) {
   const auto last = [&](auto&& good) -> std::optional<Break> {
@@ -121,16 +138,12 @@ std::optional<Break> RowEnd(const std::vector<Break>& breaks, const std::vector<
     }
     return found;
   };
-  const auto half_full = [&](std::size_t fill) { return 2 * fill >= room; };
-  if (auto found = last(
-          [&](const Break& each, std::size_t fill) { return each.kind == Kind::kAfterPhrase && half_full(fill); })) {
-    return found;
+  for (const Kind worst : {Kind::kAfterClause, Kind::kAfterPhrase, Kind::kAtBlank, Kind::kBetweenChinese}) {
+    if (auto found =
+            last([&](const Break& each, std::size_t fill) { return each.kind <= worst && 2 * fill >= room; })) {
+      return found;
+    }
   }
-  if (auto found = last(
-          [&](const Break& each, std::size_t fill) { return each.kind != Kind::kBetweenChinese && half_full(fill); })) {
-    return found;
-  }
-  if (auto found = last([&](const Break&, std::size_t fill) { return half_full(fill); })) return found;
   return last([](const Break&, std::size_t) { return true; });
 }
 

@@ -21,9 +21,9 @@ std::string PadRight(std::string_view text, std::size_t columns);
 // The rows `line` is written as on a console `columns` wide. Each row stops
 // short of the edge: a row that reached it would take one more on the
 // classic console. A line that fits is its one row, unchanged; a longer one
-// is broken at a natural point, best after a comma, full stop, colon or
-// question mark, else at a blank, and only where neither is near between
-// two Chinese characters; never inside an ASCII word, between a number and
+// is broken at a natural point: best after a full stop, colon or question
+// mark, else after a comma, else at a blank, and only where none is near
+// between two Chinese characters; never inside an ASCII word, between a number and
 // its unit, or inside quotation marks (a setting's name). Rows after the
 // first keep the line's indent. Blanks at a break are dropped; a text of
 // several lines is laid out line by line.

@@ -50,12 +50,139 @@ PHONE_MAY_GO_ON = "Kestrova 已中断, 但手机可能仍在继续编译."
 PRESS_ENTER = "按 Enter 键以继续."
 
 
-def lines(*texts):
+# --- lines of Kestrova's own, laid out for the console's width -------------------
+
+# The columns the program's console has in a scenario, unless it sets them: a
+# pseudo-terminal without a size is taken as 80 columns.
+COLUMNS = 80
+_CLAUSE_ENDS = ".;:?!。；：？！"
+_PHRASE_ENDS = ",.;:?!，。；：？！、"
+_FULL_WIDTH_PHRASE_ENDS = "，。；：？！、"
+_CLOSING = "，。；：？！、）」』》”’…"
+_OPENING = "（「『《“‘"
+_AFTER_CLAUSE, _AFTER_PHRASE, _AT_BLANK, _BETWEEN_CHINESE = range(4)
+
+
+def _kind_after(char):
+    return _AFTER_CLAUSE if char in _CLAUSE_ENDS else _AFTER_PHRASE if char in _PHRASE_ENDS else _AT_BLANK
+
+
+def char_columns(char):
+    """From U+1100 on two columns, as a Chinese console draws them; one below."""
+    return 2 if ord(char) >= 0x1100 else 1
+
+
+def columns_of(text):
+    return sum(map(char_columns, text))
+
+
+def _number_before(line, end):
+    """Whether the word that ends before `end` is a number ("38", "1.5", "3/5", "26%"): it keeps its unit."""
+    word = line[:end].rsplit(" ", 1)[-1]
+    return bool(word) and "0" <= word[0] <= "9" and all("0" <= char <= "9" or char in "./%" for char in word)
+
+
+def _breaks(line, indent):
+    """Where a row may end: (first character left out, first of the next row, kind)."""
+    breaks, quoted, at = [], False, indent
+    while at < len(line):
+        char, after_text = line[at], at > indent
+        if char == " ":
+            following = at
+            while following < len(line) and line[following] == " ":
+                following += 1
+            if not quoted and after_text and following < len(line) and not _number_before(line, at):
+                breaks.append((at, following, _kind_after(line[at - 1])))
+            at = following
+            continue
+        if not quoted and after_text:
+            before = line[at - 1]
+            if before in _FULL_WIDTH_PHRASE_ENDS:
+                if char not in _CLOSING:
+                    breaks.append((at, at, _kind_after(before)))
+            elif (char_columns(before) == 2 and char_columns(char) == 2 and char not in _CLOSING
+                  and before not in _OPENING):
+                breaks.append((at, at, _BETWEEN_CHINESE))
+        if char == '"':
+            quoted = not quoted
+        elif char == "“":
+            quoted = True
+        elif char == "”":
+            quoted = False
+        at += 1
+    return breaks
+
+
+def _row_end(breaks, before, start, room):
+    def last(good):
+        found = None
+        for each in breaks:
+            if each[0] <= start:
+                continue
+            fill = before[each[0]] - before[start]
+            if fill > room:
+                break
+            if good(each[2], 2 * fill >= room):
+                found = each
+        return found
+
+    for worst in (_AFTER_CLAUSE, _AFTER_PHRASE, _AT_BLANK, _BETWEEN_CHINESE):
+        if found := last(lambda kind, half: kind <= worst and half):
+            return found
+    return last(lambda kind, half: True)
+
+
+def _lay_out_one(line, columns):
+    room = max(columns, 2) - 1  # a row that reached the edge would take one more on the classic console
+    if columns_of(line) <= room:
+        return [line]
+    blanks = len(line) - len(line.lstrip(" "))
+    indent = blanks if 2 * blanks < room else 0
+    breaks = _breaks(line, blanks)
+    before = [0]
+    for char in line:
+        before.append(before[-1] + char_columns(char))
+    rows, start, lead = [], 0, ""
+    while True:
+        row_room = room - len(lead)
+        if before[-1] - before[start] <= row_room:
+            return rows + [lead + line[start:]]
+        end = _row_end(breaks, before, start, row_room)
+        if end is None:
+            to = start + 1
+            while to < len(line) and before[to + 1] - before[start] <= row_room:
+                to += 1
+            end = (to, to, _BETWEEN_CHINESE)
+        rows.append(lead + line[start:end[0]])
+        start, lead = end[1], " " * indent
+
+
+def laid_out(line, columns=None):
+    """The rows a line of Kestrova's own is written as on a console `columns` wide (COLUMNS unless told):
+    broken after a clause, else a phrase, else at a blank, else between Chinese characters; never inside quotes or between
+    a number and its unit; each row short of the edge, later rows keeping the indent."""
+    return [row for part in line.split("\n") for row in _lay_out_one(part, columns or COLUMNS)]
+
+
+def lines(*texts, columns=None):
+    """Lines as they are written, each row followed by a line end: Kestrova's own (each holds Chinese) laid
+    out; ASCII ones (adb's, a script's) as they are."""
+    return "".join("".join(row + "\n" for row in (laid_out(text, columns) if columns_of(text) > len(text) else [text]))
+                   for text in texts).encode()
+
+
+def ours(*texts, columns=None):
+    """Lines of Kestrova's own with no Chinese in them (a table's rows) among others of its own: all laid out."""
+    return "".join("".join(row + "\n" for row in laid_out(text, columns)) for text in texts).encode()
+
+
+def verbatim(*texts):
+    """Lines written as they are (the specification's own texts, adb's), each followed by a line end."""
     return "".join(text + "\n" for text in texts).encode()
 
 
 def menu(sound):
-    return lines(
+    return verbatim(
         RULE,
         " 借助ADB对安卓手机的APP进行本地编译优化",
         "",
@@ -77,7 +204,7 @@ def menu(sound):
     )
 
 
-HELP_PAGE = lines(
+HELP_PAGE = verbatim(
     "",
     "在设备上启用 adb 调试 :",
     "",
@@ -95,9 +222,15 @@ HELP_PAGE = lines(
     PRESS_ENTER,
 )
 
-INVALID_CHOICE = lines("输入无效,请重试.", PRESS_ENTER)
+def letter_refused(letter, offer):
+    """Below a screen whose offer got an answer that is neither its letter nor Enter alone: what the screen
+    takes, then the same question."""
+    return lines(f"没有这个选项: 请输入 {letter} 并按 Enter, 或直接按 Enter 继续.", offer, PRESS_ENTER)
 
-COMPILING = lines("编译中, 请耐心等待....")
+
+INVALID_CHOICE = verbatim("输入无效,请重试.", PRESS_ENTER)
+
+COMPILING = verbatim("编译中, 请耐心等待....")
 UNDOING = lines("正在撤销编译, 请耐心等待....")
 DONE_LINE = "编译完成!!"
 
@@ -429,8 +562,8 @@ def device_list_screen(phones, unusable=(), refused=False):
     numbers = " / ".join(str(n) for n in range(1, len(phones) + 1))
     left_out = [*unusable_block("以下手机暂时无法使用, 不能选择:", unusable, phones), ""] if unusable else []
     form = [phone_number_form(len(phones))] if refused else []
-    return lines(f"检测到 {len(phones)} 台可用的手机:", "", *rows, "", " " * number + "A. 全部手机", "", *left_out,
-                 *form, HOW_TO_ANSWER, f"( {numbers} / A )")
+    return ours(f"检测到 {len(phones)} 台可用的手机:", "", *rows, "", " " * number + "A. 全部手机", "", *left_out,
+                *form, HOW_TO_ANSWER, f"( {numbers} / A )")
 
 
 def left_out_below(unusable, ready=()):
@@ -544,12 +677,12 @@ def phone_done_took(took):
     return f"{PHONE_DONE}, 占用 {took} 存储空间"
 
 
-UNDONE = lines("", "已撤销编译", PRESS_ENTER)
+UNDONE = lines("", "已撤销编译.", PRESS_ENTER)
 
 
 def undone(freed):
     """After an undo that gave the phone `freed` back."""
-    return lines("", "已撤销编译", f"手机收回了 {freed} 存储空间.", PRESS_ENTER)
+    return lines("", "已撤销编译.", f"手机收回了 {freed} 存储空间.", PRESS_ENTER)
 
 # Going on asked for while the phone that was cut short is not back yet.
 NOT_BACK_YET = "手机尚未重新连接, 还没有继续编译:"

@@ -83,6 +83,30 @@ INSTANTIATE_TEST_SUITE_P(
         Refused("VeryLongPort", "192.168.1.5:" + std::string(100000, '5'))),
     [](const auto& info) { return std::string(info.param.name); });
 
+struct PortCase {
+  const char* name;
+  std::string line;
+  bool out_of_range;
+};
+
+class PortOutOfRangeTest : public ::testing::TestWithParam<PortCase> {};
+
+TEST_P(PortOutOfRangeTest, TellsAPortOutOfItsRangeFromAnyOtherFault) {
+  EXPECT_EQ(PortOutOfRange(GetParam().line), GetParam().out_of_range);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Typed, PortOutOfRangeTest,
+    ::testing::Values(PortCase{"AboveTheTop", "127.0.0.1:99999", true}, PortCase{"JustAbove", "192.168.1.5:65536", true},
+                      PortCase{"Zero", "192.168.1.5:0", true}, PortCase{"Ipv6", "[::1]:70000", true},
+                      PortCase{"FullWidth", "127.0.0.1\xef\xbc\x9a" "99999", true},
+                      PortCase{"ManyDigits", "192.168.1.5:" + std::string(100, '5'), true},
+                      PortCase{"InRange", "192.168.1.5:65535", false}, PortCase{"NoPort", "192.168.1.5:", false},
+                      PortCase{"LeadingZero", "192.168.1.5:05555", false},
+                      PortCase{"NotDigits", "192.168.1.5:55a", false}, PortCase{"BadHost", "192.168.1.256:99999", false},
+                      PortCase{"NoColon", "482915", false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 struct CodeCase {
   const char* name;
   std::string line;
@@ -98,7 +122,11 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(CodeCase{"SixDigits", "482915", "482915"}, CodeCase{"Zeros", "000000", "000000"},
                       CodeCase{"BlanksAround", "  482915 ", "482915"}, CodeCase{"Empty", "", std::nullopt},
                       CodeCase{"Five", "48291", std::nullopt}, CodeCase{"Seven", "4829150", std::nullopt},
-                      CodeCase{"BlankInside", "482 915", std::nullopt}, CodeCase{"Letters", "48291a", std::nullopt},
+                      // As some phones show it, in threes.
+                      CodeCase{"BlankInside", "482 915", "482915"},
+                      CodeCase{"BlanksBetweenEach", " 4 8 2 9 1 5 ", "482915"},
+                      CodeCase{"IdeographicSpaceInside", "482\xe3\x80\x80" "915", "482915"},
+                      CodeCase{"BlanksAndSeven", "482 9150", std::nullopt}, CodeCase{"Letters", "48291a", std::nullopt},
                       CodeCase{"Semicolon", "482915;reboot", std::nullopt},
                       CodeCase{"Ampersand", "482915&calc", std::nullopt}, CodeCase{"Pipe", "|48291", std::nullopt},
                       CodeCase{"Quotes", "\"48291\"", std::nullopt}, CodeCase{"Percent", "%PATH%", std::nullopt},

@@ -78,7 +78,7 @@ std::optional<char> ShowResult(const CompileRequest& request, const std::vector<
 // Every app of the phone back to its state from before: a compile of its
 // own, shown as one, with its own verdict line.
 void Undo(const PhoneRun& run) {
-  platform::WriteLine(kUndoing);
+  WriteOurLine(kUndoing);
   if (const auto reason = WriteCommandScript(kResetProfile.script_file, ScriptCommands(kResetProfile))) {
     ShowNotWritten(ScriptNotWritten(kResetProfile.script_file, *reason));
     return;
@@ -91,7 +91,7 @@ void Undo(const PhoneRun& run) {
     const std::optional<DiskSpace> after = AskFreeSpace({GoingOnName(run)}).front();
     platform::ClearScreen();
     WriteLines({"", kUndone});
-    if (const auto line = UndoDoneLine(SpaceFreed(run.space_after, after))) platform::WriteLine(*line);
+    if (const auto line = UndoDoneLine(SpaceFreed(run.space_after, after))) WriteOurLine(*line);
   } else {
     platform::WriteLine("");
     WriteAll(FailureLines(result, AdbSearchHere()));

@@ -35,7 +35,7 @@ DeviceListing ListDevices(bool show) {
 DeviceListing ShowDevices(BelowTheList below) {
   DeviceListing listing = ListDevices(true);
   if (listing.status.not_started) {
-    platform::WriteLine(InterpreterNotStarted(*listing.status.not_started));
+    WriteOurLine(InterpreterNotStarted(*listing.status.not_started));
   } else if (listing.status.command_missing) {
     WriteAll(AdbMissingLines(AdbSearchHere()));
   } else {

@@ -45,14 +45,14 @@ struct Question {
 // when the user goes back. A refused answer brings back `screen` with the
 // form expected and the same question, not the one before it.
 std::optional<std::string> AskUntilTaken(const Question& question, const std::vector<std::string>& screen) {
-  platform::WriteLine(question.line);
+  WriteOurLine(question.line);
   for (;;) {
     const std::string line = question.secret ? ReadSecretAnswer() : ReadAnswer();
     if (TrimBlanks(AsHalfWidth(line)).empty()) return std::nullopt;
     if (std::optional<std::string> taken = question.check(line)) return taken;
     platform::ClearScreen();
     WriteAll(screen);
-    WriteLines({question.form, question.line});
+    WriteLines({PortOutOfRange(line) ? std::string(kPortRange) : question.form, question.line});
   }
 }
 
@@ -177,7 +177,7 @@ AfterConnect AskAgainBelow(const std::vector<std::string>& lines) {
 // `adb connect` and what came of it. The pairing stands: only a phone that
 // no longer trusts this computer needs a new one.
 AfterConnect Connect(std::string_view address) {
-  platform::WriteLine(Connecting(address));
+  WriteOurLine(Connecting(address));
   const Captured connect = RunCaptured(ConnectCommand(address));
   ShowAdbWords(connect.output, {});
   if (const auto not_run = NotRun(connect.status)) return Offered(FailedThenOffer(*not_run, false));
@@ -214,7 +214,7 @@ bool ConnectPaired() {
 bool PairOnce() {
   const std::optional<PairingAnswers> answers = AskForPairing();
   if (!answers) return false;
-  platform::WriteLine(Pairing(answers->address));
+  WriteOurLine(Pairing(answers->address));
   const Captured pair = RunCaptured(PairCommand(*answers));
   ShowAdbWords(pair.output, answers->code);
   if (const auto not_run = NotRun(pair.status)) return FailedThenOffer(*not_run, false);

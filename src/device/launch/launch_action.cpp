@@ -167,7 +167,7 @@ bool UnlockOffered() {
 
 // One round of the timing; true when the user asked for another.
 bool TimeOnce(const std::string& serial, const Environment& phone, StartMoment moment) {
-  platform::WriteLine(kReadingApps);
+  WriteOurLine(kReadingApps);
   const KeptStartTimes* kept = Kept().Find(serial);
   const AppsChosen chosen = kept ? AppsChosen{true, kept->apps, {}} : ChooseApps(phone);
   platform::ClearScreen();
@@ -180,7 +180,7 @@ bool TimeOnce(const std::string& serial, const Environment& phone, StartMoment m
     return false;
   }
   if (!StartsAllowed(chosen)) return false;
-  platform::WriteLine(kTiming);
+  WriteOurLine(kTiming);
   if (ReadScreenLocked(Ask(kReadScreenState, phone).output)) return UnlockOffered();
   Timing timing = TimeApps(chosen.apps, phone);
   if (timing.locked) return UnlockOffered();

@@ -85,4 +85,4 @@ inline constexpr char kUndoLetter = 'U';
 inline constexpr std::string_view kUndoOffer =
     "输入 U 并按 Enter 撤销编译, 释放空间: 全部应用 (包括以前编译过的) 都恢复为手机默认的编译方式.";
 inline constexpr std::string_view kUndoing = "正在撤销编译, 请耐心等待....";
-inline constexpr std::string_view kUndone = "已撤销编译";
+inline constexpr std::string_view kUndone = "已撤销编译.";

@@ -78,9 +78,19 @@ std::optional<std::string> ReadWirelessAddress(std::string_view line) {
   return std::string(address);
 }
 
-std::optional<std::string> ReadPairingCode(std::string_view line) {
+bool PortOutOfRange(std::string_view line) {
   const std::string typed = AsHalfWidth(line);
-  const std::string_view code = TrimBlanks(typed);
+  const std::string_view address = TrimBlanks(typed);
+  const std::size_t colon = address.rfind(':');
+  if (colon == std::string_view::npos || !IsHost(address.substr(0, colon))) return false;
+  const std::string_view port = address.substr(colon + 1);
+  if (port == "0") return true;
+  return !port.empty() && port.front() != '0' && AllDigits(port) && !IsNumberUpTo(port, 5, 65535);
+}
+
+std::optional<std::string> ReadPairingCode(std::string_view line) {
+  std::string code = AsHalfWidth(line);
+  std::erase(code, ' ');
   if (code.size() != 6 || !AllDigits(code)) return std::nullopt;
-  return std::string(code);
+  return code;
 }

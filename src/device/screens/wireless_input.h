@@ -16,6 +16,10 @@
 // ASCII, or nothing for anything else.
 std::optional<std::string> ReadWirelessAddress(std::string_view line);
 
-// Exactly six digits, blanks around them aside; full-width digits count as
-// their ASCII forms.
+// An address in ReadWirelessAddress's form but for its port: digits that
+// are 0 or above 65535 ("127.0.0.1:99999").
+bool PortOutOfRange(std::string_view line);
+
+// Six digits, blanks around and between them aside ("123 456", as some
+// phones show the code); full-width digits count as their ASCII forms.
 std::optional<std::string> ReadPairingCode(std::string_view line);

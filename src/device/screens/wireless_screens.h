@@ -56,6 +56,8 @@ inline std::string AddressForm(std::string_view example) {
 inline constexpr std::string_view kPairingExample = "192.168.1.5:37123";
 inline constexpr std::string_view kConnectExample = "192.168.1.5:41234";
 inline constexpr std::string_view kCodeForm = "格式不对: 配对码是手机上显示的 6 位数字.";
+// An address whose port is no port (PortOutOfRange).
+inline constexpr std::string_view kPortRange = "端口不对: 端口是 1 到 65535 之间的数字, 请对照手机上显示的再输入一次.";
 
 inline std::vector<std::string> PairingStepLines() { return {kPairingSteps.begin(), kPairingSteps.end()}; }
 // The pairing screen once its address is taken, as the code is asked.

@@ -9,7 +9,7 @@ from phone_output import FAKE_COMPILE_OUTPUT, FAKE_DEVICES, fake_device_rows
 from texts import (
     COMPILE_DONE, COMPILING, HINT_MORE_THAN_ONE, HINT_NO_DEVICE, HINT_OFFLINE, HINT_OTHER_ADB, HINT_UNAUTHORIZED,
     NOT_ALLOWED, NOT_RESPONDING, NO_PHONE, PRESS_ENTER, SEVERAL_PHONES, SPEED_SCRIPT, START_TIMES_OFFER, TITLE,
-    WIRELESS_OFFER, compile_failed, compiled_calls, fought_over, lines, menu, nothing_compiled, pairing_screen,
+    WIRELESS_OFFER, compile_failed, compiled_calls, fought_over, letter_refused, lines, menu, nothing_compiled, pairing_screen,
     ready_line,
 )
 from .common import back_to_menu, end_run
@@ -193,12 +193,16 @@ def choice_1_says_how_many_phones_are_ready_and_what_to_do(ws):
         term = ws.start(Phone(phones=phones))
         term.expect_screen(TITLE + menu("ON"))
         term.send_line("1")
-        term.expect_screen(fake_device_rows(phones) + lines(*verdict, "", *([offer] if offer else []), PRESS_ENTER),
-                           f"the verdict on {phones}")
+        screen = fake_device_rows(phones) + lines(*verdict, "", *([offer] if offer else []), PRESS_ENTER)
+        term.expect_screen(screen, f"the verdict on {phones}")
         term.send_line("W")
         if offer == WIRELESS_OFFER:
             term.expect_screen(pairing_screen(), f"the pairing screen from {phones}")
             back_to_menu(term)
-        else:
-            term.expect_screen(menu("ON"), f"the menu again from {phones}: W is no answer there")
+            continue
+        if offer:
+            # W is no answer there: the offer stays, and only Enter goes back.
+            term.expect_screen(screen + letter_refused("T", offer), f"the offer kept on {phones}: W is no answer there")
+            term.send_line("")
+        term.expect_screen(menu("ON"), f"the menu again from {phones}")
         end_run(term)

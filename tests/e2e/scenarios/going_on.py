@@ -11,7 +11,7 @@ from phone_output import (
 from texts import (
     COMPILE_DONE, COMPILING, DONE_START, RECORD_QUERY, TITLE, all_phones_done, all_phones_failed, apps_failed,
     apps_not_compiled, compile_calls, compile_cut_short, cut_short_row, done_with_apps_gone,
-    failed_again_lines, lines, menu, PRESS_ENTER,
+    failed_again_lines, go_on_offer, letter_refused, lines, menu, PRESS_ENTER,
 )
 from .common import (
     TWO_PHONES, TWO_PHONES_LIST, all_phones_with_the_second_cut_short, back_to_menu,
@@ -142,7 +142,10 @@ for _name, _case in GOING_ON.items():
 
 
 # Only R or r, blanks around it, goes on; anything else goes back to the menu.
-ANSWERS_TO_THE_OFFER = [(b"", "menu"), (b"x", "menu"), (b"RR", "menu"), (b"2", "menu"), (b"  R  ", "go on")]
+# Enter alone goes back; a typo keeps the offer on the screen, and only
+# Enter then goes back.
+ANSWERS_TO_THE_OFFER = [(b"", "menu"), (b"x", "kept"), (b"e", "kept"), (b"RR", "kept"), (b"2", "kept"),
+                        (b"  R  ", "go on")]
 
 
 @scenario
@@ -152,10 +155,13 @@ def only_r_at_the_offer_goes_on(ws):
         term = ws.start(failing("com.android.phone"), Phone(healed_after=1))
         term.expect_screen(TITLE + menu("ON"))
         term.send_line("3")
-        term.expect_screen(COMPILING + phone_bytes(pm_lines(["com.android.phone"]), Phone()) +
-                           apps_failed("com.android.phone"))
+        result = COMPILING + phone_bytes(pm_lines(["com.android.phone"]), Phone()) + apps_failed("com.android.phone")
+        term.expect_screen(result)
         term.send_line(typed)
-        if outcome == "menu":
+        if outcome == "kept":
+            term.expect_screen(result + letter_refused("R", go_on_offer(1, "failed")), f"R kept after {typed!r}")
+            term.send_line("")
+        if outcome != "go on":
             term.expect_screen(menu("ON"), f"the menu after {typed!r}")
             check_equal(ws.adb_calls(), ["devices -l"] + compile_calls(), f"adb calls after {typed!r}")
         else:

@@ -7,7 +7,8 @@ from checks import Scenarios, check, check_equal
 from phone import GIB, Phone
 from phone_output import FAKE_COMPILE_OUTPUT
 from texts import (
-    RESET_SCRIPT, TITLE, UNDOING, WINDOW_TITLE, UNDONE, all_phones_done, compiled_calls, done_short_of_space, menu,
+    RESET_SCRIPT, TITLE, UNDO_OFFER, UNDOING, WINDOW_TITLE, UNDONE, all_phones_done, compiled_calls, done_short_of_space,
+    letter_refused, menu,
     phone_done_took, space_left, SPACE_QUERY,
 )
 from .common import TWO_PHONES, TWO_PHONES_LIST, back_to_menu
@@ -46,9 +47,12 @@ def enter_at_the_undo_offer_undoes_nothing(ws):
     term = ws.start(SHORT_AFTER)
     term.expect_screen(TITLE + menu("ON"))
     term.send_line("2")
-    term.expect_screen(done_short_of_space("2.1 GB", "1.0 GB", "Everything", 3), "the undo offer")
+    offer_screen = done_short_of_space("2.1 GB", "1.0 GB", "Everything", 3)
+    term.expect_screen(offer_screen, "the undo offer")
     term.send_line("R")
-    term.expect_screen(menu("ON"), "the menu: R is no answer to this offer")
+    term.expect_screen(offer_screen + letter_refused("U", UNDO_OFFER), "the offer kept: R is no answer to it")
+    term.send_line("")
+    term.expect_screen(menu("ON"), "the menu after Enter alone")
     check_equal(ws.adb_calls(), ["devices -l"] + compiled_calls(), "adb calls: nothing undone")
 
 

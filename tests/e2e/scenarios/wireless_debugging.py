@@ -11,7 +11,7 @@ from texts import (
     CONNECT_ADDRESS_FORM, CONNECT_ADDRESS_GONE, CONNECT_STEPS, HINT_NO_DEVICE, INVALID_CHOICE, NOT_TRUSTED,
     NO_ANSWER, NO_PAIR_IN_ZIP, NO_PAIR_ON_PATH, NO_PHONE as NO_PHONE_LINES, PAIRING_ADDRESS_FORM,
     PAIRING_ADDRESS_GONE, PAIRING_STEPS, PAIR_AGAIN_OFFER, PRESS_ENTER, START_TIMES_OFFER, TITLE, WIRELESS_OFFER,
-    WRONG_CODE, compiled_calls, connecting, device_list_screen, lines, menu, no_usable_phone, nothing_compiled,
+    WRONG_CODE, compiled_calls, connecting, device_list_screen, letter_refused, lines, menu, no_usable_phone, nothing_compiled,
     pairing, pairing_screen, ready_line,
 )
 from .common import back_to_menu, end_run
@@ -107,9 +107,12 @@ def wireless_phone_beside_usb_phones_is_named_by_its_address(ws):
     term.expect_screen(TITLE + menu("ON"))
     # W is offered only where no phone is usable: here it is no answer.
     term.send_line("1")
-    term.expect_screen(fake_device_rows(phones) + lines(ready_line(1), "", START_TIMES_OFFER, PRESS_ENTER), "the device list, no offer")
+    screen = fake_device_rows(phones) + lines(ready_line(1), "", START_TIMES_OFFER, PRESS_ENTER)
+    term.expect_screen(screen, "the device list, no offer")
     term.send_line("W")
-    term.expect_screen(menu("ON"), "the menu, not the pairing screen")
+    term.expect_screen(screen + letter_refused("T", START_TIMES_OFFER), "the T offer kept, not the pairing screen")
+    term.send_line("")
+    term.expect_screen(menu("ON"), "the menu after Enter alone")
     with open(os.path.join(ws.record, "connected.txt"), "w") as connected:
         connected.write(f"device,Pixel_7,{CONNECT_ADDRESS}\n")
     term.send_line("2")
