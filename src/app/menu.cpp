@@ -27,6 +27,7 @@ void DrawMenu(const std::string& NotificationSound) {
 void ShowHelpPage() {
   platform::ClearScreen();
   platform::WriteLine(kHelpPage);
+  for (const std::string_view note : kHelpPageNotes) WriteOurLine(note);
   platform::WriteLine("");
   platform::WriteLine(kPressEnter);
   PauseThenClear();

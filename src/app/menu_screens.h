@@ -50,6 +50,16 @@ inline constexpr std::string_view kHelpPage =
     "如果已连接，您将看到设备名称以“设备”形式列出。\n"
     "\t\t";
 
+// Below the help page's text: what it leaves out or words otherwise than the
+// screens a user meets (adb's list says device), then the steps on the
+// phone and the cable that the connection needs.
+inline constexpr std::array<std::string_view, 4> kHelpPageNotes = {
+    "在 \"1. 检查连接状态\" 列出的设备中, 手机显示为 device (不是 \"设备\").",
+    "连接后请解锁手机, 在弹出的 \"允许 USB 调试吗?\" 对话框中点 \"允许\".",
+    "请用能传输数据的 USB 线连接手机; 只能充电的线, 电脑认不出手机.",
+    "如果手机问这次 USB 连接的用途, 请选择 \"传输文件\".",
+};
+
 inline std::string SettingsNotSaved(std::string_view file, std::string_view reason) {
   return "无法保存设置文件 " + std::string(file) + ": " + std::string(reason);
 }

@@ -218,6 +218,13 @@ HELP_PAGE = verbatim(
     "现在\uff0c您已经可以通过 USB 连接设备\u3002您可以在主菜单选项 \"1. 检查连接状态\"\uff0c验证设备是否已连接\u3002",
     "如果已连接\uff0c您将看到设备名称以\u201c设备\u201d形式列出\u3002",
     "\t\t",
+) + lines(
+    # Below the text: what it words otherwise than adb, and what it leaves out.
+    '在 "1. 检查连接状态" 列出的设备中, 手机显示为 device (不是 "设备").',
+    '连接后请解锁手机, 在弹出的 "允许 USB 调试吗?" 对话框中点 "允许".',
+    "请用能传输数据的 USB 线连接手机; 只能充电的线, 电脑认不出手机.",
+    '如果手机问这次 USB 连接的用途, 请选择 "传输文件".',
+) + verbatim(
     "",
     PRESS_ENTER,
 )

@@ -8,7 +8,7 @@ from checks import Scenarios, check, check_equal
 from phone_output import FAKE_COMPILE_OUTPUT, FAKE_DEVICES
 from texts import (
     START_TIMES_OFFER,
-    COMPILE_DONE, COMPILING, HELP_PAGE, INVALID_CHOICE, PRESS_ENTER, SETTINGS_OFF, SETTINGS_ON, TITLE, WINDOW_TITLE,
+    COMPILE_DONE, COMPILING, HELP_PAGE, INVALID_CHOICE, columns_of, PRESS_ENTER, SETTINGS_OFF, SETTINGS_ON, TITLE, WINDOW_TITLE,
     compiled_calls, lines, menu, ready_line, script_not_written, settings_not_saved,
 )
 from workspace import Passed
@@ -69,11 +69,20 @@ def every_action_starts_and_ends_on_a_cleared_screen(ws):
 
 
 @scenario
-def help_page_ends_with_two_tabs_then_prompt(ws):
+def help_page_keeps_its_text_then_says_device_and_allow(ws):
     term = ws.start()
     term.expect_screen(TITLE + menu("ON"))
     term.send_line("4")
     term.expect_screen(HELP_PAGE, "the help page")
+    shown = term.screen().decode()
+    text_end = shown.index("\t\t\n") + len("\t\t\n")
+    below = shown[text_end:]
+    check("device (不是" in below and '"允许"' in below and "传输文件" in below,
+          f"the device, 允许 and 传输文件 lines below the text: {below!r}")
+    # At 80 columns the terminal wraps the text's long lines; with the lines
+    # below it, the prompt and the row typed on, the page fits 25 rows.
+    rows = sum(max(1, -(-(columns_of(row) + 1) // 80)) for row in shown.split("\n")[:-1]) + 1
+    check(rows <= 25, f"the help page takes {rows} rows at 80x25")
     back_to_menu(term)
 
 
