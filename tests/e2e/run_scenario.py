@@ -4,6 +4,9 @@
 import os
 import sys
 
+if "--wine" in sys.argv:
+    os.environ["KESTROVA_E2E_COLUMNS"] = "120"  # Wine's console is the tmux pane's width (tmux_terminal.WIDTH)
+
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from checks import report, runner_arguments  # noqa: E402

@@ -1,11 +1,13 @@
 """Runs a program in a pseudo-terminal the way a user's console would, and
 reads back what it wrote, screen by screen."""
 
+import fcntl
 import os
 import pty
 import re
 import select
 import signal
+import struct
 import termios
 import time
 
@@ -40,9 +42,10 @@ class Terminal:
     def can_type(line):
         return True
 
-    def __init__(self, argv, cwd, env, timeout=10.0, echo=False):
+    def __init__(self, argv, cwd, env, timeout=10.0, echo=False, columns=None):
         """`echo`: the terminal shows each key typed, as a user's does, until
-        the program turns that off."""
+        the program turns that off. `columns`: the terminal's width (25 rows);
+        none by default, which the program takes as 80."""
         self.timeout = timeout
         self.echoes_input = echo
         # Grown in place and searched for clears only where it grew: a
@@ -57,10 +60,10 @@ class Terminal:
         self.status = None
         self.pid, self.fd = pty.fork()
         if self.pid == 0:
-            self._exec_child(argv, cwd, env, echo)
+            self._exec_child(argv, cwd, env, echo, columns)
 
     @staticmethod
-    def _exec_child(argv, cwd, env, echo):
+    def _exec_child(argv, cwd, env, echo, columns):
         try:
             # Bytes in and out exactly as sent and written: no echo of the
             # typed keys (unless asked for), no CR added to line ends, no CR
@@ -71,6 +74,8 @@ class Terminal:
             if not echo:
                 attrs[3] &= ~termios.ECHO
             termios.tcsetattr(0, termios.TCSANOW, attrs)
+            if columns:
+                fcntl.ioctl(0, termios.TIOCSWINSZ, struct.pack("HHHH", 25, columns, 0, 0))
             os.chdir(cwd)
             os.execve(argv[0], argv, env)
         finally:

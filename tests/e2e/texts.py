@@ -1,6 +1,7 @@
 """What Kestrova shows, kept here apart from the program's own copy so a typo
 on either side shows up as a failing test."""
 
+import os
 import re
 
 RULE = "-" * 45
@@ -53,8 +54,9 @@ PRESS_ENTER = "按 Enter 键以继续."
 # --- lines of Kestrova's own, laid out for the console's width -------------------
 
 # The columns the program's console has in a scenario, unless it sets them: a
-# pseudo-terminal without a size is taken as 80 columns.
-COLUMNS = 80
+# pseudo-terminal without a size is taken as 80 columns; Wine's console is as
+# wide as its tmux pane (the runner says so in KESTROVA_E2E_COLUMNS).
+COLUMNS = int(os.environ.get("KESTROVA_E2E_COLUMNS", "80"))
 _CLAUSE_ENDS = ".;:?!。；：？！"
 _PHRASE_ENDS = ",.;:?!，。；：？！、"
 _FULL_WIDTH_PHRASE_ENDS = "，。；：？！、"
@@ -229,10 +231,11 @@ HELP_PAGE = verbatim(
     PRESS_ENTER,
 )
 
-def letter_refused(letter, offer):
-    """Below a screen whose offer got an answer that is neither its letter nor Enter alone: what the screen
-    takes, then the same question."""
-    return lines(f"没有这个选项: 请输入 {letter} 并按 Enter, 或直接按 Enter 继续.", offer, PRESS_ENTER)
+def letter_refused(letter, offer, echoed=None):
+    """Below a screen whose offer got an answer that is neither its letter nor Enter alone (`echoed` where the
+    console shows it): what the screen takes, then the same question."""
+    shown = verbatim(echoed) if echoed is not None else b""
+    return shown + lines(f"没有这个选项: 请输入 {letter} 并按 Enter, 或直接按 Enter 继续.", offer, PRESS_ENTER)
 
 
 INVALID_CHOICE = verbatim("输入无效,请重试.", PRESS_ENTER)

@@ -13,7 +13,7 @@ import subprocess
 import tempfile
 import time
 
-from checks import check, check_equal
+from checks import NotOnThisSystem, check, check_equal
 from phone import Phone, UnknownSetting
 from terminal import Terminal
 from texts import ADB_MISSING, ADB_MISSING_HERE, CLEAR, COMPILE_ADB_MISSING, COMPILE_ADB_MISSING_HERE
@@ -91,7 +91,14 @@ class Workspace:
         console does (Wine's console always does)."""
         return self.start_command(self.argv(), *phones, echo=True, **env)
 
-    def start_command(self, argv, *phones, echo=False, **env):
+    def start_sized(self, columns, *phones, **env):
+        """As start, in a terminal `columns` wide (a pseudo-terminal's size;
+        Wine's pane keeps its own)."""
+        if self.wine:
+            raise NotOnThisSystem("the tmux pane under Wine keeps one width")
+        return self.start_command(self.argv(), *phones, columns=columns, **env)
+
+    def start_command(self, argv, *phones, echo=False, columns=None, **env):
         """Starts a command line in Kestrova's place: in a terminal of the same
         kind, in the working directory, with the same environment."""
         env = self.environment(phones, env)
@@ -99,7 +106,7 @@ class Workspace:
             folder = os.path.join(self.root, f"pane-{len(self.terminals)}")
             terminal = TmuxTerminal(argv, self.work, env, folder, wine=self.wine)
         else:
-            terminal = Terminal(argv, self.work, env, echo=echo)
+            terminal = Terminal(argv, self.work, env, echo=echo, columns=columns)
         self.terminals.append(terminal)
         return terminal
 

@@ -8,6 +8,8 @@ console's code page and output that ends inside a character. Run one by name
 import os
 import sys
 
+os.environ["KESTROVA_E2E_COLUMNS"] = "120"  # Wine's console is the tmux pane's width (tmux_terminal.WIDTH)
+
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
 
 from checks import Scenarios, check, check_equal, report, runner_arguments  # noqa: E402

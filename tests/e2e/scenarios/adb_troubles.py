@@ -202,7 +202,7 @@ def choice_1_says_how_many_phones_are_ready_and_what_to_do(ws):
             continue
         if offer:
             # W is no answer there: the offer stays, and only Enter goes back.
-            term.expect_screen(screen + letter_refused("T", offer), f"the offer kept on {phones}: W is no answer there")
+            term.expect_screen(screen + letter_refused("T", offer, "W" if term.echoes_input else None), f"the offer kept on {phones}: W is no answer there")
             term.send_line("")
         term.expect_screen(menu("ON"), f"the menu again from {phones}")
         end_run(term)

@@ -159,7 +159,8 @@ def only_r_at_the_offer_goes_on(ws):
         term.expect_screen(result)
         term.send_line(typed)
         if outcome == "kept":
-            term.expect_screen(result + letter_refused("R", go_on_offer(1, "failed")), f"R kept after {typed!r}")
+            echoed = typed.decode() if term.echoes_input else None
+            term.expect_screen(result + letter_refused("R", go_on_offer(1, "failed"), echoed), f"R kept after {typed!r}")
             term.send_line("")
         if outcome != "go on":
             term.expect_screen(menu("ON"), f"the menu after {typed!r}")

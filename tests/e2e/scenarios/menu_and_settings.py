@@ -75,8 +75,9 @@ def help_page_keeps_its_text_then_says_device_and_allow(ws):
     term.send_line("4")
     term.expect_screen(HELP_PAGE, "the help page")
     shown = term.screen().decode()
-    text_end = shown.index("\t\t\n") + len("\t\t\n")
-    below = shown[text_end:]
+    # The text's last words, then its line of two tabs (blanks, or nothing, in a tmux pane).
+    last_words = shown.index("形式列出\u3002\n") + len("形式列出\u3002\n")
+    below = shown[shown.index("\n", last_words) + 1:]
     check("device (不是" in below and '"允许"' in below and "传输文件" in below,
           f"the device, 允许 and 传输文件 lines below the text: {below!r}")
     # At 80 columns the terminal wraps the text's long lines; with the lines

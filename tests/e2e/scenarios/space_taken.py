@@ -50,7 +50,7 @@ def enter_at_the_undo_offer_undoes_nothing(ws):
     offer_screen = done_short_of_space("2.1 GB", "1.0 GB", "Everything", 3)
     term.expect_screen(offer_screen, "the undo offer")
     term.send_line("R")
-    term.expect_screen(offer_screen + letter_refused("U", UNDO_OFFER), "the offer kept: R is no answer to it")
+    term.expect_screen(offer_screen + letter_refused("U", UNDO_OFFER, "R" if term.echoes_input else None), "the offer kept: R is no answer to it")
     term.send_line("")
     term.expect_screen(menu("ON"), "the menu after Enter alone")
     check_equal(ws.adb_calls(), ["devices -l"] + compiled_calls(), "adb calls: nothing undone")

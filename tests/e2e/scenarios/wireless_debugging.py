@@ -110,7 +110,7 @@ def wireless_phone_beside_usb_phones_is_named_by_its_address(ws):
     screen = fake_device_rows(phones) + lines(ready_line(1), "", START_TIMES_OFFER, PRESS_ENTER)
     term.expect_screen(screen, "the device list, no offer")
     term.send_line("W")
-    term.expect_screen(screen + letter_refused("T", START_TIMES_OFFER), "the T offer kept, not the pairing screen")
+    term.expect_screen(screen + letter_refused("T", START_TIMES_OFFER, "W" if term.echoes_input else None), "the T offer kept, not the pairing screen")
     term.send_line("")
     term.expect_screen(menu("ON"), "the menu after Enter alone")
     with open(os.path.join(ws.record, "connected.txt"), "w") as connected:
