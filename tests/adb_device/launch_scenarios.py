@@ -16,7 +16,7 @@ from app_starts import USER_APPS  # noqa: E402
 from checks import Scenarios, check, check_equal, report, runner_arguments  # noqa: E402
 from phone import Phone  # noqa: E402
 from real_adb_scenarios import add_phones, back_to_menu, start_kestrova  # noqa: E402
-from texts import COMPILE_DONE, PRESS_ENTER, START_TIMES_OFFER, lines, menu  # noqa: E402
+from texts import COMPILE_DONE, PRESS_ENTER, START_TIMES_OFFER, letter_refused, lines, menu  # noqa: E402
 from workspace import Workspace  # noqa: E402
 
 SCENARIOS = Scenarios()
@@ -178,7 +178,7 @@ def app_that_will_not_start_is_named_and_left_out(ws, lab):
     term.timeout = 30
     offered_on_choice_1(term)
     question(term)
-    shown = first_figures(term, not_timed=[*NO_LAUNCHER, "  com.taobao.taobao  手机等待它打开超时"])
+    shown = first_figures(term, not_timed=[*NO_LAUNCHER, "  com.taobao.taobao  手机很久都没能打开它"])
     check_equal(sorted(shown), sorted(set(TIMED) - {"com.taobao.taobao"}), "the apps with a figure")
     check_equal(started(phone).count(COMPONENTS[1]), 1, "starts of the app that timed out")
     back_to_menu(term)
@@ -233,10 +233,12 @@ def compile_and_every_screen_without_t_never_run_am(ws, lab):
         term.send_line(choice)
         term.expect_screen(COMPILE_DONE, f"the completion screen of choice {choice}")
         back_to_menu(term)
-    for typed in ["Y", "t1"]:  # no answer to the offer
+    for typed in ["Y", "t1"]:  # no answer to the offer: it stays, and Enter alone goes back
         offered_on_choice_1(term)
         term.send_line(typed)
-        term.expect_screen(menu("ON"), f"the menu after {typed!r}")
+        term.wait_for(lambda: term.screen().endswith(letter_refused("T", START_TIMES_OFFER)), f"T kept after {typed!r}")
+        term.send_line("")
+        term.expect_screen(menu("ON"), f"the menu after {typed!r} and Enter")
     term.settle()
     check_equal([service for service in phone.services() if "am " in service or "input" in service
                  or "resolve-activity" in service or "-3" in service], [], "questions of the timing")

@@ -33,6 +33,7 @@ from texts import (  # noqa: E402
     done_short_of_space, failed_again_lines, failed_apps_lines, go_on_offer, health_warning, lines, low_battery,
     low_space, menu, no_usable_phone, not_compiled_lines, nothing_compiled, pairing, pairing_screen, progress_count,
     progress_counts, ready_line, space_too_low, thermal_status, title_battery, too_hot, undone,
+    laid_out,
 )
 from workspace import Workspace  # noqa: E402
 
@@ -83,8 +84,8 @@ def check_device_list(term, rows, hint=None):
     term.send_line("1")
     term.wait_for(lambda: term.screen().endswith(lines("", *offer, PRESS_ENTER)), "the device list")
     check_equal(device_list(term.screen()),
-                ["List of devices attached", *sorted(rows), "", *verdict, *([hint] if hint else []), "", *offer,
-                 PRESS_ENTER, ""], "the device list")
+                ["List of devices attached", *sorted(rows), "", *verdict, *(laid_out(hint) if hint else []), "",
+                 *offer, PRESS_ENTER, ""], "the device list")
     back_to_menu(term)
 
 
