@@ -10,7 +10,7 @@ from texts import (
     ASK_CONNECT_ADDRESS, ASK_PAIRING_ADDRESS, ASK_PAIRING_CODE, CODE_FORM, COMPILE_DONE, COMPILING, CONNECTED,
     CONNECT_ADDRESS_FORM, CONNECT_ADDRESS_GONE, CONNECT_STEPS, HINT_NO_DEVICE, INVALID_CHOICE, NOT_TRUSTED,
     NO_ANSWER, NO_PAIR_IN_ZIP, NO_PAIR_ON_PATH, NO_PHONE as NO_PHONE_LINES, PAIRING_ADDRESS_FORM,
-    PAIRING_ADDRESS_GONE, PAIRING_STEPS, PAIR_AGAIN_OFFER, PRESS_ENTER, START_TIMES_OFFER, TITLE, WIRELESS_OFFER,
+    PAIRING_ADDRESS_GONE, PAIRING_STEPS, PAIR_AGAIN_OFFER, PORT_RANGE, PRESS_ENTER, START_TIMES_OFFER, TITLE, WIRELESS_OFFER,
     WRONG_CODE, compiled_calls, connecting, device_list_screen, letter_refused, lines, menu, no_usable_phone, nothing_compiled,
     pairing, pairing_screen, ready_line,
 )
@@ -215,7 +215,8 @@ def each_answer_of_adb_connect_gets_its_next_step(ws):
 
 
 # Chinese input methods type full-width forms: the address and the code as
-# the phone shows them, typed so, pair and connect as their ASCII forms.
+# the phone shows them, typed so (the code in threes), pair and connect as
+# their ASCII forms.
 @scenario
 def full_width_address_and_code_pair_and_connect(ws):
     full_width = str.maketrans("0123456789.:", "\uff10\uff11\uff12\uff13\uff14\uff15\uff16\uff17\uff18\uff19\uff0e\uff1a")
@@ -225,7 +226,8 @@ def full_width_address_and_code_pair_and_connect(ws):
     typed_address = "\u3000" + PAIRING_ADDRESS.translate(full_width)
     term.send_line(typed_address)
     term.expect_screen(code_asked(term, typed_address), "the code asked")
-    term.send_line(CODE.translate(full_width))
+    # In threes, as some phones show it, with an ideographic space between.
+    term.send_line((CODE[:3] + "\u3000" + CODE[3:]).translate(full_width))
     term.expect_screen(paired_screen(), "paired, the connect address asked")
     term.send_line(CONNECT_ADDRESS.translate(full_width))
     term.expect_screen(connected_screen(), "connected, the phone listed by its address")
@@ -239,10 +241,12 @@ HOSTILE_ADDRESSES = [
     "192.168.1.5:37123; echo pwned", "192.168.1.5:37123 & calc", "192.168.1.5:37123|calc", "\"192.168.1.5:37123\"",
     "'192.168.1.5:37123'", "%COMSPEC%:37123", "192.168.1.5:37^123", "$(echo pwned):37123", "`echo pwned`:37123",
     "192.168.1.5:37123 > out", "192.168.1.5 :37123", "192.168.1.5", "192.168.1.256:37123", "192.168.01.5:37123",
-    "192.168.1.5:65536", "192.168.1.5:0", "localhost:37123", "[fe80::1%eth0]:37123", "192.168.1.5:37123\uff1b echo pwned",
+    "localhost:37123", "[fe80::1%eth0]:37123", "192.168.1.5:37123\uff1b echo pwned",
     "\t192.168.1.5:37123", "1" * 5000 + ".1.1.1:37123",
 ]
-HOSTILE_CODES = ["48291", "4829150", "482 915", "482915; echo pwned", "482915&calc", "|482915", "\"482915\"", "%PATH%",
+# Ports outside 1 to 65535: the form names the range.
+PORTS_OUT_OF_RANGE = ["192.168.1.5:65536", "192.168.1.5:0", "127.0.0.1:99999"]
+HOSTILE_CODES = ["48291", "4829150", "482 9150", "482915; echo pwned", "482915&calc", "|482915", "\"482915\"", "%PATH%",
                  "48^915", "\uff14\uff18\uff12\uff19\uff11\uff15\uff06calc", "4" * 5000]
 
 
@@ -259,8 +263,12 @@ def hostile_wireless_answers_get_the_form_and_the_same_question_and_run_nothing(
         term.send_line(address)
         term.expect_screen(asked_again(PAIRING_STEPS, PAIRING_ADDRESS_FORM, ASK_PAIRING_ADDRESS),
                            f"the form and the address asked again after {address[:40]!r}")
+    for address in PORTS_OUT_OF_RANGE:
+        term.send_line(address)
+        term.expect_screen(asked_again(PAIRING_STEPS, PORT_RANGE, ASK_PAIRING_ADDRESS),
+                           f"the port's range and the address asked again after {address!r}")
     term.send_line(ipv6_address)
-    term.expect_screen(asked_again(PAIRING_STEPS, PAIRING_ADDRESS_FORM, ASK_PAIRING_ADDRESS)
+    term.expect_screen(asked_again(PAIRING_STEPS, PORT_RANGE, ASK_PAIRING_ADDRESS)
                        + lines(*typed(term, ipv6_address), ASK_PAIRING_CODE), "the code asked")
     for code in filter(term.can_type, HOSTILE_CODES):
         term.send_line(code)
