@@ -301,13 +301,13 @@ def done_screen(payoff_line):
 # adb not found: where sh looks on the PATH only, and where cmd.exe looks in
 # the working folder first (adb.exe comes beside kestrova.exe in the zip),
 # started from an unpacked folder or from inside the zip (the temp folder).
-ADB_MISSING = ["未找到 adb, 请安装 Android SDK Platform-Tools 并将其所在目录加入 PATH."]
+ADB_MISSING = ["未找到 adb.", "请安装 Android SDK Platform-Tools 并将其所在目录加入 PATH."]
 UNZIP_WHOLE = "请先解压 zip 中的全部文件, 再在解压出的文件夹中启动 kestrova.exe (与 adb.exe 同一文件夹)."
-ADB_MISSING_HERE = ["未找到 adb: 当前文件夹中没有 adb.exe.", UNZIP_WHOLE]
-ADB_MISSING_IN_ZIP = ["未找到 adb: Kestrova 是在 zip 压缩包内直接启动的.", UNZIP_WHOLE]
+ADB_MISSING_HERE = ["当前文件夹中没有 adb.exe.", UNZIP_WHOLE]
+ADB_MISSING_IN_ZIP = ["Kestrova 是在 zip 压缩包内直接启动的, 找不到 adb.", UNZIP_WHOLE]
 # The same on a compile's result: the cause, that nothing was compiled, the step.
 NOTHING_COMPILED = ", 没有编译任何应用."
-UNZIP_STEP = "请先解压 zip 中的全部文件, 再在解压出的文件夹中启动 kestrova.exe."
+UNZIP_STEP = UNZIP_WHOLE
 COMPILE_ADB_MISSING = ["未找到 adb" + NOTHING_COMPILED, "请安装 Android SDK Platform-Tools 并将其所在目录加入 PATH."]
 COMPILE_ADB_MISSING_HERE = ["当前文件夹中没有 adb.exe" + NOTHING_COMPILED, UNZIP_STEP]
 COMPILE_ADB_MISSING_IN_ZIP = ["Kestrova 是在 zip 压缩包内直接启动的, 找不到 adb" + NOTHING_COMPILED, UNZIP_STEP]
@@ -449,10 +449,11 @@ UNAUTHORIZED_STEP = '请解锁手机, 在弹出的 "允许 USB 调试吗?" 对�
 RECONNECT_STEP = "请拔下 USB 线再重新插上, 然后再试一次."
 HINT_NO_DEVICE = ("未检测到手机, 请用能传输数据的 USB 线 (不是仅能充电的线) 连接手机, 并在开发者选项中启用 USB 调试"
                   " (方法见主菜单 4).")
-HINT_UNAUTHORIZED = "手机未允许 USB 调试, " + UNAUTHORIZED_STEP
-HINT_OFFLINE = "手机离线, " + RECONNECT_STEP
+HINT_UNAUTHORIZED = "手机尚未允许这台电脑进行 USB 调试, " + UNAUTHORIZED_STEP
+HINT_OFFLINE = "手机已连接, 但没有响应, " + RECONNECT_STEP
 HINT_MORE_THAN_ONE = "连接了多台手机, 请重新选择主菜单 2 或 3, 在列表中选择要编译的手机."
-HINT_OTHER_ADB = "检测到其他 adb 程序在争用连接 (常见于手机助手), 请关闭所有手机助手类程序, 然后再试一次."
+OTHER_ADB = "电脑上的其他 adb 程序 (常见于手机助手) 在争用连接"
+HINT_OTHER_ADB = OTHER_ADB + ", 请关闭所有手机助手类程序, 然后再试一次."
 
 # On a compile's result, where adb named why nothing was compiled: the cause, then the step.
 DATA_CABLE_STEP = "请用能传输数据的 USB 线 (不是仅能充电的线) 连接手机, 并在开发者选项中启用 USB 调试 (方法见主菜单 4)."
@@ -465,7 +466,7 @@ CLOSE_HELPERS_STEP = "请关闭所有手机助手类程序, 然后再试一次."
 
 def fought_over(cause):
     """Another adb beside the cause: named with it, and its step instead."""
-    return [f"{cause} (电脑上的其他 adb 程序在争用连接)" + NOTHING_COMPILED, CLOSE_HELPERS_STEP]
+    return [f"{cause}, 且{OTHER_ADB}" + NOTHING_COMPILED, CLOSE_HELPERS_STEP]
 
 
 def nothing_compiled(cause_lines, offer=None):

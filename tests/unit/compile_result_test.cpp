@@ -23,8 +23,8 @@ constexpr AdbSearch kFromInsideAZip{true, true};
 
 const std::string kCutLine = "手机连接中断, 编译未完成 (";
 const std::string kOtherAdbHint =
-    "检测到其他 adb 程序在争用连接 (常见于手机助手), 请关闭所有手机助手类程序, 然后再试一次.";
-const std::string kUnzipAll = "请先解压 zip 中的全部文件, 再在解压出的文件夹中启动 kestrova.exe.";
+    "电脑上的其他 adb 程序 (常见于手机助手) 在争用连接, 请关闭所有手机助手类程序, 然后再试一次.";
+const std::string kUnzipAll = "请先解压 zip 中的全部文件, 再在解压出的文件夹中启动 kestrova.exe (与 adb.exe 同一文件夹).";
 
 struct VerdictCase {
   const char* name;
@@ -98,7 +98,7 @@ INSTANTIATE_TEST_SUITE_P(
         VerdictCase{"AnotherAdbAndNoDevice",
                     {{1, false, {}}, {}, 0, {}, {}, {AdbTrouble::kOtherAdb, AdbTrouble::kNoDevice}},
                     kFailed,
-                    {"未检测到手机 (电脑上的其他 adb 程序在争用连接), 没有编译任何应用.",
+                    {"未检测到手机, 且电脑上的其他 adb 程序 (常见于手机助手) 在争用连接, 没有编译任何应用.",
                      "请关闭所有手机助手类程序, 然后再试一次."}},
         VerdictCase{"AppsFailedBesideAnotherAdb",
                     {{0, false, {}}, {"a.b"}, 0, 0, {}, {AdbTrouble::kOtherAdb}},

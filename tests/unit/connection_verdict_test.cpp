@@ -14,15 +14,15 @@
 namespace {
 
 const std::string kNotAllowed =
-    "手机未允许 USB 调试, 请解锁手机, 在弹出的 \"允许 USB 调试吗?\" 对话框中点 \"允许\", 然后再试一次.";
-const std::string kOfflineHint = "手机离线, 请拔下 USB 线再重新插上, 然后再试一次.";
+    "手机尚未允许这台电脑进行 USB 调试, 请解锁手机, 在弹出的 \"允许 USB 调试吗?\" 对话框中点 \"允许\", 然后再试一次.";
+const std::string kOfflineHint = "手机已连接, 但没有响应, 请拔下 USB 线再重新插上, 然后再试一次.";
 const std::string kNoPhone =
     "未检测到手机, 请用能传输数据的 USB 线 (不是仅能充电的线) 连接手机, 并在开发者选项中启用 USB 调试 (方法见主菜单 "
     "4).";
 const std::string kOneReady = "已连接 1 台手机 (列表中显示为 device), 可以编译.";
 const std::string kTwoReady = "已连接 2 台手机 (列表中显示为 device), 可以编译; 选 2 或 3 后可以选一台或全部.";
 const std::string kOtherAdbHint =
-    "检测到其他 adb 程序在争用连接 (常见于手机助手), 请关闭所有手机助手类程序, 然后再试一次.";
+    "电脑上的其他 adb 程序 (常见于手机助手) 在争用连接, 请关闭所有手机助手类程序, 然后再试一次.";
 
 struct VerdictCase {
   const char* name;

@@ -175,9 +175,9 @@ INSTANTIATE_TEST_SUITE_P(
         ResultCase{"StatusAndNextStep",
                    1,
                    {"R5", "device", ""},
-                   {"编译未成功 (adb 退出码 1).", "手机离线, 请拔下 USB 线再重新插上, 然后再试一次."},
+                   {"编译未成功 (adb 退出码 1).", "手机已连接, 但没有响应, 请拔下 USB 线再重新插上, 然后再试一次."},
                    {" 1. R5                       编译未成功 (adb 退出码 1).",
-                    "    手机离线, 请拔下 USB 线再重新插上, 然后再试一次."}}),
+                    "    手机已连接, 但没有响应, 请拔下 USB 线再重新插上, 然后再试一次."}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(PhoneColumnsTest, WidestSerialOfAllAndWidestModelOfTheReady) {

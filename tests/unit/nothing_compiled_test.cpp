@@ -21,7 +21,7 @@ const std::string kAllow = "请解锁手机, 在弹出的 \"允许 USB 调试吗
 const std::string kReplug = "请拔下 USB 线再重新插上, 然后再试一次.";
 const std::string kChoose = "请重新选择主菜单 2 或 3, 在列表中选择要编译的手机.";
 const std::string kCloseHelpers = "请关闭所有手机助手类程序, 然后再试一次.";
-const std::string kUnzip = "请先解压 zip 中的全部文件, 再在解压出的文件夹中启动 kestrova.exe.";
+const std::string kUnzip = "请先解压 zip 中的全部文件, 再在解压出的文件夹中启动 kestrova.exe (与 adb.exe 同一文件夹).";
 
 constexpr AdbSearch kPath{false, false};
 constexpr AdbSearch kBeside{true, false};
@@ -58,10 +58,10 @@ INSTANTIATE_TEST_SUITE_P(
         // Another adb's own server and keys: closing it is the step that helps.
         CauseCase{"AnotherAdbHidesThePhone",
                   {.troubles = {AdbTrouble::kOtherAdb, AdbTrouble::kNoDevice}},
-                  Said("未检测到手机 (电脑上的其他 adb 程序在争用连接)", kCloseHelpers)},
+                  Said("未检测到手机, 且电脑上的其他 adb 程序 (常见于手机助手) 在争用连接", kCloseHelpers)},
         CauseCase{"AnotherAdbAndNotAllowed",
                   {.troubles = {AdbTrouble::kOtherAdb, AdbTrouble::kUnauthorized}},
-                  Said("手机尚未允许这台电脑进行 USB 调试 (电脑上的其他 adb 程序在争用连接)", kCloseHelpers)},
+                  Said("手机尚未允许这台电脑进行 USB 调试, 且电脑上的其他 adb 程序 (常见于手机助手) 在争用连接", kCloseHelpers)},
         // Alone it may have cut a compile that had started.
         CauseCase{"AnotherAdbAloneIsNoCause", {.troubles = {AdbTrouble::kOtherAdb}}, std::nullopt},
         CauseCase{"AdbMissingOnThePath",

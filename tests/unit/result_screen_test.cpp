@@ -272,7 +272,7 @@ INSTANTIATE_TEST_SUITE_P(
                    false,
                    {"",
                     "当前文件夹中没有 adb.exe, 没有编译任何应用.",
-                    "请先解压 zip 中的全部文件, 再在解压出的文件夹中启动 kestrova.exe."},
+                    "请先解压 zip 中的全部文件, 再在解压出的文件夹中启动 kestrova.exe (与 adb.exe 同一文件夹)."},
                    0,
                    "",
                    {},

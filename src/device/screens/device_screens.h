@@ -14,6 +14,7 @@
 #include "device/phone/adb_trouble.h"
 #include "device/phone/compile_output.h"
 #include "device/phone/device_list.h"
+#include "trouble_words.h"
 
 inline constexpr std::string_view kCompiling = "编译中, 请耐心等待....";
 inline constexpr std::string_view kCompileDone = "编译完成!!";
@@ -22,18 +23,6 @@ inline constexpr std::string_view kCompileDone = "编译完成!!";
 // below it, that step says what adb's English message above it means.
 inline std::string CompileFailed(int exit_code, bool explained_below) {
   return "编译未成功 (adb 退出码 " + std::to_string(exit_code) + ")" + (explained_below ? "." : ", 请查看上方信息.");
-}
-
-// The interpreter found no adb. Where it looks in the working folder first
-// (Windows), adb.exe comes in the zip beside kestrova.exe: missing, the zip
-// was not unpacked whole, or Kestrova was started from inside it (archive
-// programs unpack only the file opened, into the temp folder).
-inline std::vector<std::string> AdbMissingLines(const AdbSearch& search) {
-  if (!search.working_folder_first) return {"未找到 adb, 请安装 Android SDK Platform-Tools 并将其所在目录加入 PATH."};
-  const std::string next_step =
-      "请先解压 zip 中的全部文件, 再在解压出的文件夹中启动 kestrova.exe (与 adb.exe 同一文件夹).";
-  if (search.working_folder_in_temp) return {"未找到 adb: Kestrova 是在 zip 压缩包内直接启动的.", next_step};
-  return {"未找到 adb: 当前文件夹中没有 adb.exe.", next_step};
 }
 
 inline std::string InterpreterNotStarted(std::string_view reason) {
@@ -119,29 +108,10 @@ inline std::string ScriptNotWritten(std::string_view script_file, std::string_vi
   return "无法写入 " + std::string(script_file) + ": " + std::string(reason);
 }
 
-// --- The next step for adb's troubles -------------------------------------
+// --- The next step for the states of phones adb cannot use ---------------
 
-inline constexpr std::string_view kUnauthorizedStep =
-    "请解锁手机, 在弹出的 \"允许 USB 调试吗?\" 对话框中点 \"允许\", 然后再试一次.";
-inline constexpr std::string_view kReconnectStep = "请拔下 USB 线再重新插上, 然后再试一次.";
 inline constexpr std::string_view kWaitStep = "请稍等片刻, 然后再试一次.";
 inline constexpr std::string_view kBootStep = "请将手机正常开机, 然后再试一次.";
-inline constexpr std::string_view kDataCableStep =
-    "请用能传输数据的 USB 线 (不是仅能充电的线) 连接手机, 并在开发者选项中启用 USB 调试 (方法见主菜单 4).";
-inline constexpr std::string_view kChoosePhoneStep = "请重新选择主菜单 2 或 3, 在列表中选择要编译的手机.";
-inline constexpr std::string_view kCloseHelpersStep = "请关闭所有手机助手类程序, 然后再试一次.";
-
-inline std::string TroubleHint(AdbTrouble trouble) {
-  switch (trouble) {
-    case AdbTrouble::kNoDevice: return "未检测到手机, " + std::string(kDataCableStep);
-    case AdbTrouble::kUnauthorized: return "手机未允许 USB 调试, " + std::string(kUnauthorizedStep);
-    case AdbTrouble::kOffline: return "手机离线, " + std::string(kReconnectStep);
-    case AdbTrouble::kMoreThanOne: return "连接了多台手机, " + std::string(kChoosePhoneStep);
-    case AdbTrouble::kOtherAdb:
-      return "检测到其他 adb 程序在争用连接 (常见于手机助手), " + std::string(kCloseHelpersStep);
-  }
-  return {};
-}
 
 // --- Several phones ------------------------------------------------------
 

@@ -13,11 +13,6 @@
 #include "device/phone/adb_search.h"
 #include "device/phone/adb_trouble.h"
 
-// The next steps of causes whose hints (device_screens.h) say them in
-// other words. The unzip step leaves out where adb.exe lies, so that it
-// keeps within a row of the classic console.
-inline constexpr std::string_view kInstallAdbStep = "请安装 Android SDK Platform-Tools 并将其所在目录加入 PATH.";
-inline constexpr std::string_view kUnzipStep = "请先解压 zip 中的全部文件, 再在解压出的文件夹中启动 kestrova.exe.";
 inline constexpr std::string_view kRestartComputerStep = "请重新启动电脑, 然后再试一次.";
 
 // What is known of a compile that may have compiled nothing.
