@@ -198,7 +198,7 @@ def verdict_scenario(name, description, phone_lines, failed_apps):
             check_equal(term.screens()[-2], COMPILING + lines(*phone_lines), "what the compile showed")
             check(ws.played_tone(), "the tone is played")
         else:
-            term.expect_screen(COMPILING + lines(*phone_lines) + apps_failed(*failed_apps),
+            term.expect_screen(COMPILING + lines(*phone_lines) + apps_failed(*failed_apps, of=len(PACKAGES)),
                                "the failed apps below the phone's output")
             ws.check_nothing_played("after apps failed", term)
         back_to_menu(term)
@@ -238,7 +238,7 @@ def slow_phone_scenario(name, description, phone_lines, failed_apps):
                 wait_for_title(term, lambda title: progress_counts(title) == count, f"{count} in the title")
             time.sleep(TITLE_PACE)
             ws.let_through(shown + 1)
-        expected = COMPILE_DONE if failed_apps is None else COMPILING + lines(*phone_lines) + apps_failed(*failed_apps)
+        expected = COMPILE_DONE if failed_apps is None else COMPILING + lines(*phone_lines) + apps_failed(*failed_apps, of=len(PACKAGES))
         term.expect_screen(expected, "the screen after the last line")
         term.wait_for(lambda: term.title() == WINDOW_TITLE, "the program's own title again")
         back_to_menu(term)
@@ -426,7 +426,7 @@ def failed_app_retried_alone_with_r_on_both_forms(ws, lab):
         phone, = add_phones(lab, [description | failing(FAILING_PACKAGE)])
         term = start_kestrova(ws, lab, ANDROID_SERIAL=phone.serial)
         term.send_line("2")
-        term.expect_screen(COMPILING + lines(*first_lines) + apps_failed(FAILING_PACKAGE), f"{form}: the failed app")
+        term.expect_screen(COMPILING + lines(*first_lines) + apps_failed(FAILING_PACKAGE, of=len(PACKAGES)), f"{form}: the failed app")
         term.send_line("R")
         term.expect_screen(COMPILING + lines(f"1/1: {FAILING_PACKAGE}", verdict, "",
                                              *failed_again_lines(FAILING_PACKAGE), PRESS_ENTER),
@@ -664,7 +664,7 @@ def all_phones_with_a_failing_app_on_android14(ws, lab):
     term.send_line("a")
     number = listed.index(phones[1]) + 1
     endings = [[], []]
-    endings[number - 1] = failed_apps_lines(FAILING_PACKAGE)
+    endings[number - 1] = failed_apps_lines(FAILING_PACKAGE, of=len(PACKAGES))
     below = all_phones_failed(list_rows(phones, listed), endings, left=(1, 1, "failed"))
     term.wait_for(lambda: term.screen().endswith(below), "the Android 14 phone's failed app below all output")
     expected = [PM_SUCCESS, PM_SUCCESS]

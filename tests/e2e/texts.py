@@ -327,10 +327,21 @@ def done_with_apps_gone(count):
     return DONE_START + lines("", apps_gone(count), START_TIMES_OFFER, PRESS_ENTER)
 
 
-def apps_failed(*packages):
-    """Below the phone's output, when apps failed: each named once, in the phone's order, and the offer to
-    compile them again."""
-    return lines("", f"编译未成功: {len(packages)} 个应用编译失败:", *(f"  {package}" for package in packages),
+# The apps a stand-in phone has, unless a scenario gives it others.
+STAND_IN_APPS = 3
+
+
+def apps_failed_line(failed, of=STAND_IN_APPS, compiled=None):
+    """Of the `of` apps the phone went through, `failed` failed (`compiled` the others unless told: a failed
+    one may be none of the phone's): what was compiled first, if any was."""
+    compiled = max(of - failed, 0) if compiled is None else compiled
+    return (f"{compiled} 个应用已编译, " if compiled else "编译未成功: ") + f"{failed} 个应用编译失败:"
+
+
+def apps_failed(*packages, of=STAND_IN_APPS, compiled=None):
+    """Below the phone's output, when apps failed: the apps compiled of the `of` the phone went through, each
+    failed one named once, in the phone's order, and the offer to compile them again."""
+    return lines("", apps_failed_line(len(packages), of, compiled), *(f"  {package}" for package in packages),
                  go_on_offer(len(packages), "failed"), PRESS_ENTER)
 
 
@@ -592,8 +603,8 @@ def compile_done_beside(unusable):
     return DONE_START + lines(*left_out_below(unusable), START_TIMES_OFFER, PRESS_ENTER)
 
 
-def failed_apps_lines(*packages):
-    return [f"编译未成功: {len(packages)} 个应用编译失败:", *(f"  {package}" for package in packages)]
+def failed_apps_lines(*packages, of=STAND_IN_APPS):
+    return [apps_failed_line(len(packages), of), *(f"  {package}" for package in packages)]
 
 
 def phone_results(phones, endings, unusable=()):

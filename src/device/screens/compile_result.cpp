@@ -30,6 +30,23 @@ void Append(std::vector<std::string>& lines, const std::vector<std::string>& mor
   lines.insert(lines.end(), more.begin(), more.end());
 }
 
+// The apps the phone compiled: of its list before the compile (else of
+// all it went through: its last "N/M", or the apps it reported on Android
+// 14 and later), those that did not fail.
+std::size_t AppsCompiled(const CompileResult& result) {
+  std::vector<std::string_view> failed(result.failed_apps.begin(), result.failed_apps.end());
+  std::sort(failed.begin(), failed.end());
+  std::size_t compiled = 0;
+  if (!result.packages.empty()) {
+    for (const std::string& app : result.packages)
+      compiled += std::binary_search(failed.begin(), failed.end(), app) ? 0 : 1;
+  } else {
+    const std::size_t through = std::max(result.progress.total.value_or(0), result.progress.apps);
+    compiled = through > failed.size() ? through - failed.size() : 0;
+  }
+  return compiled > result.unlisted_failures ? compiled - result.unlisted_failures : 0;
+}
+
 // The failed apps: those that failed again first, as the phone's own, then
 // the others.
 std::vector<std::string> AppsFailedLines(const CompileResult& result, const FailureLayout& layout) {
@@ -47,7 +64,7 @@ std::vector<std::string> AppsFailedLines(const CompileResult& result, const Fail
     lines.emplace_back(kFailsOnThePhone);
   }
   if (!first.empty() || result.unlisted_failures > 0) {
-    lines.push_back(AppsFailed(first.size() + result.unlisted_failures));
+    lines.push_back(AppsFailed(first.size() + result.unlisted_failures, AppsCompiled(result)));
     Append(lines, AppList(first, layout.list_rows, result.unlisted_failures));
   }
   return lines;

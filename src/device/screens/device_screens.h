@@ -29,8 +29,14 @@ inline std::string InterpreterNotStarted(std::string_view reason) {
   return "无法启动命令解释器: " + std::string(reason);
 }
 
-// The phone named apps that failed; each follows on a line of its own.
-inline std::string AppsFailed(std::size_t count) { return "编译未成功: " + std::to_string(count) + " 个应用编译失败:"; }
+// The phone named apps that failed; each follows on a line of its own. The
+// apps it compiled come first, so a partial result does not read as a total
+// failure.
+inline std::string AppsFailed(std::size_t count, std::size_t compiled) {
+  const std::string failed = std::to_string(count) + " 个应用编译失败:";
+  if (compiled == 0) return "编译未成功: " + failed;
+  return std::to_string(compiled) + " 个应用已编译, " + failed;
+}
 inline std::string FailedApp(std::string_view app) { return "  " + std::string(app); }
 // Apps compiled again after they failed that failed again: the trouble is
 // theirs on this phone, and the phone's other apps are done.

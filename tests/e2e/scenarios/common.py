@@ -38,8 +38,9 @@ def below(output):
     return output if not output or output.endswith(b"\n") else output + b"\n"
 
 
-def verdict_screen(output, failed_apps):
-    return COMPILING + below(output) + apps_failed(*failed_apps)
+def verdict_screen(output, failed_apps, **of_the_phone):
+    """`of_the_phone`: apps_failed's count of the apps the phone went through, or of those compiled."""
+    return COMPILING + below(output) + apps_failed(*failed_apps, **of_the_phone)
 
 
 def check_no_sound(ws, term):

@@ -54,11 +54,11 @@ def hostile_compile(ws, data):
 def hostile_output_reaches_the_terminal_byte_for_byte(ws):
     term, output, failed_apps = hostile_compile(ws, hostile_output())
     term.send_line("2")
-    expected = verdict_screen(output, failed_apps)
+    expected = verdict_screen(output, failed_apps, of=1)
     if not ws.console_passes_any_byte():
         # A Windows console carries text, not bytes: the pipe reader and the
         # verdict after 50 MB are what it can show.
-        term.wait_for(lambda: term.screen_ends_with(apps_failed(*failed_apps)), "the verdict after 50 MB")
+        term.wait_for(lambda: term.screen_ends_with(apps_failed(*failed_apps, of=1)), "the verdict after 50 MB")
         back_to_menu(term)
         return
     term.wait_for(lambda: term.screen_ends_with(expected[-200:]), "the verdict after 50 MB")
@@ -80,7 +80,7 @@ def hostile_output_keeps_memory_flat(ws):
         size = len(output)
         ws.output_file(output)
         term.send_line("2")
-        term.wait_for(lambda: term.screen_ends_with(apps_failed(*named)), f"the verdict after {size} bytes")
+        term.wait_for(lambda: term.screen_ends_with(apps_failed(*named, of=1)), f"the verdict after {size} bytes")
         peaks.append(ws.peak_memory_kib(term))
         back_to_menu(term)
     # The program keeps at most a line's first 64 KiB: the 4 MiB lines and
@@ -134,8 +134,9 @@ def nul_and_invalid_utf8_leave_the_verdict_right(ws):
     term.send_line("2")
     phone_lines = art_lines(["com.example.notes"])
     failed_apps = ["com.hostile.real", "com.example.notes"]
-    tail = lines(*phone_lines[1:]) + apps_failed(*failed_apps)
+    # com.hostile.real is none of the phone's: its other two are compiled.
+    tail = lines(*phone_lines[1:]) + apps_failed(*failed_apps, compiled=2)
     term.wait_for(lambda: term.screen_ends_with(tail), "the phone's last lines and the verdict")
     if ws.console_passes_any_byte():
         output = lines(phone_lines[0]) + NOT_TEXT + lines(*phone_lines[1:])
-        term.expect_screen(verdict_screen(output, failed_apps), "every byte unchanged")
+        term.expect_screen(verdict_screen(output, failed_apps, compiled=2), "every byte unchanged")

@@ -78,7 +78,7 @@ def title_counts_while_a_slow_phone_compiles(ws):
             time.sleep(TITLE_PACE)
             ws.let_through(write)
         if failed_apps:
-            term.wait_for(lambda: term.screen_ends_with(apps_failed(*failed_apps)), f"{name}: the failed app")
+            term.wait_for(lambda: term.screen_ends_with(apps_failed(*failed_apps, of=PROGRESS_APPS)), f"{name}: the failed app")
         else:
             term.expect_screen(COMPILE_DONE, f"{name}: the completion screen")
         term.wait_for(lambda: term.title() == WINDOW_TITLE, f"{name}: the program's own title again")

@@ -5,8 +5,8 @@ each line on the screen as it comes."""
 from checks import Scenarios, check, check_equal
 from phone import ART, Phone, failing
 from phone_output import FAKE_PACKAGES, art_lines, phone_bytes, pm_lines
-from texts import COMPILE_DONE, COMPILING, TITLE, compile_calls, compiled_calls, lines, menu
-from .common import PHONE_FIRST_LINE, back_to_menu, check_no_sound, verdict_screen
+from texts import COMPILE_DONE, COMPILING, TITLE, apps_failed, compile_calls, compiled_calls, lines, menu
+from .common import PHONE_FIRST_LINE, back_to_menu, check_no_sound, end_run, verdict_screen
 
 SCENARIOS = Scenarios()
 scenario = SCENARIOS
@@ -139,3 +139,18 @@ def verdict_lines_on_stderr_are_not_read(ws):
     term.send_line("2")
     term.expect_screen(COMPILE_DONE)
     back_to_menu(term)
+
+
+# A partial result reads as one: the apps compiled come first, then the one
+# that failed, on both forms of the phone's output.
+@scenario
+def one_failed_app_of_six_says_the_five_are_compiled(ws):
+    for form in (Phone(), ART):
+        term = ws.start(form, Phone(package_count=6), failing("com.example.app3"))
+        term.expect_screen(TITLE + menu("ON"))
+        term.send_line("3")
+        verdict = apps_failed("com.example.app3", of=6)
+        term.wait_for(lambda: term.screen_ends_with(verdict), f"the verdict of {form}")
+        check("5 个应用已编译, 1 个应用编译失败:".encode() in term.screen(), f"the five compiled named first: {form}")
+        back_to_menu(term)
+        end_run(term)
