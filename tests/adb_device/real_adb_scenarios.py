@@ -556,7 +556,7 @@ def phone_that_skips_the_compile_is_named_in_both_forms(ws, lab):
                                              (phones[1], "2", "everything", art_lines([], PACKAGES))]:
         term = start_kestrova(ws, lab, ANDROID_SERIAL=phone.serial)
         term.send_line(choice)
-        term.expect_screen(COMPILING + lines(*phone_lines) + apps_not_compiled(mode, *PACKAGES),
+        term.expect_screen(COMPILING + lines(*phone_lines) + apps_not_compiled(mode, *PACKAGES, of=len(PACKAGES)),
                            f"the apps not compiled in {mode}")
         check_never_done(term)
         ws.check_nothing_played("after a skipped compile", term)
@@ -581,7 +581,7 @@ def all_phones_with_one_that_skips(ws, lab):
     term.send_line("A")
     number = listed.index(phones[1]) + 1
     endings = [[], []]
-    endings[number - 1] = not_compiled_lines("speed", *PACKAGES)
+    endings[number - 1] = not_compiled_lines("speed", *PACKAGES, of=len(PACKAGES))
     below = all_phones_failed(list_rows(phones, listed), endings, left=(1, len(PACKAGES)))
     term.wait_for(lambda: term.screen().endswith(below), "the phone that skipped below all output")
     check_never_done(term)

@@ -406,16 +406,22 @@ RECORD_QUERY = "shell -n dumpsys -t 60 package dexopt"
 NOT_COMPILED_NEXT_STEP = '有些系统拒绝 USB 发起的编译: 请在开发者选项中开启 "USB 调试 (安全设置)" 或 "禁止权限监控" 等选项, 然后再试一次.'
 
 
-def not_compiled_lines(mode, *packages):
-    """The phone reported success, its record shows these apps not compiled in `mode`."""
-    return [f"编译未生效: 手机报告编译成功, 但仍有 {len(packages)} 个应用未以 {mode} 模式编译:",
+def not_compiled_lines(mode, *packages, of=STAND_IN_APPS):
+    """The phone reported success, its record shows these apps not compiled in `mode` (the filter, named as the
+    menu does); all `of` the phone's apps said as such, without the list."""
+    name = {"everything": "Everything", "speed": "Speed"}[mode]
+    if len(packages) >= of:
+        return [f"编译未生效: 手机报告编译成功, 但全部 {len(packages)} 个应用都未以 {name} 模式编译.",
+                NOT_COMPILED_NEXT_STEP]
+    return [f"编译未生效: 手机报告编译成功, 但仍有 {len(packages)} 个应用未以 {name} 模式编译:",
             *(f"  {package}" for package in packages), NOT_COMPILED_NEXT_STEP]
 
 
-def apps_not_compiled(mode, *packages):
+def apps_not_compiled(mode, *packages, of=STAND_IN_APPS):
     """Below the phone's output, nothing cleared: the apps its record shows not compiled, and the offer to
     compile them again."""
-    return lines("", *not_compiled_lines(mode, *packages), go_on_offer(len(packages), "not_compiled"), PRESS_ENTER)
+    return lines("", *not_compiled_lines(mode, *packages, of=of), go_on_offer(len(packages), "not_compiled"),
+                 PRESS_ENTER)
 
 
 def script_not_written(name, reason):

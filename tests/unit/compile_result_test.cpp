@@ -24,7 +24,8 @@ constexpr AdbSearch kFromInsideAZip{true, true};
 const std::string kCutLine = "手机连接中断, 编译未完成 (";
 const std::string kOtherAdbHint =
     "电脑上的其他 adb 程序 (常见于手机助手) 在争用连接, 请关闭所有手机助手类程序, 然后再试一次.";
-const std::string kUnzipAll = "请先解压 zip 中的全部文件, 再在解压出的文件夹中启动 kestrova.exe (与 adb.exe 同一文件夹).";
+const std::string kUnzipAll =
+    "请先解压 zip 中的全部文件, 再在解压出的文件夹中启动 kestrova.exe (与 adb.exe 同一文件夹).";
 
 struct VerdictCase {
   const char* name;
@@ -139,6 +140,28 @@ INSTANTIATE_TEST_SUITE_P(
                     kCutShort,
                     {kCutLine + "手机编译到第 2/6 个应用时中断).", kOtherAdbHint}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The phone's record shows apps it did not compile: the mode as the menu
+// names it, and every app said as such, without a list of them all.
+const std::string kNotCompiledStep =
+    "有些系统拒绝 USB 发起的编译: 请在开发者选项中开启 \"USB 调试 (安全设置)\" 或 \"禁止权限监控\" 等选项, "
+    "然后再试一次.";
+
+TEST(NotCompiledLinesTest, NamesTheModeAndSaysEveryApp) {
+  CompileResult some{{0, false, {}}};
+  some.end_status = 0;
+  some.not_compiled = {"b.two"};
+  some.filter = "everything";
+  some.packages = {"a.one", "b.two"};
+  EXPECT_EQ(
+      FailureLines(some, kPathOnly),
+      (Lines{"编译未生效: 手机报告编译成功, 但仍有 1 个应用未以 Everything 模式编译:", "  b.two", kNotCompiledStep}));
+  CompileResult every = some;
+  every.not_compiled = {"a.one", "b.two"};
+  every.filter = "speed";
+  EXPECT_EQ(FailureLines(every, kPathOnly),
+            (Lines{"编译未生效: 手机报告编译成功, 但全部 2 个应用都未以 Speed 模式编译.", kNotCompiledStep}));
+}
 
 // --- What going on offers -------------------------------------------------
 

@@ -242,7 +242,7 @@ INSTANTIATE_TEST_SUITE_P(
             {Run(NotCompiled({"b.two"}))},
             {},
             false,
-            {"", "编译未生效: 手机报告编译成功, 但仍有 1 个应用未以 speed 模式编译:", "  b.two", kNotCompiledStep},
+            {"", "编译未生效: 手机报告编译成功, 但仍有 1 个应用未以 Speed 模式编译:", "  b.two", kNotCompiledStep},
             'R',
             "输入 R 并按 Enter, 重新编译未生效的 1 个应用 (请先按上面的提示修改手机设置)."},
         // Plain causes: said first, with nothing compiled, then the one step; no exit status.

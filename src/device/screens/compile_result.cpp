@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "compile_done.h"
 #include "device_screens.h"
 #include "nothing_compiled.h"
 #include "screen_fit.h"
@@ -82,8 +83,10 @@ std::vector<std::string> FailedLines(const CompileResult& result, const AdbSearc
 }
 
 std::vector<std::string> NotCompiledLines(const CompileResult& result, const FailureLayout& layout) {
-  std::vector<std::string> lines{AppsNotCompiled(result.not_compiled.size(), result.filter)};
-  Append(lines, AppList({result.not_compiled.begin(), result.not_compiled.end()}, layout.list_rows));
+  const std::size_t count = result.not_compiled.size();
+  const bool every_app = !result.packages.empty() && count >= result.packages.size();
+  std::vector<std::string> lines{AppsNotCompiled(count, ModeName(result.filter), every_app)};
+  if (!every_app) Append(lines, AppList({result.not_compiled.begin(), result.not_compiled.end()}, layout.list_rows));
   lines.emplace_back(kNotCompiledNextStep);
   return lines;
 }

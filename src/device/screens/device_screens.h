@@ -102,10 +102,13 @@ inline std::string NamesLeftOut(std::size_t count) {
 }
 
 // The phone reported success, but its own record shows apps not compiled in
-// this mode; each follows on a line of its own (as FailedApp), then the next step.
-inline std::string AppsNotCompiled(std::size_t count, std::string_view filter) {
-  return "编译未生效: 手机报告编译成功, 但仍有 " + std::to_string(count) + " 个应用未以 " + std::string(filter) +
-         " 模式编译:";
+// this mode (as the menu names it); each follows on a line of its own (as
+// FailedApp), then the next step. When that is every app on the phone, it
+// says so, and no list follows.
+inline std::string AppsNotCompiled(std::size_t count, std::string_view mode, bool every_app) {
+  const std::string apps = std::to_string(count) + " 个应用";
+  if (every_app) return "编译未生效: 手机报告编译成功, 但全部 " + apps + "都未以 " + std::string(mode) + " 模式编译.";
+  return "编译未生效: 手机报告编译成功, 但仍有 " + apps + "未以 " + std::string(mode) + " 模式编译:";
 }
 inline constexpr std::string_view kNotCompiledNextStep =
     "有些系统拒绝 USB 发起的编译: 请在开发者选项中开启 \"USB 调试 (安全设置)\" 或 \"禁止权限监控\" 等选项, 然后再试一次.";
