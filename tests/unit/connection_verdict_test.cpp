@@ -1,5 +1,5 @@
 // Choice 1's verdict below adb's list: the phones ready to compile, and
-// today's hints for the rest.
+// the hints for the rest, naming which phones among several.
 
 #include <gtest/gtest.h>
 
@@ -43,24 +43,25 @@ TEST_P(ConnectionVerdictTest, SaysWhatIsReady) {
 const DeviceRow kReady{"R58M123", "device", "SM_G973F"};
 const DeviceRow kReady2{"emulator-5554", "device", "sdk_phone"};
 const DeviceRow kUnauthorized{"ZY22", "unauthorized", ""};
+const DeviceRow kUnauthorized2{"5TG7", "unauthorized", ""};
 const DeviceRow kOffline{"192.168.1.5:41234", "offline", ""};
 const DeviceRow kRecovery{"ABC", "recovery", ""};
 
 INSTANTIATE_TEST_SUITE_P(
     Lists, ConnectionVerdictTest,
-    ::testing::Values(VerdictCase{"OneReady", {kReady}, {}, {kOneReady}},
-                      VerdictCase{"TwoReady", {kReady, kReady2}, {}, {kTwoReady}},
-                      VerdictCase{"OneReadyBesideOneNotAllowed", {kUnauthorized, kReady}, {}, {kOneReady, kNotAllowed}},
-                      VerdictCase{"OnlyNotAllowed", {kUnauthorized}, {}, {kNotAllowed}},
-                      VerdictCase{"OnlyOffline", {kOffline}, {}, {kOfflineHint}},
-                      // Today names the first phone in trouble only.
-                      VerdictCase{"OfflineBeforeNotAllowed", {kOffline, kUnauthorized}, {}, {kOfflineHint}},
-                      // A state with no hint today gets none here either.
-                      VerdictCase{"InRecovery", {kRecovery}, {}, {}}, VerdictCase{"NothingListed", {}, {}, {kNoPhone}},
-                      VerdictCase{
-                          "AnotherAdbBesideAReadyPhone", {kReady}, {AdbTrouble::kOtherAdb}, {kOneReady, kOtherAdbHint}},
-                      // adb's own words and the list say the same: once.
-                      VerdictCase{"NamedByAdbAndTheList", {kUnauthorized}, {AdbTrouble::kUnauthorized}, {kNotAllowed}}),
+    ::testing::Values(
+        VerdictCase{"OneReady", {kReady}, {}, {kOneReady}}, VerdictCase{"TwoReady", {kReady, kReady2}, {}, {kTwoReady}},
+        VerdictCase{"OneReadyBesideOneNotAllowed", {kUnauthorized, kReady}, {}, {kOneReady, "ZY22: " + kNotAllowed}},
+        VerdictCase{"TwoNotAllowed", {kUnauthorized, kUnauthorized2}, {}, {"ZY22, 5TG7: " + kNotAllowed}},
+        VerdictCase{"OnlyNotAllowed", {kUnauthorized}, {}, {kNotAllowed}},
+        VerdictCase{"OnlyOffline", {kOffline}, {}, {kOfflineHint}},
+        // The first trouble in adb's order is the one said.
+        VerdictCase{"OfflineBeforeNotAllowed", {kOffline, kUnauthorized}, {}, {"192.168.1.5:41234: " + kOfflineHint}},
+        // A state with no hint gets none.
+        VerdictCase{"InRecovery", {kRecovery}, {}, {}}, VerdictCase{"NothingListed", {}, {}, {kNoPhone}},
+        VerdictCase{"AnotherAdbBesideAReadyPhone", {kReady}, {AdbTrouble::kOtherAdb}, {kOneReady, kOtherAdbHint}},
+        // adb's own words and the list say the same: once.
+        VerdictCase{"NamedByAdbAndTheList", {kUnauthorized}, {AdbTrouble::kUnauthorized}, {kNotAllowed}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ConnectionVerdictTest, NoListNoVerdict) {

@@ -14,6 +14,23 @@ std::string ReadyLine(std::size_t ready) {
   return line + ".";
 }
 
+// Among several phones, the serials of those in the trouble's state, so the
+// hint says which: "ZY22, 5TG7: ". Nothing for one phone, or a trouble no
+// row shows.
+std::string NamedIn(const DeviceList& list, AdbTrouble trouble) {
+  const std::string_view state = trouble == AdbTrouble::kUnauthorized ? "unauthorized"
+                                 : trouble == AdbTrouble::kOffline    ? "offline"
+                                                                      : "";
+  if (state.empty() || list.rows.size() < 2) return {};
+  std::string serials;
+  for (const DeviceRow& row : list.rows) {
+    if (row.state != state) continue;
+    if (!serials.empty()) serials += ", ";
+    serials += row.serial;
+  }
+  return serials.empty() ? serials : serials + ": ";
+}
+
 }  // namespace
 
 std::vector<AdbTrouble> ListedTroubles(const DeviceList& list, const std::vector<AdbTrouble>& adb_troubles) {
@@ -25,7 +42,8 @@ std::vector<AdbTrouble> ListedTroubles(const DeviceList& list, const std::vector
 
 std::vector<std::string> TroubleHints(const DeviceList& list, const std::vector<AdbTrouble>& adb_troubles) {
   std::vector<std::string> lines;
-  for (const AdbTrouble each : ListedTroubles(list, adb_troubles)) lines.push_back(TroubleHint(each));
+  for (const AdbTrouble each : ListedTroubles(list, adb_troubles))
+    lines.push_back(NamedIn(list, each) + TroubleHint(each));
   return lines;
 }
 

@@ -181,8 +181,11 @@ VERDICTS = [
     ([("device", "Pixel_7", "FAKE0001")], [ready_line(1)], START_TIMES_OFFER),
     ([("device", "Pixel_7", "FAKE0001"), ("device", None, "FAKE0002")], [ready_line(2)], None),
     ([("unauthorized", None, "R58M123ABC")], [HINT_UNAUTHORIZED], None),
-    ([("unauthorized", None, "R58M123ABC"), ("device", "Pixel_7", "FAKE0001")], [ready_line(1), HINT_UNAUTHORIZED],
-     START_TIMES_OFFER),
+    # Among several phones, the hint names those it is about.
+    ([("unauthorized", None, "R58M123ABC"), ("device", "Pixel_7", "FAKE0001")],
+     [ready_line(1), "R58M123ABC: " + HINT_UNAUTHORIZED], START_TIMES_OFFER),
+    ([("unauthorized", None, "R58M123ABC"), ("unauthorized", None, "5TG7XQ")],
+     ["R58M123ABC, 5TG7XQ: " + HINT_UNAUTHORIZED], None),
     ([], [HINT_NO_DEVICE], WIRELESS_OFFER),
 ]
 
