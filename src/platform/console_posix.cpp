@@ -144,9 +144,9 @@ std::string& InterruptWords() {
 }
 std::atomic<bool> interrupt_words_set{false};
 
-// Ctrl+C ends the program as before, the taskbar progress taken away first,
-// then the words asked for. Only write() and the signal calls here: they are
-// safe in a handler.
+// Ctrl+C ends the program by the signal's default action, the taskbar
+// progress taken away first, then the words asked for. Only write() and the
+// signal calls here: they are safe in a handler.
 void LeaveAtInterruptSignal(int signal_number) {
   if (taskbar_shown.exchange(false)) WriteAll(STDOUT_FILENO, kTaskbarCleared);
   if (interrupt_words_set.exchange(false)) WriteAll(STDOUT_FILENO, InterruptWords());

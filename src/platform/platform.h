@@ -148,8 +148,8 @@ std::vector<CommandStatus> RunCapturedCommands(const std::vector<CommandLine>& c
 // A command to run when Ctrl+C (on Windows also Ctrl+Break or closing the
 // window) ends the program, before it ends: while the program has left
 // something outside it half done, say a phone in an app it opened. Waited
-// for at most its time limit; its output goes to the console. Nothing: none
-// any more, Ctrl+C ends the program at once as before.
+// for at most its time limit; its output goes to the console. Nothing: none,
+// and Ctrl+C ends the program at once.
 void RunAtInterrupt(std::optional<CommandLine> command);
 
 // Writes bytes a command printed to the program's own output or error
