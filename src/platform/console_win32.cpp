@@ -227,14 +227,18 @@ BOOL WINAPI RestoreEchoAtEnd(DWORD /*event*/) {
 
 }  // namespace
 
-std::optional<std::string> ReadSecretLine() {
+std::optional<std::string> ReadSecretLine(std::string_view question) {
   const HANDLE in = GetStdHandle(STD_INPUT_HANDLE);
   DWORD mode = 0;
-  if (!GetConsoleMode(in, &mode) || (mode & ENABLE_ECHO_INPUT) == 0) return ReadLine();
+  if (!GetConsoleMode(in, &mode) || (mode & ENABLE_ECHO_INPUT) == 0) {
+    WriteLine(question);
+    return ReadLine();
+  }
   static const bool kHandlerSet = SetConsoleCtrlHandler(RestoreEchoAtEnd, TRUE) != 0;
   static_cast<void>(kHandlerSet);
   mode_before_secret = mode;
   SetConsoleMode(in, mode & ~static_cast<DWORD>(ENABLE_ECHO_INPUT));
+  WriteLine(question);
   std::optional<std::string> line = ReadConsoleLine(in);
   RestoreEcho();
   return line;
