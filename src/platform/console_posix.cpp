@@ -14,6 +14,7 @@
 
 #include "console_posix.h"
 #include "file_error.h"
+#include "interrupt_posix.h"
 #include "next_line.h"
 #include "platform.h"
 
@@ -168,30 +169,23 @@ std::string& InterruptWords() {
 }
 std::atomic<bool> interrupt_words_set{false};
 
-// Ctrl+C ends the program as before, the taskbar progress taken away first,
-// then the words asked for. Only write() and the signal calls here: they are
-// safe in a handler.
-void LeaveAtInterruptSignal(int signal_number) {
+}  // namespace
+
+namespace posix {
+
+void LeaveWordsAtInterrupt() {
   if (taskbar_shown.exchange(false)) WriteAll(STDOUT_FILENO, kTaskbarCleared);
   if (interrupt_words_set.exchange(false)) WriteAll(STDOUT_FILENO, InterruptWords());
-  raise(signal_number);  // delivered as the handler returns, with the default action back
 }
 
-void HandleInterrupt() {
-  struct sigaction action {};
-  action.sa_handler = LeaveAtInterruptSignal;
-  sigemptyset(&action.sa_mask);
-  action.sa_flags = SA_RESETHAND;
-  sigaction(SIGINT, &action, nullptr);
-}
-
-}  // namespace
+}  // namespace posix
 
 void ShowTitle(std::string_view title) { SetTitle(title); }
 
 void ShowTaskbarProgress(std::optional<int> percent) {
   if (!TerminalTakesTaskbarProgress()) return;
-  if (!taskbar_shown.exchange(true)) HandleInterrupt();
+  posix::HandleInterrupt();
+  taskbar_shown = true;
   // State 1 with the share, or 3: busy, no known end.
   const std::string sequence =
       percent ? "\033]9;4;1;" + std::to_string(*percent) + "\a" : std::string("\033]9;4;3;0\a");
@@ -210,7 +204,7 @@ void LeaveAtInterrupt(std::string_view title, std::string_view last_line) {
   // The output may have stopped inside a line.
   words.append("\n").append(last_line).push_back('\n');
   interrupt_words_set = true;
-  HandleInterrupt();
+  posix::HandleInterrupt();
 }
 
 void ForgetInterruptWords() { interrupt_words_set = false; }
