@@ -33,6 +33,17 @@ ADB_CHOICES = [("1", FAKE_DEVICES.split(b"\n")[0]), ("2", FAKE_COMPILE_OUTPUT.sp
                ("3", FAKE_COMPILE_OUTPUT.split(b"\n")[0])]
 
 
+def input_modes_of_adb(ws):
+    """The console's input mode as each adb call started, as the stand-in
+    read it: {call: {mode, ...}}."""
+    modes = {}
+    with open(os.path.join(ws.record, "input-modes.txt")) as record:
+        for line in record.read().splitlines():
+            mode, _, call = line.partition(" ")
+            modes.setdefault(call, set()).add(int(mode, 16))
+    return modes
+
+
 @scenario
 def quick_edit_is_off_only_while_adb_runs(ws, watch):
     mode_file = os.path.join(ws.root, "console-mode")
@@ -50,10 +61,8 @@ def quick_edit_is_off_only_while_adb_runs(ws, watch):
     term.wait_for(lambda: mode() & ENABLE_QUICK_EDIT_MODE, "QuickEdit on in the console to begin with")
     users_mode = mode()
     while_adb_runs = (users_mode | ENABLE_EXTENDED_FLAGS) & ~ENABLE_QUICK_EDIT_MODE
-    for choice, first_line in ADB_CHOICES[:2]:
+    for choice, _ in ADB_CHOICES[:2]:
         term.send_line(choice)
-        term.wait_for(lambda: first_line in term.screen(), f"adb's first line after choice {choice}")
-        check_equal(hex(mode()), hex(while_adb_runs), f"input mode while adb runs for choice {choice}")
         term.wait_for(lambda: term.screen().endswith(PRESS_ENTER.encode() + b"\n"), f"the prompt of choice {choice}")
         term.wait_for(lambda: mode() == users_mode, f"the user's mode back after choice {choice}")
         back_to_menu(term)
@@ -61,10 +70,12 @@ def quick_edit_is_off_only_while_adb_runs(ws, watch):
     choice, first_line = ADB_CHOICES[2]
     term.send_line(choice)
     term.wait_for(lambda: first_line in term.screen(), "adb's first line")
-    check_equal(hex(mode()), hex(while_adb_runs), "input mode while adb runs")
     term.send_interrupt()
     term.wait_exit()
     check_equal(hex(mode()), hex(users_mode), "input mode once Ctrl+C has ended the program")
+    # What adb saw as it ran, every time: QuickEdit off, the rest as the user has it.
+    for call, modes in input_modes_of_adb(ws).items():
+        check_equal(sorted(map(hex, modes)), [hex(while_adb_runs)], f"input mode while adb {call} ran")
 
 
 @scenario
