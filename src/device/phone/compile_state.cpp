@@ -119,7 +119,7 @@ PhoneHolds ReadHolds(const DexoptRecordReader& record, const std::vector<std::st
   for (const std::string& package : packages) {
     const auto found = record.Apps().find(package);
     if (found == record.Apps().end()) {
-      holds.apps.push_back({package});
+      holds.apps.push_back({package, AppState::kNeverCompiled, HeldMode::kSpeed, LostCause::kUnnamed, {}, {}});
       continue;
     }
     const AppDexopt& app = found->second;

@@ -25,15 +25,17 @@ enum class AppState {
   kLost,           // a forced compile the phone has since replaced: `cause`
   kNeverCompiled,  // as the phone itself compiled it; no forced compile shows
   kPhoneChoice,    // compiled from the shell, and the phone chose a lower filter
-                   // by its own rule (Android 14's launcher and System UI)
+                   // by its own rule (Android 14's launcher and System UI, a
+                   // debuggable app)
 };
 
 // Why a forced compile no longer holds.
 enum class LostCause {
-  kAppUpdate,     // the app was updated (or installed) since: "install", "install-dm", ...
+  kAppUpdate,     // the app was updated (or installed) since: "install", "install-dm", ...;
+                  // on Android 14 and later an undo too, which the record shows alike
   kSystemUpdate,  // a system or ART update: "vdex", "vdex-dm", "ab-ota", "run-from-vdex-fallback", ...
   kLowStorage,    // the phone downgraded it to free room: "inactive"
-  kUndo,          // "cmd package compile --reset"
+  kUndo,          // "cmd package compile --reset" (Android 9 to 13: the install filter, "cmdline")
   kUnnamed,       // the record no longer says: the phone has since compiled it at rest
                   // ("bg-dexopt"), or Android 7 and 8, whose record names no reason
 };
