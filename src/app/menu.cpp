@@ -27,16 +27,16 @@ void DrawMenu(const std::string& NotificationSound) {
 void ShowHelpPage() {
   platform::ClearScreen();
   platform::WriteLine(kHelpPage);
-  for (const std::string_view note : kHelpPageNotes) WriteOurLine(note);
+  for (const std::string_view note : kHelpPageNotes) RealConsole().WriteLine(note);
   platform::WriteLine("");
   platform::WriteLine(kPressEnter);
-  PauseThenClear();
+  PauseThenClear(RealConsole());
 }
 
 void SwitchSound(SettingsRecord& settings_values) {
   platform::ClearScreen();
   if (const auto reason = ToggleNotificationSound(settings_values)) {
-    ShowNotWritten(SettingsNotSaved(kSettingsFile, *reason));
+    ShowNotWritten(RealConsole(), SettingsNotSaved(kSettingsFile, *reason));
   } else {
     platform::ClearScreen();
   }
@@ -72,7 +72,7 @@ void RunMenuLoop() {
       case Choice::kCompileSpeed: RunCompile(kSpeedProfile, NotificationSound); break;
       case Choice::kHelp: ShowHelpPage(); break;
       case Choice::kToggleSound: SwitchSound(settings_values); break;
-      case Choice::kInvalid: ShowInvalidChoice(); break;
+      case Choice::kInvalid: ShowInvalidChoice(RealConsole()); break;
     }
   }
 }

@@ -5,78 +5,108 @@
 #include "line_layout.h"
 #include "shared_screens.h"
 
-void WriteOurLine(std::string_view line) { platform::WriteLine(LaidOutText(line, platform::ConsoleColumns())); }
+namespace {
 
-void WriteLines(std::initializer_list<std::string_view> lines) {
-  for (const std::string_view line : lines) WriteOurLine(line);
+class PlatformConsole final : public Console {
+ public:
+  // Laid out for the window as it is now: the user may have resized it.
+  void WriteLine(std::string_view text) override { platform::WriteLine(LaidOutText(text, platform::ConsoleColumns())); }
+  void WriteBytes(platform::Stream stream, std::string_view bytes) override { platform::WriteBytes(stream, bytes); }
+  std::optional<std::string> ReadLine() override { return platform::ReadLine(); }
+  std::optional<std::string> ReadSecretLine(std::string_view question) override {
+    return platform::ReadSecretLine(LaidOutText(question, platform::ConsoleColumns()));
+  }
+  void Clear() override { platform::ClearScreen(); }
+  [[noreturn]] void EndProgram() override { platform::EndProgram(); }
+  void ShowTitle(std::string_view title) override { platform::ShowTitle(title); }
+  void ShowTaskbarProgress(std::optional<int> percent) override { platform::ShowTaskbarProgress(percent); }
+  void ClearTaskbarProgress() override { platform::ClearTaskbarProgress(); }
+  void LeaveAtInterrupt(std::string_view title, std::string_view last_line) override {
+    platform::LeaveAtInterrupt(title, last_line);
+  }
+  void ForgetInterruptWords() override { platform::ForgetInterruptWords(); }
+};
+
+}  // namespace
+
+Console& RealConsole() {
+  static PlatformConsole console;
+  return console;
 }
 
-void WriteAll(const std::vector<std::string>& lines) {
-  for (const std::string& line : lines) WriteOurLine(line);
+void WriteLines(Console& console, std::initializer_list<std::string_view> lines) {
+  for (const std::string_view line : lines) console.WriteLine(line);
 }
 
-std::string ReadAnswer() {
-  std::optional<std::string> line = platform::ReadLine();
-  if (!line) platform::EndProgram();
+void WriteAll(Console& console, const std::vector<std::string>& lines) {
+  for (const std::string& line : lines) console.WriteLine(line);
+}
+
+std::string ReadAnswer(Console& console) {
+  std::optional<std::string> line = console.ReadLine();
+  if (!line) console.EndProgram();
   return std::move(*line);
 }
 
-std::string ReadSecretAnswer() {
-  std::optional<std::string> line = platform::ReadSecretLine();
-  if (!line) platform::EndProgram();
+std::string AnswerTo(Console& console, std::string_view question) {
+  console.WriteLine(question);
+  return ReadAnswer(console);
+}
+
+std::string SecretAnswerTo(Console& console, std::string_view question) {
+  std::optional<std::string> line = console.ReadSecretLine(question);
+  if (!line) console.EndProgram();
   return std::move(*line);
 }
 
-void PauseThenClear() {
-  ReadAnswer();
-  platform::ClearScreen();
+void PauseThenClear(Console& console) {
+  ReadAnswer(console);
+  console.Clear();
 }
 
-std::optional<char> PressEnterOrTake(const std::optional<Offer>& offer) {
+std::optional<char> PressEnterOrTake(Console& console, const std::optional<Offer>& offer) {
   while (true) {
-    if (offer) WriteOurLine(offer->line);
-    platform::WriteLine(kPressEnter);
-    const std::string line = ReadAnswer();
+    if (offer) console.WriteLine(offer->line);
+    console.WriteLine(kPressEnter);
+    const std::string line = ReadAnswer(console);
     const bool taken = offer && TypedLetter(line, offer->letter);
     if (!offer || taken || TypedNothing(line)) {
-      platform::ClearScreen();
+      console.Clear();
       if (!taken) return std::nullopt;
       return offer->letter;
     }
-    WriteOurLine(OnlyLetterOrEnter(offer->letter));
+    console.WriteLine(OnlyLetterOrEnter(offer->letter));
   }
 }
 
-void ShowInvalidChoice() {
-  platform::ClearScreen();
-  platform::WriteLine(kInvalidChoice);
-  platform::WriteLine(kPressEnter);
-  PauseThenClear();
+void ShowInvalidChoice(Console& console) {
+  console.Clear();
+  WriteLines(console, {kInvalidChoice, kPressEnter});
+  PauseThenClear(console);
 }
 
-void ShowNotWritten(std::string what) {
-  WriteAll(NotWrittenLines(std::move(what)));
-  platform::WriteLine(kPressEnter);
-  PauseThenClear();
+void ShowNotWritten(Console& console, std::string what) {
+  WriteAll(console, NotWrittenLines(std::move(what)));
+  console.WriteLine(kPressEnter);
+  PauseThenClear(console);
 }
 
-void RestoreWindowTitle() { platform::ShowTitle(kWindowTitle); }
+void RestoreWindowTitle(Console& console) { console.ShowTitle(kWindowTitle); }
 
-bool RefusedInThisFolder() {
+bool RefusedInThisFolder(Console& console) {
   if (platform::CommandsCanRunHere()) return false;
-  platform::ClearScreen();
-  WriteOurLine(kNeedsLocalFolder);
-  platform::WriteLine(kPressEnter);
-  PauseThenClear();
+  console.Clear();
+  WriteLines(console, {kNeedsLocalFolder, kPressEnter});
+  PauseThenClear(console);
   return true;
 }
 
 void PassThrough::Write(platform::Stream stream, std::string_view bytes) {
   if (bytes.empty()) return;
-  platform::WriteBytes(stream, bytes);
+  console_->WriteBytes(stream, bytes);
   at_line_start_ = bytes.back() == '\n';
 }
 
 void PassThrough::EndLine() const {
-  if (!at_line_start_) platform::WriteLine("");
+  if (!at_line_start_) console_->WriteLine("");
 }

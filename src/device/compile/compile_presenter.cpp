@@ -7,20 +7,24 @@
 
 namespace {
 
-// Ctrl+C ends adb, not what it had the phone do.
-constexpr std::string_view kPhoneMayGoOn = "Kestrova 已中断, 但手机可能仍在继续编译.";
+// Ctrl+C ends adb, not what it had the phone do: the phone finishes on its
+// own unless it is restarted.
+constexpr std::string_view kPhoneMayGoOn =
+    "Kestrova 已中断, 但手机可能仍在继续编译.\n"
+    "请让手机保持连接, 直到它编译完; 或者重启手机, 停止编译.\n"
+    "之后选择主菜单 1 可以查看哪些应用已经编译.";
 
 }  // namespace
 
-ProgressShown::ProgressShown(const BatteryWatch* battery, std::string_view work)
-    : battery_(battery), work_(work), started_(Clock::now()) {
-  platform::LeaveAtInterrupt(kWindowTitle, kPhoneMayGoOn);
+ProgressShown::ProgressShown(Console& console, const BatteryWatch* battery, std::string_view work)
+    : console_(console), battery_(battery), work_(work), started_(Clock::now()) {
+  console_.LeaveAtInterrupt(kWindowTitle, kPhoneMayGoOn);
 }
 
 ProgressShown::~ProgressShown() {
-  platform::ForgetInterruptWords();
-  platform::ClearTaskbarProgress();
-  RestoreWindowTitle();
+  console_.ForgetInterruptWords();
+  console_.ClearTaskbarProgress();
+  RestoreWindowTitle(console_);
 }
 
 void ProgressShown::ShowIfDue(const std::vector<PhoneProgress>& phones) {
@@ -30,8 +34,8 @@ void ProgressShown::ShowIfDue(const std::vector<PhoneProgress>& phones) {
   const auto battery = battery_ != nullptr ? battery_->Lowest() : std::nullopt;
   std::string title = ProgressTitle(kWorkingTitleName, phones, elapsed, kTitleColumns, battery, work_);
   if (title == shown_) return;
-  platform::ShowTitle(title);
-  platform::ShowTaskbarProgress(ProgressPercent(phones));
+  console_.ShowTitle(title);
+  console_.ShowTaskbarProgress(ProgressPercent(phones));
   shown_ = std::move(title);
 }
 
@@ -45,8 +49,9 @@ void PassThroughPresenter::Progress(const std::vector<PhoneProgress>& phones) {
   if (screen_.AtLineStart()) title_.ShowIfDue(phones);
 }
 
-PrefixedPresenter::PrefixedPresenter(const BatteryWatch* battery, std::size_t phones, std::string_view work)
-    : title_(battery, work) {
+PrefixedPresenter::PrefixedPresenter(Console& console, const BatteryWatch* battery, std::size_t phones,
+                                     std::string_view work)
+    : console_(console), title_(console, battery, work) {
   for (std::size_t i = 0; i < phones; ++i) {
     prefixers_.emplace_back(PhonePrefix(i + 1));
     prefixers_.emplace_back(PhonePrefix(i + 1));
@@ -55,13 +60,13 @@ PrefixedPresenter::PrefixedPresenter(const BatteryWatch* battery, std::size_t ph
 
 void PrefixedPresenter::Output(std::size_t phone, platform::Stream stream, std::string_view bytes) {
   const std::string lines = PrefixerOf(phone, stream).Feed(bytes);
-  if (!lines.empty()) platform::WriteBytes(stream, lines);
+  if (!lines.empty()) console_.WriteBytes(stream, lines);
 }
 
 void PrefixedPresenter::Ended(std::size_t phone) {
   for (const platform::Stream stream : {platform::Stream::kOutput, platform::Stream::kErrors}) {
     const std::string last_line = PrefixerOf(phone, stream).Finish();
-    if (!last_line.empty()) platform::WriteBytes(stream, last_line);
+    if (!last_line.empty()) console_.WriteBytes(stream, last_line);
   }
 }
 
