@@ -289,6 +289,11 @@ def payoff(mode, apps=None, space=None):
     return f"已按 {mode} 模式编译{what}, {TOOK}" + (f", 占用 {space} 存储空间" if space else "") + "."
 
 
+def payoff_after_going_on(mode, phone_apps, apps):
+    """Under "编译完成!!" after R: the whole phone, and the apps this run compiled."""
+    return f"已按 {mode} 模式: 全部 {phone_apps} 个应用都已编译 (本次 {apps} 个), {TOOK}."
+
+
 def all_phones_payoff(mode, phones, apps=None):
     """Under "编译完成!!" on all phones: `apps` summed when each phone counted its own."""
     what = f"在 {phones} 台手机上编译 {apps} 个应用" if apps else f"编译 {phones} 台手机的全部应用"

@@ -54,6 +54,13 @@ INSTANTIATE_TEST_SUITE_P(
                       DoneCase{"TheLongestWithinARow",
                                {"everything", 1234, seconds(13 * 3600 + 59 * 60 + 59), 10485760},
                                "已按 Everything 模式编译 1234 个应用, 用时 13 小时 59 分, 占用 10.7 GB 存储空间."},
+                      // Going on: the whole phone counted, this run's apps beside it.
+                      DoneCase{"GoingOnCountsTheWholePhone",
+                               {"speed", 26, seconds(125), std::nullopt, 40},
+                               "已按 Speed 模式: 全部 40 个应用都已编译 (本次 26 个), 用时 2 分 5 秒."},
+                      DoneCase{"GoingOnWithEveryApp",
+                               {"speed", 40, seconds(125), std::nullopt, 40},
+                               "已按 Speed 模式编译 40 个应用, 用时 2 分 5 秒."},
                       DoneCase{"AFilterTheMenuHasNoNameFor",
                                {"speed-profile", 2, seconds(2), std::nullopt},
                                "已按 speed-profile 模式编译 2 个应用, 用时 0 分 2 秒."}),

@@ -181,7 +181,7 @@ def output_ending_inside_a_character_still_shows_its_start(ws, watch):
     term = ws.start(ART, Phone(package_count=1), failing("com.example.app1"), ws.output_file(b"cut \xe4\xbd"))
     term.expect_screen(TITLE + menu("ON"))
     term.send_line("2")
-    term.wait_for(lambda: term.screen_ends_with(apps_failed("com.example.app1")), "the verdict")
+    term.wait_for(lambda: term.screen_ends_with(apps_failed("com.example.app1", of=1)), "the verdict")
     last_line = term.screen().decode().splitlines()[2]
     check(last_line.startswith("cut ") and len(last_line) > len("cut "),
           f"the cut character's bytes after the output's last text: {last_line!r}")

@@ -70,6 +70,7 @@ void PrepareToGoOn(const CompileProfile& profile, PhoneRun& run, const PhoneAgai
   run = {.serial = run.serial,
          .base = apps,
          .full = false,
+         .phone_apps = *again.listing.count,
          .result = NothingLeft(),
          .failed_before = std::move(failed_before),
          .names_left_out = script.left_out};

@@ -87,6 +87,9 @@ struct PhoneRun {
   std::optional<std::string> serial{};
   std::vector<std::string> base{};  // the apps a run of going on went through
   bool full = true;                 // a full compile: it went through the phone's list
+  // A run of going on: the apps the phone listed as it began, so that its
+  // payoff counts the whole phone; 0 when not known.
+  std::size_t phone_apps = 0;
   CompileResult result{};
   std::vector<std::string> hints{};  // why going on could not start on it
   // Apps that failed on an earlier run and were compiled again in this one:

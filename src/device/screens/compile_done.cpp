@@ -29,12 +29,16 @@ std::string_view ModeName(std::string_view filter) {
 }
 
 std::string CompileDoneLine(const CompileDone& done) {
-  std::string line = ByMode(done.filter) + "编译";
+  std::string line = ByMode(done.filter);
   // Appended piece by piece: GCC 12 warns wrongly about " " + std::to_string(n).
-  if (done.apps > 0) {
+  if (done.apps > 0 && done.phone_apps > done.apps) {
+    line.append(": 全部 ").append(std::to_string(done.phone_apps)).append(" 个应用都已编译 (本次 ");
+    line.append(std::to_string(done.apps)).append(" 个)");
+  } else if (done.apps > 0) {
+    line += "编译";
     line.append(" ").append(std::to_string(done.apps)).append(" 个应用");
   } else {
-    line += "全部应用";
+    line += "编译全部应用";
   }
   line += ", 用时 " + DurationText(done.took);
   if (Shown(done.space_took_kib)) line += ", 占用 " + SizeText(*done.space_took_kib) + " 存储空间";

@@ -23,11 +23,15 @@ struct CompileDone {
   std::size_t apps = 0;     // as the phone reported them (HowFar::apps); 0: it named none
   std::chrono::seconds took{};
   std::optional<std::uint64_t> space_took_kib;  // nothing when not known
+  // Going on: the apps the phone has in all (0: not known), which the
+  // payoff counts when this run compiled fewer.
+  std::size_t phone_apps = 0;
 };
 
 // "已按 Speed 模式编译 212 个应用, 用时 38 分 12 秒, 占用 1.2 GB 存储空间.";
 // "全部应用" where the phone named none, and the space only when it is
-// known and shows as more than nothing.
+// known and shows as more than nothing. After going on, the whole phone:
+// "已按 Speed 模式: 全部 40 个应用都已编译 (本次 26 个), 用时 2 分 5 秒.".
 std::string CompileDoneLine(const CompileDone& done);
 
 // All phones' compile that succeeded, below each phone's row: `apps` holds

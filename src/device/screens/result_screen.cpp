@@ -59,7 +59,7 @@ std::vector<std::string> PhoneLines(const PhoneRun& run, bool all_phones, const 
 std::string PayoffLine(const std::vector<PhoneRun>& runs, bool all_phones, const CompileAsked& asked) {
   if (!all_phones) {
     const PhoneRun& run = runs.front();
-    return CompileDoneLine({asked.filter, run.result.progress.apps, asked.took, run.SpaceTook()});
+    return CompileDoneLine({asked.filter, run.result.progress.apps, asked.took, run.SpaceTook(), run.phone_apps});
   }
   std::vector<std::size_t> apps;
   apps.reserve(runs.size());

@@ -9,9 +9,9 @@ from phone_output import (
     FAKE_PACKAGES, art_lines, compiled, dexopt_record, go_on_script, going_on, phone_bytes, pm_lines,
 )
 from texts import (
-    COMPILE_DONE, COMPILING, DONE_START, RECORD_QUERY, TITLE, all_phones_done, all_phones_failed, apps_failed,
+    COMPILE_DONE, COMPILING, DONE_LINE, RECORD_QUERY, TITLE, all_phones_done, all_phones_failed, apps_failed,
     apps_not_compiled, compile_calls, compile_cut_short, cut_short_row, done_with_apps_gone,
-    failed_again_lines, go_on_offer, letter_refused, lines, menu, PRESS_ENTER,
+    done_screen, failed_again_lines, go_on_offer, letter_refused, lines, menu, payoff_after_going_on, PRESS_ENTER,
 )
 from .common import (
     TWO_PHONES, TWO_PHONES_LIST, all_phones_with_the_second_cut_short, back_to_menu,
@@ -44,14 +44,17 @@ NOT_FOUND = "Error: Package not found: com.android.phone"
 #        below them, then for each R: the apps it compiles, what the phone
 #        printed, the result below)
 GOING_ON = {
+    # The payoff after R counts the whole phone, and this run's apps beside it.
     "android7_13_cut_after_2_of_3": (
         Phone(cut_after=2), pm_lines([])[:2], compile_cut_short(2, 3, 2),
         [(["com.android.phone", "com.example.notes"],
-          going_on(("com.android.phone", "Success"), ("com.example.notes", "Success")), COMPILE_DONE)]),
+          going_on(("com.android.phone", "Success"), ("com.example.notes", "Success")),
+          done_screen(payoff_after_going_on("Everything", 3, 2)))]),
     "android14_cut_after_1": (
         ART | Phone(cut_after=1), art_lines([])[:1], compile_cut_short(1, None, 2),
         [(["com.android.phone", "com.example.notes"],
-          going_on(("com.android.phone", "Success"), ("com.example.notes", "Success")), COMPILE_DONE)]),
+          going_on(("com.android.phone", "Success"), ("com.example.notes", "Success")),
+          done_screen(payoff_after_going_on("Everything", 3, 2)))]),
     # Cut again inside the second app: R goes on with it alone.
     "android7_13_cut_twice": (
         Phone(cut_after=1, healed_after=2), pm_lines([])[:1], compile_cut_short(1, 3, 3),
@@ -95,11 +98,16 @@ GOING_ON = {
 }
 
 
+def completed(result):
+    """Whether `result` is a completion screen, whatever its payoff."""
+    return result.startswith(lines("", DONE_LINE))
+
+
 def check_screen_after_going_on(term, phone_output, result, what):
     """The phone's lines of going on, then its result below them; a
     completion screen, which is cleared, with those lines on the screen
     before it."""
-    if not result.startswith(DONE_START):
+    if not completed(result):
         term.expect_screen(COMPILING + phone_output + result, f"the result of {what}")
         return
     term.expect_screen(result, f"the completion screen of {what}")
@@ -122,7 +130,7 @@ def go_on_scenario(name, phone, first_lines, first_result, steps):
             term.send_line(" r " if step % 2 else "R")
             check_screen_after_going_on(term, lines(*phone_lines), result, f"R number {step}")
             check_equal(ws.adb_stdin(), go_on_script("everything", *apps), f"the script of R number {step}")
-            if result.startswith(DONE_START):
+            if completed(result):
                 check(ws.played_tone(), "the tone is played when going on succeeds")
         back_to_menu(term)
         # The record is read after a compile the phone reported as successful.
