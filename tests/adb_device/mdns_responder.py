@@ -13,7 +13,7 @@ Two forms, as the phone's Android release answers:
 Names are compressed as both do. What a service says is taken as given, so
 a hostile responder is one with hostile services: a name with shell
 metacharacters, port 0, a public address, or `extra_addresses` that give a
-phone's host name another address.
+phone's host name another address (hostile_responder has them all).
 
     with Responder() as responder:
         responder.advertise(PAIRING, "kestrova-7Kq2Xw9PzM", 37123)
@@ -190,6 +190,9 @@ class Responder:
             return len(self.questions)
 
     def close(self):
+        """Stops answering; once is enough, more changes nothing."""
+        if self.socket.fileno() < 0:
+            return
         self.stop_writing.send(b"x")
         self.thread.join(10)
         for closing in (self.socket, self.stop_reading, self.stop_writing):
@@ -281,6 +284,21 @@ class Responder:
                 writer.record(record[1], TYPE_A, unique, short_ttl,
                               lambda w, address=record[2]: w.data.extend(socket.inet_aton(address)))
         return bytes(writer.data)
+
+
+def hostile_responder(phone_host, names_like=""):
+    """A responder beside the phone that answers for pairing services named
+    with shell metacharacters (one of them `names_like` with "&calc" after
+    it), on port 0 and at a public address, and gives the phone's own host
+    `phone_host` a public address too. None of it may reach a command."""
+    hostile = Responder("nsd", extra_addresses=[(phone_host, "8.8.8.8")])
+    for name in ("adb-x;reboot", "$(reboot)", names_like + "&calc", 'a" b'):
+        hostile.advertise(PAIRING, name, 5555, host="evil.local")
+    hostile.advertise(PAIRING, "adb-evil-000000", 0, host="evil.local")
+    hostile.advertise(PAIRING, "adb-evil-111111", 5555, address="8.8.8.8", host="evil2.local")
+    hostile.advertise(CONNECT, "adb-evil-222222", 0, host="evil.local")
+    hostile.advertise(CONNECT, "adb-evil-333333", 5555, address="8.8.8.8", host="evil2.local")
+    return hostile
 
 
 def main():

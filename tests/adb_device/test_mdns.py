@@ -10,7 +10,7 @@ import subprocess
 import time
 import unittest
 
-from mdns_responder import CONNECT, PAIRING, Responder
+from mdns_responder import CONNECT, PAIRING, Responder, hostile_responder
 
 QR_NAME = "kestrova-7Kq2Xw9PzM"
 PHONE_GUID = "adb-R58M123ABC-XyZ12a"
@@ -64,17 +64,12 @@ class HostileAnswers(unittest.TestCase):
     a public address: only the phone's service comes out."""
 
     def hostile(self):
-        hostile = Responder("nsd", extra_addresses=[("Android_GA59MQ48.local", "8.8.8.8")])
-        hostile.advertise(PAIRING, "adb-x;reboot", 5555, host="evil.local")
-        hostile.advertise(PAIRING, "$(reboot)", 5555, host="evil.local")
-        hostile.advertise(PAIRING, "adb-evil-000000", 0, host="evil.local")
-        hostile.advertise(PAIRING, "adb-evil-111111", 5555, address="8.8.8.8", host="evil2.local")
-        hostile.advertise(PAIRING, QR_NAME + "&calc", 5555, host="evil.local")
-        return hostile
+        return hostile_responder("Android_GA59MQ48.local", QR_NAME)
 
     def test_reach_nothing_on_their_own(self):
         with self.hostile():
             self.assertEqual(find_services("pairing", "", 1500), ([], 0))
+            self.assertEqual(find_services("connect", "", 1500), ([], 0))
 
     def test_beside_the_phone_change_nothing(self):
         with self.hostile(), Responder("nsd") as phone:
