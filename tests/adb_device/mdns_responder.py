@@ -6,7 +6,9 @@ nowhere else.
 Two forms, as the phone's Android release answers:
 - "nsd": the system's own advertiser (NsdManager, Android 14 and later):
   ID 0, no question, cache-flush bits, TTLs of 4500 s (PTR, TXT) and 120 s,
-  the PTR answer then SRV, TXT, A, AAAA and NSEC;
+  the PTR answer then TXT, SRV, A, AAAA and NSEC; its answer goes by unicast
+  to a question that asks for it only where its unicast replies are switched
+  on, so `multicast_replies` has it answer to the group, as it does without;
 - "mdnsd": mDNSResponder (Android 11-13), answering a question from another
   port than 5353: the ID and question echoed, TTLs of 10 s, no cache-flush
   bit, the PTR answer then SRV, TXT and A.
@@ -145,12 +147,13 @@ def read_questions(data):
 
 
 class Responder:
-    def __init__(self, form="nsd", extra_addresses=()):
+    def __init__(self, form="nsd", extra_addresses=(), multicast_replies=False):
         if form not in ("nsd", "mdnsd"):
             raise ValueError("no responder form " + form)
         if not loopback_takes_multicast():
             raise RuntimeError("no test network here: run under tests/support/in_mdns_netns")
         self.form = form
+        self.multicast_replies = multicast_replies
         self.extra_addresses = [(labels(host), address) for host, address in extra_addresses]
         self.services = []
         self.questions = []  # each question message's questions, as they came
@@ -213,7 +216,7 @@ class Responder:
                 reply = self.answer(query_id, questions)
             if reply is None:
                 continue
-            unicast = sender[1] != PORT or any(qu for _, _, qu in questions)
+            unicast = not self.multicast_replies and (sender[1] != PORT or any(qu for _, _, qu in questions))
             self.socket.sendto(reply, sender if unicast else (GROUP, PORT))
 
     def answer(self, query_id, questions):
@@ -222,7 +225,11 @@ class Responder:
             for service in self.services:
                 if question_type in (TYPE_PTR, TYPE_ANY) and same_name(name, service.type):
                     answers.append(("ptr", service))
-                    additional += [("srv", service), ("txt", service), ("a", service)]
+                    # The order each sends them in.
+                    if self.form == "nsd":
+                        additional += [("txt", service), ("srv", service), ("a", service)]
+                    else:
+                        additional += [("srv", service), ("txt", service), ("a", service)]
                 elif same_name(name, service.full_name()):
                     if question_type in (TYPE_SRV, TYPE_ANY):
                         answers.append(("srv", service))

@@ -51,6 +51,14 @@ class PhonesFound(unittest.TestCase):
                 self.assertEqual(find_services("connect", PHONE_GUID, 5000),
                                  ([" ".join([PHONE_GUID, "127.0.0.1:40001"] + txt)], 0))
 
+    def test_an_advertiser_that_answers_to_the_group(self):
+        """NsdManager's advertiser with its unicast replies off answers to
+        224.0.0.251:5353 whatever the question asked: the querier takes it
+        there too, where it can share the port."""
+        with Responder("nsd", multicast_replies=True) as phone:
+            phone.advertise(PAIRING, QR_NAME, 37123)
+            self.assertEqual(find_services("pairing", QR_NAME, 5000), ([QR_NAME + " 127.0.0.1:37123"], 0))
+
     def test_another_name_is_not_the_one_asked_for(self):
         with Responder("nsd") as phone:
             phone.advertise(PAIRING, DIALOG_NAME, 41234)
