@@ -39,6 +39,8 @@ std::vector<Ipv4Network> MulticastNetworks() {
     if ((entry->ifa_flags & IFF_UP) == 0 || (entry->ifa_flags & IFF_MULTICAST) == 0) continue;
     const auto* address = reinterpret_cast<const sockaddr_in*>(entry->ifa_addr);
     const auto* mask = reinterpret_cast<const sockaddr_in*>(entry->ifa_netmask);
+    // A network of every address would let the whole Internet answer.
+    if (mask->sin_addr.s_addr == 0) continue;
     networks.push_back({ntohl(address->sin_addr.s_addr), ntohl(mask->sin_addr.s_addr)});
   }
   freeifaddrs(list);

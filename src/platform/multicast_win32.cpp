@@ -53,6 +53,8 @@ std::vector<Ipv4Network> MulticastNetworks() {
       const SOCKADDR* address = unicast->Address.lpSockaddr;
       if (address == nullptr || address->sa_family != AF_INET) continue;
       const auto* ipv4 = reinterpret_cast<const sockaddr_in*>(address);
+      // A network of every address would let the whole Internet answer.
+      if (unicast->OnLinkPrefixLength == 0) continue;
       networks.push_back({ntohl(ipv4->sin_addr.s_addr), MaskOfPrefix(unicast->OnLinkPrefixLength)});
     }
   }
