@@ -10,7 +10,7 @@
 
 #include "console/answer.h"
 #include "console/console.h"
-#include "device/adb/capture.h"
+#include "device/adb/ask_phones.h"
 #include "device/adb/platform_facts.h"
 #include "device/device_actions.h"
 #include "device/phone/device_list.h"
@@ -44,15 +44,16 @@ struct Question {
 // The answer taken at `question`, asked below what is on the screen; nothing
 // when the user goes back. A refused answer brings back `screen` with the
 // form expected and the same question, not the one before it.
-std::optional<std::string> AskUntilTaken(const Question& question, const std::vector<std::string>& screen) {
-  platform::WriteLine(question.line);
+std::optional<std::string> AskUntilTaken(Console& console, const Question& question,
+                                         const std::vector<std::string>& screen) {
+  console.WriteLine(question.line);
   for (;;) {
-    const std::string line = question.secret ? ReadSecretAnswer() : ReadAnswer();
+    const std::string line = question.secret ? ReadSecretAnswer(console) : ReadAnswer(console);
     if (TrimBlanks(AsHalfWidth(line)).empty()) return std::nullopt;
     if (std::optional<std::string> taken = question.check(line)) return taken;
-    platform::ClearScreen();
-    WriteAll(screen);
-    WriteLines({question.form, question.line});
+    console.Clear();
+    WriteAll(console, screen);
+    WriteLines(console, {question.form, question.line});
   }
 }
 
@@ -64,52 +65,47 @@ struct PairingAnswers {
 // The steps on the phone, then its pairing address and code; nothing when
 // the user goes back. The code is never shown, and the screen is cleared
 // once it is read.
-std::optional<PairingAnswers> AskForPairing() {
-  platform::ClearScreen();
+std::optional<PairingAnswers> AskForPairing(Console& console) {
+  console.Clear();
   const std::vector<std::string> steps = PairingStepLines();
-  WriteAll(steps);
+  WriteAll(console, steps);
   std::optional<std::string> address =
-      AskUntilTaken({kAskPairingAddress, ReadWirelessAddress, AddressForm(kPairingExample)}, steps);
+      AskUntilTaken(console, {kAskPairingAddress, ReadWirelessAddress, AddressForm(kPairingExample)}, steps);
   std::optional<std::string> code;
   if (address) {
-    code =
-        AskUntilTaken({kAskPairingCode, ReadPairingCode, std::string(kCodeForm), true}, PairingAddressTaken(*address));
+    code = AskUntilTaken(
+        console, {kAskPairingCode, ReadPairingCode, std::string(kCodeForm), true}, PairingAddressTaken(*address));
   }
-  platform::ClearScreen();
+  console.Clear();
   if (!code) return std::nullopt;
   return PairingAnswers{std::move(*address), std::move(*code)};
 }
 
 // The address of the wireless debugging screen, below `above` and what is
 // on the console; nothing when the user goes back.
-std::optional<std::string> AskForConnectAddress(const std::vector<std::string>& above) {
-  WriteAll(above);
-  std::optional<std::string> address =
-      AskUntilTaken({kAskConnectAddress, ReadWirelessAddress, AddressForm(kConnectExample)}, ConnectStepLines());
-  platform::ClearScreen();
+std::optional<std::string> AskForConnectAddress(Console& console, const std::vector<std::string>& above) {
+  WriteAll(console, above);
+  std::optional<std::string> address = AskUntilTaken(
+      console, {kAskConnectAddress, ReadWirelessAddress, AddressForm(kConnectExample)}, ConnectStepLines());
+  console.Clear();
   return address;
 }
 
-struct Captured {
-  platform::CommandStatus status;
-  std::string output;  // adb's output and errors, as they came
-};
-
-Captured RunCaptured(const std::string& line) {
-  Capture output(kMaxAnswerBytes);
-  const auto statuses = platform::RunCommandLines(
-      {{line, {}, kAdbTimeLimit}}, [&](std::size_t, platform::Stream, std::string_view bytes) { output.Add(bytes); });
-  return {statuses.front(), std::move(output).Take()};
+// adb's output and errors, as they came.
+PhoneAnswer AskAdb(CommandRunner& runner, std::string line) {
+  const AdbQuestion question{
+      .line = std::move(line), .time_limit = kAdbTimeLimit, .max_bytes = kMaxAnswerBytes, .errors_in_output = true};
+  return std::move(AskPhones(runner, question, {{}}).front());
 }
 
 // adb's words on the screen, `code` blotted out wherever it stands in them.
-void ShowAdbWords(std::string words, std::string_view code) {
+void ShowAdbWords(Console& console, std::string words, std::string_view code) {
   if (!code.empty()) {
     for (std::size_t at = words.find(code); at != std::string::npos; at = words.find(code, at)) {
       words.replace(at, code.size(), std::string(code.size(), '*'));
     }
   }
-  PassThrough screen;
+  PassThrough screen(console);
   screen.Write(platform::Stream::kOutput, words);
   screen.EndLine();
 }
@@ -120,13 +116,6 @@ std::optional<std::vector<std::string>> NotRun(const platform::CommandStatus& st
   if (status.command_missing) return AdbMissingLines(AdbSearchHere());
   return std::nullopt;
 }
-
-// The address goes in quotes: sh would take an IPv6 address's brackets for
-// a pattern of file names.
-std::string PairCommand(const PairingAnswers& answers) {
-  return "adb pair \"" + answers.address + "\" " + answers.code;
-}
-std::string ConnectCommand(std::string_view address) { return "adb connect \"" + std::string(address) + "\""; }
 
 std::vector<std::string> PairFailureLines(const PairAnswer& answer) {
   switch (answer.kind) {
@@ -147,11 +136,11 @@ std::vector<std::string> ConnectFailureLines(const ConnectAnswer& answer) {
 
 // A failure's lines and the end of its screen; true when the user asks to
 // pair again (not offered where adb itself cannot pair).
-bool FailedThenOffer(const std::vector<std::string>& lines, bool can_pair) {
-  platform::WriteLine("");
-  WriteAll(lines);
+bool FailedThenOffer(Console& console, const std::vector<std::string>& lines, bool can_pair) {
+  console.WriteLine("");
+  WriteAll(console, lines);
   const std::optional<Offer> offer = can_pair ? std::optional<Offer>(PairAgainOffer()) : std::nullopt;
-  return PressEnterOrTake(offer).has_value();
+  return PressEnterOrTake(console, offer).has_value();
 }
 
 // The phone as adb lists it once connected: ready under the address typed.
@@ -168,70 +157,74 @@ enum class AfterConnect { kBack, kPairAgain, kAskAgain };
 
 AfterConnect Offered(bool pair_again) { return pair_again ? AfterConnect::kPairAgain : AfterConnect::kBack; }
 
-AfterConnect AskAgainBelow(const std::vector<std::string>& lines) {
-  platform::WriteLine("");
-  WriteAll(lines);
+AfterConnect AskAgainBelow(Console& console, const std::vector<std::string>& lines) {
+  console.WriteLine("");
+  WriteAll(console, lines);
   return AfterConnect::kAskAgain;
 }
 
 // `adb connect` and what came of it. The pairing stands: only a phone that
 // no longer trusts this computer needs a new one.
-AfterConnect Connect(std::string_view address) {
-  platform::WriteLine(Connecting(address));
-  const Captured connect = RunCaptured(ConnectCommand(address));
-  ShowAdbWords(connect.output, {});
-  if (const auto not_run = NotRun(connect.status)) return Offered(FailedThenOffer(*not_run, false));
-  if (connect.status.timed_out) return AskAgainBelow(UnreachableLines(Unreachable::kTimedOut, kConnectAddressGone));
+AfterConnect Connect(const DeviceIo& io, std::string_view address) {
+  Console& console = io.console;
+  console.WriteLine(Connecting(address));
+  const PhoneAnswer connect = AskAdb(io.runner, ConnectCommand(address));
+  ShowAdbWords(console, connect.output, {});
+  if (const auto not_run = NotRun(connect.status)) return Offered(FailedThenOffer(console, *not_run, false));
+  if (connect.status.timed_out)
+    return AskAgainBelow(console, UnreachableLines(Unreachable::kTimedOut, kConnectAddressGone));
   const ConnectAnswer answer = ReadConnectAnswer(connect.output);
   if (answer.kind == ConnectAnswer::kNotAuthenticated) {
-    return Offered(FailedThenOffer({std::string(kNotTrusted)}, true));
+    return Offered(FailedThenOffer(console, {std::string(kNotTrusted)}, true));
   }
   if (answer.kind != ConnectAnswer::kConnected && answer.kind != ConnectAnswer::kAlreadyConnected) {
-    return AskAgainBelow(ConnectFailureLines(answer));
+    return AskAgainBelow(console, ConnectFailureLines(answer));
   }
-  platform::WriteLine("");
-  const DeviceListing listing = ShowDevices(TroubleHints);
-  if (ListedReady(listing.list, address)) WriteLines({"", kConnected});
-  WriteLines({""});
-  PressEnterOrTake(std::nullopt);
+  console.WriteLine("");
+  const DeviceListing listing = ShowDevices(io, TroubleHints);
+  if (ListedReady(listing.list, address)) WriteLines(console, {"", kConnected});
+  WriteLines(console, {""});
+  PressEnterOrTake(console, std::nullopt);
   return AfterConnect::kBack;
 }
 
 // The connect address, asked again after each failure another may mend;
 // true when the user asks to pair again.
-bool ConnectPaired() {
+bool ConnectPaired(const DeviceIo& io) {
   std::vector<std::string> above = ConnectStepLines();
   for (;;) {
-    const std::optional<std::string> address = AskForConnectAddress(above);
+    const std::optional<std::string> address = AskForConnectAddress(io.console, above);
     if (!address) return false;
-    const AfterConnect after = Connect(*address);
+    const AfterConnect after = Connect(io, *address);
     if (after != AfterConnect::kAskAgain) return after == AfterConnect::kPairAgain;
     above.clear();  // what went wrong is on the screen above the question
   }
 }
 
 // One round of pairing and connecting; true when the user asks for another.
-bool PairOnce() {
-  const std::optional<PairingAnswers> answers = AskForPairing();
+bool PairOnce(const DeviceIo& io) {
+  Console& console = io.console;
+  const std::optional<PairingAnswers> answers = AskForPairing(console);
   if (!answers) return false;
-  platform::WriteLine(Pairing(answers->address));
-  const Captured pair = RunCaptured(PairCommand(*answers));
-  ShowAdbWords(pair.output, answers->code);
-  if (const auto not_run = NotRun(pair.status)) return FailedThenOffer(*not_run, false);
+  console.WriteLine(Pairing(answers->address));
+  const PhoneAnswer pair = AskAdb(io.runner, PairCommand(answers->address, answers->code));
+  ShowAdbWords(console, pair.output, answers->code);
+  if (const auto not_run = NotRun(pair.status)) return FailedThenOffer(console, *not_run, false);
   // Cut off in time: nothing answered at the address, or not as a phone's
   // pairing dialog does.
-  if (pair.status.timed_out) return FailedThenOffer(UnreachableLines(Unreachable::kUnknown, kPairingAddressGone), true);
+  if (pair.status.timed_out)
+    return FailedThenOffer(console, UnreachableLines(Unreachable::kUnknown, kPairingAddressGone), true);
   const PairAnswer answer = ReadPairAnswer(pair.output);
   if (answer.kind != PairAnswer::kPaired) {
-    return FailedThenOffer(PairFailureLines(answer), answer.kind != PairAnswer::kNoPairCommand);
+    return FailedThenOffer(console, PairFailureLines(answer), answer.kind != PairAnswer::kNoPairCommand);
   }
-  platform::WriteLine("");
-  return ConnectPaired();
+  console.WriteLine("");
+  return ConnectPaired(io);
 }
 
 }  // namespace
 
-void PairPhone() {
-  while (PairOnce()) {
+void PairPhone(const DeviceIo& io) {
+  while (PairOnce(io)) {
   }
 }
