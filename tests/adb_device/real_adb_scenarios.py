@@ -136,7 +136,7 @@ def low_space_is_warned_enter_goes_back_y_compiles(ws, lab):
     check_equal(phone.session_stdin(1), EVERYTHING_SCRIPT, "the bytes the phone's shell received")
 
 
-# name: (the phone, the risks the warning names; none: it compiles as today)
+# name: (the phone, the risks the warning names; none: it compiles with no warning)
 HEALTH = {
     "low_battery_discharging": (Phone(battery="15,3,300"), [low_battery(15)]),
     "low_battery_charging": (Phone(battery="15,2,300"), []),
@@ -563,7 +563,7 @@ def phone_that_skips_the_compile_is_named_in_both_forms(ws, lab):
 
 
 @scenario
-def debuggable_app_compiled_as_verify_ends_as_today(ws, lab):
+def debuggable_app_compiled_as_verify_ends_done(ws, lab):
     ws.add_sound_file()
     add_phones(lab, [Phone(debuggable=["com.example.notes"])])
     term = start_kestrova(ws, lab)

@@ -46,14 +46,14 @@ struct Question {
 // form expected and the same question, not the one before it.
 std::optional<std::string> AskUntilTaken(Console& console, const Question& question,
                                          const std::vector<std::string>& screen) {
-  console.WriteLine(question.line);
   for (;;) {
-    const std::string line = question.secret ? ReadSecretAnswer(console) : ReadAnswer(console);
+    const std::string line =
+        question.secret ? SecretAnswerTo(console, question.line) : AnswerTo(console, question.line);
     if (TrimBlanks(AsHalfWidth(line)).empty()) return std::nullopt;
     if (std::optional<std::string> taken = question.check(line)) return taken;
     console.Clear();
     WriteAll(console, screen);
-    WriteLines(console, {question.form, question.line});
+    console.WriteLine(question.form);
   }
 }
 

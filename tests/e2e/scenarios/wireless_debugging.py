@@ -2,8 +2,9 @@
 answers with its next step, and answers that are no address or code."""
 
 import os
+import signal
 
-from checks import Scenarios, check, check_equal
+from checks import NotOnThisSystem, Scenarios, check, check_equal
 from phone import Phone
 from phone_output import fake_device_rows
 from texts import (
@@ -98,6 +99,53 @@ def wireless_debugging_pairs_connects_and_the_phone_compiles(ws):
         with open(os.path.join(ws.work, name), "rb") as written:
             check(CODE.encode() not in written.read(), f"the pairing code written to {name}")
     end_run(term)
+
+
+@scenario
+def pairing_code_typed_as_its_question_is_written_is_never_shown(ws):
+    # The code typed while the program writes its question, before it reads
+    # the answer: no key of it shows, before Enter or after.
+    term = ws.start_echoing(Phone(pair_code=CODE), NO_PHONE)
+    term.expect_screen(TITLE + menu("ON"))
+    open_pairing(term)
+    term.type_while_it_writes(PAIRING_ADDRESS, CODE)
+    term.expect_screen(code_asked(term, PAIRING_ADDRESS), "the code asked")
+    term.settle()
+    check_equal(term.screen(), term.visible(code_asked(term, PAIRING_ADDRESS)), "the screen while the code is typed")
+    term.send_line("")
+    term.expect_screen(paired_screen(), "paired, the connect address asked")
+    check(CODE.encode() not in getattr(term, "transcript", b""), "the pairing code shown")
+    back_to_menu(term)
+    check_equal(ws.adb_calls(), ["devices -l", f"pair {PAIRING_ADDRESS} {CODE}"], "adb calls")
+    end_run(term)
+
+
+# Every way out of the code question gives the terminal its echo back: the
+# way, and the exit status it leaves (None: the program goes on).
+WAYS_OUT_OF_THE_CODE = [
+    ("Enter", lambda term: term.send_line(""), None),
+    ("the end of input", lambda term: term.send_end_of_input(), 0),
+    ("Ctrl+C", lambda term: term.send_interrupt(), -signal.SIGINT),
+]
+
+
+@scenario
+def echo_comes_back_on_every_way_out_of_the_code_question(ws):
+    if ws.wine:
+        raise NotOnThisSystem("the pane shows nothing of the console's input mode: console_echo_comes_back_after_the_code_question reads it")
+    for way, leave, status in WAYS_OUT_OF_THE_CODE:
+        term = ws.start_echoing(Phone(pair_code=CODE), NO_PHONE)
+        term.expect_screen(TITLE + menu("ON"))
+        open_pairing(term)
+        term.send_line(PAIRING_ADDRESS)
+        term.expect_screen(code_asked(term, PAIRING_ADDRESS), "the code asked")
+        check(not term.echoes(), "the keys typed shown at the code question")
+        leave(term)
+        if status is None:
+            term.expect_screen(menu("ON"), f"the menu after {way}")
+        else:
+            check_equal(term.wait_exit(), status, f"exit status after {way}")
+        check(term.echoes(), f"the keys typed not shown again after {way}")
 
 
 @scenario

@@ -34,6 +34,9 @@ void AppendToFile(const char* path, const char* text);
 /* The console window's title, as UTF-8, where there is a console to ask
  * (Windows); 0 when there is none. */
 int ConsoleTitle(char* utf8, size_t size);
+/* The console's input mode, where there is a console to ask (Windows);
+ * 0 when there is none. */
+int ConsoleInputMode(unsigned long* mode);
 
 /* --- call_record.c: what the test reads back (FAKE_ADB_RECORD) ----------- */
 
