@@ -60,3 +60,11 @@ inline std::string DataSpace(unsigned long long available_kib) {
   return "Filesystem      1K-blocks     Used Available Use% Mounted on\n/dev/block/dm-45 67108864 " +
          std::to_string(67108864 - available_kib) + " " + std::to_string(available_kib) + "  50% /data\n";
 }
+
+// The phone's free space, battery and heat in one answer, each after its
+// marker: `available_kib` free, the battery at `level` % (status 3:
+// discharging).
+inline std::string PhoneHealthAnswer(unsigned long long available_kib, int level = 80, int status = 3) {
+  return DataSpace(available_kib) + "==battery==\n  status: " + std::to_string(status) + "\n  level: " +
+         std::to_string(level) + "\n  scale: 100\n  temperature: 300\n==thermal==\n";
+}
