@@ -35,7 +35,7 @@ CompileResult FailedOn(AppNames failed) {
   return result;
 }
 
-DexoptRecordReader Record(const std::vector<std::pair<std::string, std::string>>& apps) {
+DexoptRecordReader Record(const std::vector<RecordedApp>& apps) {
   DexoptRecordReader reader;
   reader.Feed(DexoptRecord(apps));
   reader.Finish();

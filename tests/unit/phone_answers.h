@@ -45,12 +45,19 @@ inline std::string PmCompileCut(const std::vector<std::string>& apps, std::size_
   return lines;
 }
 
-// `dumpsys package dexopt` on Android 9 to 13, each app at `status`.
-inline std::string DexoptRecord(const std::vector<std::pair<std::string, std::string>>& apps) {
+// An app in the phone's record: its compiler filter and why it has it.
+struct RecordedApp {
+  std::string app;
+  std::string status;
+  std::string reason = "cmdline";
+};
+
+// `dumpsys package dexopt` on Android 9 to 13.
+inline std::string DexoptRecord(const std::vector<RecordedApp>& apps) {
   std::string record = "\nDexopt state:\n";
-  for (const auto& [app, status] : apps) {
-    record += "  [" + app + "]\n    path: /data/app/" + app + "-1/base.apk\n";
-    record += "      arm64: [status=" + status + "] [reason=cmdline]\n";
+  for (const RecordedApp& app : apps) {
+    record += "  [" + app.app + "]\n    path: /data/app/" + app.app + "-1/base.apk\n";
+    record += "      arm64: [status=" + app.status + "] [reason=" + app.reason + "]\n";
   }
   return record;
 }
