@@ -18,8 +18,8 @@ TEST(AskPhonesTest, AnswersComeBackInTheOrderOfThePhones) {
   FakeRunner runner;
   runner.On("adb shell -n df -k /data", FakeReply{"first\n"}, "P1");
   runner.On("adb shell -n df -k /data", FakeReply{"second\n", "", {.exit_code = 3}}, "P2");
-  const std::vector<PhoneAnswer> answers = AskPhones(runner, {.line = ReadFreeSpaceCommand(), .max_bytes = 64},
-                                                     {kSecond, kFirst});
+  const std::vector<PhoneAnswer> answers =
+      AskPhones(runner, {.line = ReadFreeSpaceCommand(), .max_bytes = 64}, {kSecond, kFirst});
   ASSERT_EQ(answers.size(), 2u);
   EXPECT_EQ(answers[0].output, "second\n");
   EXPECT_EQ(answers[0].status.exit_code, 3);
@@ -86,7 +86,9 @@ TEST(AskPhonesTest, AWatcherSeesEveryChunkAsItComes) {
   FakeRunner runner;
   runner.On("adb devices -l", FakeReply{"listed\n", "warned\n"});
   std::string seen;
-  const PhoneAnswer answer = AskPhones(runner, {.line = ListDevicesCommand()}, {{}},
+  const PhoneAnswer answer = AskPhones(runner,
+                                       {.line = ListDevicesCommand()},
+                                       {{}},
                                        [&](std::size_t, platform::Stream stream, std::string_view bytes) {
                                          seen += stream == platform::Stream::kErrors ? "E:" : "O:";
                                          seen += bytes;

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "device/compile/battery_watch.h"
-#include "platform/platform.h"
 #include "fake_device.h"
+#include "platform/platform.h"
 #include "scratch_dir.h"
 
 namespace {

@@ -31,21 +31,19 @@ TEST_P(OfferBelowTheListTest, FromWhatAdbListed) {
 
 INSTANTIATE_TEST_SUITE_P(
     Lists, OfferBelowTheListTest,
-    ::testing::Values(OfferCase{"NoneListed", DevicesAttached({}), {}, ChoiceOneOffer::kPair},
-                      OfferCase{"AdbSaysNoDevice", "", {AdbTrouble::kNoDevice}, ChoiceOneOffer::kPair},
-                      OfferCase{"OneReady", DevicesAttached({{"P1", "device"}}), {}, ChoiceOneOffer::kStartTimes},
-                      // The computer sees the other phone: its own step is the one to take.
-                      OfferCase{"OneReadyBesideAnOfflineOne",
-                                DevicesAttached({{"P1", "device"}, {"P2", "offline"}}),
-                                {},
-                                ChoiceOneOffer::kStartTimes},
-                      OfferCase{"TwoReady",
-                                DevicesAttached({{"P1", "device"}, {"P2", "device"}}),
-                                {},
-                                ChoiceOneOffer::kNone},
-                      OfferCase{"OneUnauthorized", DevicesAttached({{"P1", "unauthorized"}}), {}, ChoiceOneOffer::kNone},
-                      // adb could not say: nothing is offered on a guess.
-                      OfferCase{"NoListAtAll", "", {}, ChoiceOneOffer::kNone}),
+    ::testing::Values(
+        OfferCase{"NoneListed", DevicesAttached({}), {}, ChoiceOneOffer::kPair},
+        OfferCase{"AdbSaysNoDevice", "", {AdbTrouble::kNoDevice}, ChoiceOneOffer::kPair},
+        OfferCase{"OneReady", DevicesAttached({{"P1", "device"}}), {}, ChoiceOneOffer::kStartTimes},
+        // The computer sees the other phone: its own step is the one to take.
+        OfferCase{"OneReadyBesideAnOfflineOne",
+                  DevicesAttached({{"P1", "device"}, {"P2", "offline"}}),
+                  {},
+                  ChoiceOneOffer::kStartTimes},
+        OfferCase{"TwoReady", DevicesAttached({{"P1", "device"}, {"P2", "device"}}), {}, ChoiceOneOffer::kNone},
+        OfferCase{"OneUnauthorized", DevicesAttached({{"P1", "unauthorized"}}), {}, ChoiceOneOffer::kNone},
+        // adb could not say: nothing is offered on a guess.
+        OfferCase{"NoListAtAll", "", {}, ChoiceOneOffer::kNone}),
     [](const auto& info) { return std::string(info.param.name); });
 
 class CheckConnectionTest : public ::testing::Test {

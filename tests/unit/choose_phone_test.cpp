@@ -66,7 +66,8 @@ TEST_P(AskForPhonesTest, TakesTheFirstAnswerThatMeansSomething) {
   if (c.kind == DeviceAnswer::kPhone) EXPECT_EQ(answer.phone, c.phone);
   EXPECT_TRUE(console.AllRead());
   std::size_t lists = 0;
-  for (std::size_t at = 0; (at = console.Shown().find("检测到 2 台可用的手机:", at)) != std::string::npos; ++at) ++lists;
+  for (std::size_t at = 0; (at = console.Shown().find("检测到 2 台可用的手机:", at)) != std::string::npos; ++at)
+    ++lists;
   EXPECT_EQ(lists, c.lists_shown);
 }
 

@@ -38,7 +38,8 @@ INSTANTIATE_TEST_SUITE_P(
     Lists, TargetOfTest,
     ::testing::Values(TargetCase{"NoneListed", {}, Kind::kAdbsOwn, {}},
                       TargetCase{"OneUnauthorized", {{"P1", "unauthorized"}}, Kind::kAdbsOwn, {}},
-                      TargetCase{"SeveralNoneReady", {{"P1", "unauthorized"}, {"P2", "offline"}}, Kind::kNoneUsable, {}},
+                      TargetCase{
+                          "SeveralNoneReady", {{"P1", "unauthorized"}, {"P2", "offline"}}, Kind::kNoneUsable, {}},
                       // adb's only phone needs no name: adb takes it.
                       TargetCase{"OneReady", {{"P1", "device"}}, Kind::kOne, {}},
                       TargetCase{"OneReadyBesideAnOfflineOne",
@@ -100,12 +101,9 @@ TEST_F(CompileActionTest, OnePhoneIsAskedCompiledCheckedAndMeasured) {
   runner.On(kDevices, FakeReply{DevicesAttached({{"P1", "device"}})});
   Phone("", FakeReply{PmCompile(kApps)});
   Run({""});
-  EXPECT_EQ(Ran(), (std::vector<FakeRunner::Ran>{{kDevices, ""},
-                                                 {kHealth, ""},
-                                                 {kPackages, ""},
-                                                 {kCompileSpeed, ""},
-                                                 {kRecord, ""},
-                                                 {kFreeSpace, ""}}));
+  EXPECT_EQ(Ran(),
+            (std::vector<FakeRunner::Ran>{
+                {kDevices, ""}, {kHealth, ""}, {kPackages, ""}, {kCompileSpeed, ""}, {kRecord, ""}, {kFreeSpace, ""}}));
   EXPECT_TRUE(Contains(console.Shown(), "编译完成!!"));
   EXPECT_EQ(ScratchDirTest::Slurp("Speed.txt"), "cmd package compile -m speed -f -a; echo kestrova-end:$?");
   EXPECT_TRUE(console.AllRead());

@@ -92,8 +92,7 @@ TEST(GoOnOnPhonesTest, EachAppsVerdictIsItsOwn) {
   FakeRunner runner;
   FakeConsole console;
   runner.On(kCompile, FakeReply{"1/2: a.one\nSuccess\n2/2: b.two\nFailure\nkestrova-end:0\n"}, "P1");
-  const std::vector<CompileResult> results =
-      GoOnOnPhones({runner, console}, {{kCompile, kP1}}, {2});
+  const std::vector<CompileResult> results = GoOnOnPhones({runner, console}, {{kCompile, kP1}}, {2});
   ASSERT_EQ(results.size(), 1u);
   EXPECT_EQ(VerdictOf(results[0]), CompileVerdict::kFailed);
   EXPECT_EQ(std::vector<std::string>(results[0].failed_apps.begin(), results[0].failed_apps.end()),

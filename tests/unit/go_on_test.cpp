@@ -55,7 +55,7 @@ struct StepCase {
   Lines base;             // of the next run
   std::size_t in_script;  // apps; 0: no script
   Lines failed_before;
-  std::size_t hints;      // a phone not back keeps its run, with these
+  std::size_t hints;  // a phone not back keeps its run, with these
 };
 
 class PrepareToGoOnTest : public ::testing::TestWithParam<StepCase> {};
@@ -133,8 +133,7 @@ TEST(PrepareToGoOnTest, NamesThatAreNoPackageNamesAreLeftOutAndCounted) {
 
 TEST(PrepareToGoOnTest, ANotBackPhonesHintsSayAdbsNextStep) {
   const GoOnStep silent = PrepareToGoOn(kSpeedProfile, {.result = CutIn({}, "")}, NotBack());
-  EXPECT_EQ(silent.run.hints,
-            Lines{"请重新插好 USB 线并保持手机屏幕解锁, 稍等几秒让电脑重新识别手机, 再输入 R."});
+  EXPECT_EQ(silent.run.hints, Lines{"请重新插好 USB 线并保持手机屏幕解锁, 稍等几秒让电脑重新识别手机, 再输入 R."});
   const GoOnStep unauthorized =
       PrepareToGoOn(kSpeedProfile, {.result = CutIn({}, "")}, NotBack({AdbTrouble::kUnauthorized}));
   ASSERT_EQ(unauthorized.run.hints.size(), 1u);
@@ -158,8 +157,7 @@ TEST_F(GoOnOfPhonesTest, EachPhoneWithAppsLeftCompilesItsOwnScriptAtOnce) {
     runner.On(kRecordLine, FakeReply{DexoptRecord({})}, serial);
   }
   runner.On("adb shell < Speed.txt", FakeReply{"1/1: c.three\nSuccess\nkestrova-end:0\n"}, "P1");
-  runner.On("adb shell < Speed-2.txt", FakeReply{"1/2: b.two\nSuccess\n2/2: c.three\nSuccess\nkestrova-end:0\n"},
-            "P2");
+  runner.On("adb shell < Speed-2.txt", FakeReply{"1/2: b.two\nSuccess\n2/2: c.three\nSuccess\nkestrova-end:0\n"}, "P2");
   std::vector<PhoneRun> runs;
   runs.push_back({.serial = "P1", .result = CutIn({"a.one", "b.two", "c.three"}, "c.three")});
   runs.push_back({.serial = "P2", .result = CutIn({"a.one", "b.two"}, "b.two")});

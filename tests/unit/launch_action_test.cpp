@@ -35,18 +35,17 @@ TEST_P(ClassifyStartTest, FromWhatAmReported) {
 
 INSTANTIATE_TEST_SUITE_P(
     Starts, ClassifyStartTest,
-    ::testing::Values(ClassCase{"Cold", {Outcome::kStarted, 812, "COLD", true}, false, Kind::kStarted, 812},
-                      // Releases before Android 10 do not say: taken as cold.
-                      ClassCase{"StateNotSaid", {Outcome::kStarted, 640, std::nullopt, true}, false, Kind::kStarted, 640},
-                      ClassCase{"Warm", {Outcome::kStarted, 120, "WARM", true}, false, Kind::kNotCold, 0},
-                      ClassCase{"PhoneGaveUp", {Outcome::kTimedOut, std::nullopt, std::nullopt, true}, false,
-                                Kind::kTooLong, 0},
-                      ClassCase{"CutOffByItsLimit", {Outcome::kFailed, std::nullopt, std::nullopt, true}, true,
-                                Kind::kTooLong, 0},
-                      ClassCase{"Failed", {Outcome::kFailed, std::nullopt, std::nullopt, true}, false, Kind::kFailed, 0},
-                      // Nothing of am's: the phone never got the command.
-                      ClassCase{"NothingCameBack", {}, false, Kind::kGone, 0},
-                      ClassCase{"NothingCameBackInTime", {}, true, Kind::kGone, 0}),
+    ::testing::Values(
+        ClassCase{"Cold", {Outcome::kStarted, 812, "COLD", true}, false, Kind::kStarted, 812},
+        // Releases before Android 10 do not say: taken as cold.
+        ClassCase{"StateNotSaid", {Outcome::kStarted, 640, std::nullopt, true}, false, Kind::kStarted, 640},
+        ClassCase{"Warm", {Outcome::kStarted, 120, "WARM", true}, false, Kind::kNotCold, 0},
+        ClassCase{"PhoneGaveUp", {Outcome::kTimedOut, std::nullopt, std::nullopt, true}, false, Kind::kTooLong, 0},
+        ClassCase{"CutOffByItsLimit", {Outcome::kFailed, std::nullopt, std::nullopt, true}, true, Kind::kTooLong, 0},
+        ClassCase{"Failed", {Outcome::kFailed, std::nullopt, std::nullopt, true}, false, Kind::kFailed, 0},
+        // Nothing of am's: the phone never got the command.
+        ClassCase{"NothingCameBack", {}, false, Kind::kGone, 0},
+        ClassCase{"NothingCameBackInTime", {}, true, Kind::kGone, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 constexpr char kUserApps[] = "adb shell -n cmd package list packages -3";
@@ -67,8 +66,9 @@ class TimeAppStartsTest : public ::testing::Test {
   void PhoneWithNotes(const std::string& serial) {
     serial_ = serial;
     runner.On(kUserApps, FakeReply{"package:com.example.notes\n"}, serial);
-    runner.On(kResolveNotes, FakeReply{"priority=0 preferredOrder=0 match=0x108000 specificIndex=-1 isDefault=false\n"
-                                       "com.example.notes/.Main\n"},
+    runner.On(kResolveNotes,
+              FakeReply{"priority=0 preferredOrder=0 match=0x108000 specificIndex=-1 isDefault=false\n"
+                        "com.example.notes/.Main\n"},
               serial);
     runner.On(kScreenState, FakeReply{kAwake}, serial);
     runner.On(kHome, FakeReply{}, serial);

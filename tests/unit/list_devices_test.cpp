@@ -18,8 +18,9 @@ std::vector<std::string> Below(const DeviceList& list, const std::vector<AdbTrou
 
 TEST(ListDevicesTest, ReadsTheRowsAndAdbsTroublesShowingNothing) {
   FakeRunner runner;
-  runner.On("adb devices -l", FakeReply{DevicesAttached({{"P1", "device"}, {"P2", "unauthorized"}}),
-                                        "adb server version (41) doesn't match this client (39); killing...\n"});
+  runner.On("adb devices -l",
+            FakeReply{DevicesAttached({{"P1", "device"}, {"P2", "unauthorized"}}),
+                      "adb server version (41) doesn't match this client (39); killing...\n"});
   const DeviceListing listing = ListDevices(runner);
   ASSERT_EQ(listing.list.rows.size(), 2u);
   EXPECT_EQ(listing.list.rows[0].serial, "P1");

@@ -72,6 +72,6 @@ inline std::string DataSpace(unsigned long long available_kib) {
 // marker: `available_kib` free, the battery at `level` % (status 3:
 // discharging).
 inline std::string PhoneHealthAnswer(unsigned long long available_kib, int level = 80, int status = 3) {
-  return DataSpace(available_kib) + "==battery==\n  status: " + std::to_string(status) + "\n  level: " +
-         std::to_string(level) + "\n  scale: 100\n  temperature: 300\n==thermal==\n";
+  return DataSpace(available_kib) + "==battery==\n  status: " + std::to_string(status) +
+         "\n  level: " + std::to_string(level) + "\n  scale: 100\n  temperature: 300\n==thermal==\n";
 }

@@ -43,8 +43,10 @@ INSTANTIATE_TEST_SUITE_P(
     Results, VerdictTest,
     ::testing::Values(
         VerdictCase{"Success", {{0, false, {}}, {}, 0, 0}, kSucceeded},
-        VerdictCase{"SuccessSaysNothingOfTroubles", {{0, false, {}}, {}, 0, 0, {}, {AdbTrouble::kOtherAdb}}, kSucceeded},
-        VerdictCase{"AppsFailedWithStatusZero", {{0, false, {}}, {"com.android.chrome", "com.google.maps"}, 0, 0}, kFailed},
+        VerdictCase{
+            "SuccessSaysNothingOfTroubles", {{0, false, {}}, {}, 0, 0, {}, {AdbTrouble::kOtherAdb}}, kSucceeded},
+        VerdictCase{
+            "AppsFailedWithStatusZero", {{0, false, {}}, {"com.android.chrome", "com.google.maps"}, 0, 0}, kFailed},
         VerdictCase{"AppsFailedWithStatusOne", {{0, false, {}}, {"com.android.chrome"}, 0, 1}, kFailed},
         VerdictCase{"SomeUnlisted", {{0, false, {}}, {"a.b"}, 3, 0}, kFailed},
         VerdictCase{"PhoneStatusOnly", {{0, false, {}}, {}, 0, 1}, kFailed},
@@ -54,8 +56,11 @@ INSTANTIATE_TEST_SUITE_P(
         VerdictCase{"AdbMissingFromInsideAZip", {{9009, true, {}}, {}, 0, {}}, kFailed},
         VerdictCase{"InterpreterNotStarted", {{127, false, "Permission denied"}, {}, 0, {}}, kFailed},
         VerdictCase{"NoMarkerButAdbNamedTheTrouble", {{1, false, {}}, {}, 0, {}, {}, {AdbTrouble::kOffline}}, kFailed},
-        VerdictCase{"AnotherAdbAndNoDevice", {{1, false, {}}, {}, 0, {}, {}, {AdbTrouble::kOtherAdb, AdbTrouble::kNoDevice}}, kFailed},
-        VerdictCase{"AppsFailedBesideAnotherAdb", {{0, false, {}}, {"a.b"}, 0, 0, {}, {AdbTrouble::kOtherAdb}}, kFailed},
+        VerdictCase{"AnotherAdbAndNoDevice",
+                    {{1, false, {}}, {}, 0, {}, {}, {AdbTrouble::kOtherAdb, AdbTrouble::kNoDevice}},
+                    kFailed},
+        VerdictCase{
+            "AppsFailedBesideAnotherAdb", {{0, false, {}}, {"a.b"}, 0, 0, {}, {AdbTrouble::kOtherAdb}}, kFailed},
         VerdictCase{"CutOnAndroid7To13", {{0, false, {}}, {}, 0, {}, {3, 6}}, kCutShort},
         VerdictCase{"CutOnAndroid14", {{255, false, {}}, {}, 0, {}, {3, {}}}, kCutShort},
         VerdictCase{"CutBeforeAnyApp", {{1, false, {}}, {}, 0, {}, {}}, kCutShort},
@@ -117,17 +122,14 @@ constexpr std::uint64_t kGib = std::uint64_t{1} << 20;  // in KiB
 
 INSTANTIATE_TEST_SUITE_P(
     Runs, SpaceTookTest,
-    ::testing::Values(SpaceCase{"Took", DiskSpace{64 * kGib, 10 * kGib}, DiskSpace{64 * kGib, 9 * kGib}, kGib, false},
-                      SpaceCase{"TookAndLeftTooLittle",
-                                DiskSpace{64 * kGib, 3 * kGib},
-                                DiskSpace{64 * kGib, kGib},
-                                2 * kGib,
-                                true},
-                      // Little space that the compile did not take is not its doing.
-                      SpaceCase{"LittleBeforeAndAfter", DiskSpace{64 * kGib, kGib}, DiskSpace{64 * kGib, kGib}, {}, false},
-                      SpaceCase{"Freed", DiskSpace{64 * kGib, kGib}, DiskSpace{64 * kGib, 2 * kGib}, {}, false},
-                      SpaceCase{"NotToldAfter", DiskSpace{64 * kGib, kGib}, {}, {}, false},
-                      SpaceCase{"NotToldBefore", {}, DiskSpace{64 * kGib, kGib}, {}, false}),
+    ::testing::Values(
+        SpaceCase{"Took", DiskSpace{64 * kGib, 10 * kGib}, DiskSpace{64 * kGib, 9 * kGib}, kGib, false},
+        SpaceCase{"TookAndLeftTooLittle", DiskSpace{64 * kGib, 3 * kGib}, DiskSpace{64 * kGib, kGib}, 2 * kGib, true},
+        // Little space that the compile did not take is not its doing.
+        SpaceCase{"LittleBeforeAndAfter", DiskSpace{64 * kGib, kGib}, DiskSpace{64 * kGib, kGib}, {}, false},
+        SpaceCase{"Freed", DiskSpace{64 * kGib, kGib}, DiskSpace{64 * kGib, 2 * kGib}, {}, false},
+        SpaceCase{"NotToldAfter", DiskSpace{64 * kGib, kGib}, {}, {}, false},
+        SpaceCase{"NotToldBefore", {}, DiskSpace{64 * kGib, kGib}, {}, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
