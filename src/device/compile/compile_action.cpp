@@ -67,7 +67,8 @@ std::vector<CompileResult> Compile(const DeviceIo& io, const CompileRequest& req
 std::optional<char> ShowResult(const DeviceIo& io, const CompileRequest& request, const std::vector<DeviceRow>& rows,
                                const std::vector<PhoneRun>& runs, const std::vector<DeviceRow>& unusable,
                                std::chrono::seconds took) {
-  const ResultScreen screen = ResultScreenOf(runs, rows, unusable, AdbSearchHere(), {request.profile.filter, took});
+  const CompileOutcome outcome = OutcomeOf(runs, rows, unusable, {request.profile.filter, took});
+  const ResultScreen screen = ResultScreenOf(outcome, AdbSearchHere());
   if (screen.completed) {
     io.console.Clear();
     if (request.chime) {
