@@ -1,6 +1,9 @@
 // Menu choice 1: the attached devices, as adb lists them, the phones ready
 // to compile and the next step for a trouble it shows.
 
+#include "check_connection.h"
+
+#include <optional>
 #include <string>
 
 #include "console/console.h"
@@ -11,17 +14,25 @@
 #include "device/screens/wireless_screens.h"
 #include "list_devices.h"
 
+ChoiceOneOffer OfferBelowTheList(const DeviceList& list, const std::vector<AdbTrouble>& troubles) {
+  if (PcSeesNoPhone(ListedTroubles(list, troubles))) return ChoiceOneOffer::kPair;
+  if (OnePhoneReady(list)) return ChoiceOneOffer::kStartTimes;
+  return ChoiceOneOffer::kNone;
+}
+
 void CheckConnection(const DeviceIo& io) {
   if (RefusedInThisFolder(io.console)) return;
   io.console.Clear();
   const DeviceListing listing = ShowDevices(io, ConnectionVerdict);
   io.console.WriteLine("");
-  const bool none_seen = PcSeesNoPhone(ListedTroubles(listing.list, listing.troubles));
-  std::optional<Offer> offer = none_seen ? std::optional<Offer>(WirelessOffer()) : std::nullopt;
-  const std::optional<Environment> phone = OnePhoneReady(listing.list);
-  if (!offer && phone && CanTimeAppStarts(*phone)) offer = StartTimesOffer();
+  std::optional<Offer> offer;
+  switch (OfferBelowTheList(listing.list, listing.troubles)) {
+    case ChoiceOneOffer::kPair: offer = WirelessOffer(); break;
+    case ChoiceOneOffer::kStartTimes: offer = StartTimesOffer(); break;
+    case ChoiceOneOffer::kNone: break;
+  }
   const std::optional<char> taken = PressEnterOrTake(io.console, offer);
-  if (taken == kStartTimesLetter) TimeAppStarts(io, *phone, StartMoment::kChecking);
+  if (taken == kStartTimesLetter) TimeAppStarts(io, *OnePhoneReady(listing.list), StartMoment::kChecking);
   if (taken == kPairLetter) PairPhone(io);
 }
 
