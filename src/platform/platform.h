@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -156,6 +157,20 @@ void RunAtInterrupt(std::optional<CommandLine> command);
 // stream, unchanged (on a Windows console: as text, UTF-8 or else in the
 // console's code page, a character split between two calls still whole).
 void WriteBytes(Stream stream, std::string_view bytes);
+
+// --- Drawing -------------------------------------------------------------
+
+// Writes each line followed by a line end, the text dark (black) on a light
+// (white) ground whatever the console's own colours are, the console's
+// colours given back before each line end (POSIX: only on a terminal; text
+// to a file or pipe goes out plain).
+void WriteLinesDarkOnLight(const std::vector<std::string>& lines);
+
+// --- Randomness ----------------------------------------------------------
+
+// Fills `bytes` from the system's random source for secrets (getrandom,
+// BCryptGenRandom); false when the system gave none.
+bool FillRandom(std::span<unsigned char> bytes);
 
 // --- Environment ---------------------------------------------------------
 
