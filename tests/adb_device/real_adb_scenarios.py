@@ -26,7 +26,7 @@ from scenarios.common import back_to_menu  # noqa: E402
 from texts import (  # noqa: E402
     ADB_MISSING, ASK_CONNECT_ADDRESS, ASK_PAIRING_CODE, COMPILE_ADB_MISSING, COMPILE_DONE, COMPILING, CONNECTED, CONNECT_STEPS,
     DONE_START, EVERYTHING_SCRIPT, HEALTH_QUERY, HINT_NO_DEVICE, HINT_OFFLINE, HINT_UNAUTHORIZED, NOT_ALLOWED,
-    NOT_BACK_YET, NO_ANSWER, NO_PAIR_ON_PATH, NO_PHONE, PAIRING_ADDRESS_GONE, PAIR_AGAIN_OFFER, PRESS_ENTER,
+    NOT_BACK_YET, NO_ANSWER, NO_WIRELESS_ON_PATH, NO_PHONE, PAIRING_ADDRESS_GONE, PAIR_AGAIN_OFFER, PRESS_ENTER,
     PROGRESS_TITLE_ELAPSED, RESET_SCRIPT, SPEED_SCRIPT, START_TIMES_OFFER, TITLE, TITLE_TIME_TO_GO, UNDOING, UNDONE,
     WINDOW_TITLE, WIRELESS_OFFER, WRONG_CODE, all_phones_done, all_phones_failed, apps_failed, apps_not_compiled,
     compile_cut_short, compile_failed, connecting, cut_short_lines, cut_short_row, device_list_screen,
@@ -74,11 +74,17 @@ def device_list(screen):
     return listed[:1] + sorted(listed[1:rows]) + listed[rows:]
 
 
-def check_device_list(term, rows, hint=None):
+def wireless_line(lab):
+    """Below the list where no phone is listed: wireless debugging offered,
+    or with adb 29, which cannot pair, what would make it possible."""
+    return NO_WIRELESS_ON_PATH if lab.client_version == "29.0.6" else WIRELESS_OFFER
+
+
+def check_device_list(term, lab, rows, hint=None):
     """Choice 1's list, the phones ready and the hint below it; with no phone
     listed, wireless debugging offered under them; with one ready, timing its apps."""
     ready = sum(row.split()[1] == "device" for row in rows)
-    offer = [WIRELESS_OFFER] if not rows else [START_TIMES_OFFER] if ready == 1 else []
+    offer = [wireless_line(lab)] if not rows else [START_TIMES_OFFER] if ready == 1 else []
     verdict = [ready_line(ready)] if ready else []
     term.send_line("1")
     term.wait_for(lambda: term.screen().endswith(lines("", *offer, PRESS_ENTER)), "the device list")
@@ -95,7 +101,7 @@ def check_device_list(term, rows, hint=None):
 def one_phone_is_listed_and_compiled_both_ways(ws, lab):
     phone, = add_phones(lab, [Phone()])
     term = start_kestrova(ws, lab)
-    check_device_list(term, [f"{phone.serial} device {PHONE} transport_id:1"])
+    check_device_list(term, lab, [f"{phone.serial} device {PHONE} transport_id:1"])
     for session, (choice, command) in enumerate([("2", EVERYTHING_SCRIPT), ("3", SPEED_SCRIPT)], 1):
         term.send_line(choice)
         term.expect_screen(COMPILE_DONE, f"the completion screen of choice {choice}")
@@ -522,7 +528,7 @@ def failure_scenario(name, descriptions, device_rows, adb_says, hint, cause, off
             term.expect_screen(lines(ADB_NOT_FOUND, *ADB_MISSING, "", PRESS_ENTER), "the device list")
             back_to_menu(term)
         else:
-            check_device_list(term, [row.format(*(phone.serial for phone in phones)) for row in device_rows], hint)
+            check_device_list(term, lab, [row.format(*(phone.serial for phone in phones)) for row in device_rows], hint)
         term.send_line("2")
         # The cause first, that nothing was compiled, its step; wireless debugging where no phone is listed.
         failure_line = nothing_compiled(cause, offer)
@@ -763,8 +769,8 @@ def first_adb_call_starts_the_server_on_the_screen(ws, lab):
     ws.add_sound_file()
     term = start_kestrova(ws, lab)
     term.send_line("1")
-    term.expect_screen(lines(*daemon_lines(lab), "List of devices attached", "", HINT_NO_DEVICE, "", WIRELESS_OFFER,
-                             PRESS_ENTER),
+    term.expect_screen(lines(*daemon_lines(lab), "List of devices attached", "", HINT_NO_DEVICE, "",
+                             wireless_line(lab), PRESS_ENTER),
                        "the server starting above the empty device list")
     back_to_menu(term)
     # The server Kestrova's adb started is the one the phone connects to.
@@ -780,25 +786,23 @@ def first_adb_call_starts_the_server_on_the_screen(ws, lab):
 
 # --- wireless debugging -------------------------------------------------------------
 
-# What each client answers `adb pair` with no pairing server at the address,
-# and the next steps below it: adb 29 has no such command.
-PAIR_WITH_NOTHING_THERE = {
-    "error: ": (["adb: unknown command pair"], [NO_PAIR_ON_PATH], []),
-    "adb: ": (["Failed: Unable to start pairing client."], [PAIRING_ADDRESS_GONE, NO_ANSWER], [PAIR_AGAIN_OFFER]),
-}
+# What Platform-Tools 33 answers `adb pair` with no pairing server at the
+# address, and the next steps below it.
+PAIR_WITH_NOTHING_THERE = (["Failed: Unable to start pairing client."], [PAIRING_ADDRESS_GONE, NO_ANSWER],
+                           [PAIR_AGAIN_OFFER])
 
 
 @scenario
 def wireless_pairing_with_nothing_listening_gets_its_next_step(ws, lab):
     address = f"127.0.0.1:{free_loopback_port()}"
     term = start_kestrova(ws, lab)
-    term.send_line("1")
-    term.expect_screen(lines("List of devices attached", "", HINT_NO_DEVICE, "", WIRELESS_OFFER, PRESS_ENTER))
+    if not offers_wireless(term, lab):
+        return
     term.send_line("W")
     term.expect_screen(pairing_screen(), "the pairing screen")
     term.send_line(address)
     term.send_line("482915")
-    adb_says, next_steps, offer = PAIR_WITH_NOTHING_THERE[lab.error_prefix]
+    adb_says, next_steps, offer = PAIR_WITH_NOTHING_THERE
     term.expect_screen(lines(pairing(address), *adb_says, "", *next_steps, *offer, PRESS_ENTER),
                        "adb's answer and the next step")
     back_to_menu(term)
@@ -812,18 +816,27 @@ def wireless_pairing_with_an_address_that_never_answers_is_cut_off(ws, lab):
     with socket.create_server(("127.0.0.1", 0)) as silent:
         address = "127.0.0.1:%d" % silent.getsockname()[1]
         term = start_kestrova(ws, lab)
-        term.send_line("1")
-        term.expect_screen(lines("List of devices attached", "", HINT_NO_DEVICE, "", WIRELESS_OFFER, PRESS_ENTER))
+        if not offers_wireless(term, lab):
+            return
         term.send_line("W")
         term.expect_screen(pairing_screen(), "the pairing screen")
         pair_with(term, address, "482915")
-        if lab.client_version == "29.0.6":
-            next_steps = lines(pairing(address), "adb: unknown command pair", "", NO_PAIR_ON_PATH, PRESS_ENTER)
-        else:
-            next_steps = lines(pairing(address), "", PAIRING_ADDRESS_GONE, NO_ANSWER, PAIR_AGAIN_OFFER, PRESS_ENTER)
+        next_steps = lines(pairing(address), "", PAIRING_ADDRESS_GONE, NO_ANSWER, PAIR_AGAIN_OFFER, PRESS_ENTER)
         term.timeout += 20  # Kestrova gives adb pair 20 s
         term.expect_screen(next_steps, "the next steps once adb pair is cut off")
         back_to_menu(term)
+
+def offers_wireless(term, lab):
+    """Choice 1 with no phone: whether W is offered (adb 29 cannot pair: no W,
+    and W typed is no answer)."""
+    term.send_line("1")
+    term.expect_screen(lines("List of devices attached", "", HINT_NO_DEVICE, "", wireless_line(lab), PRESS_ENTER))
+    if lab.client_version != "29.0.6":
+        return True
+    term.send_line("W")
+    term.expect_screen(menu("ON"), "the menu: W is no answer with adb 29")
+    return False
+
 
 def pair_with(term, address, code):
     """Answers the pairing screen's two questions (a pseudo-terminal echoes
@@ -838,16 +851,11 @@ def wireless_debugging_pairs_connects_and_compiles(ws, lab):
     code = "482916"
     phone = lab.add_wireless_phone(code)
     term = start_kestrova(ws, lab)
-    term.send_line("1")
-    term.expect_screen(lines("List of devices attached", "", HINT_NO_DEVICE, "", WIRELESS_OFFER, PRESS_ENTER))
+    if not offers_wireless(term, lab):
+        return
     term.send_line("W")
     term.expect_screen(pairing_screen(), "the pairing screen")
     pair_with(term, phone.pairing_address, "000000")
-    if lab.client_version == "29.0.6":
-        term.expect_screen(lines(pairing(phone.pairing_address), "adb: unknown command pair", "", NO_PAIR_ON_PATH,
-                                 PRESS_ENTER), "an adb without pair: the step to a newer adb")
-        back_to_menu(term)
-        return
     term.expect_screen(lines(pairing(phone.pairing_address), "Failed: Wrong password or connection was dropped.", "",
                              WRONG_CODE, PAIR_AGAIN_OFFER, PRESS_ENTER), "a wrong code and its next step")
     term.send_line("W")

@@ -376,7 +376,12 @@ NOT_TRUSTED = "手机拒绝了这台电脑: 这台电脑尚未配对, 或配对�
 NO_PAIR_IN_ZIP = ("这个 adb 版本太旧, 不能无线配对 (adb pair): "
                   "请使用 zip 中自带的 adb, 在 adb.exe 所在的文件夹中启动 kestrova.exe.")
 NO_PAIR_ON_PATH = ("这个 adb 版本太旧, 不能无线配对 (adb pair): "
-                   "请安装 Android SDK Platform-Tools 33 或更高版本, 放在 PATH 的最前面.")
+                   "请安装 Android SDK Platform-Tools 30 或更高版本的 adb, 代替这台电脑上的 adb.")
+# In place of WIRELESS_OFFER where the adb in use cannot pair.
+NO_WIRELESS_IN_ZIP = ("没有数据线或电脑认不出手机? 无线调试需要较新的 adb: "
+                      "请使用 zip 中自带的 adb, 在 adb.exe 所在的文件夹中启动 kestrova.exe.")
+NO_WIRELESS_ON_PATH = ("没有数据线或电脑认不出手机? 无线调试需要较新的 adb: "
+                       "请安装 Android SDK Platform-Tools 30 或更高版本的 adb, 代替这台电脑上的 adb.")
 
 
 def pairing_screen():

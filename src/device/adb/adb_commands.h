@@ -13,6 +13,8 @@
 // is the phone's own text and never goes through the command interpreter.
 inline constexpr const char* kSerialVariable = "ANDROID_SERIAL";
 inline constexpr const char* kListDevices = "adb devices -l";
+// Its release, which tells whether it can pair (device/phone/adb_version.h).
+inline constexpr const char* kAdbVersion = "adb version";
 // The phone's record of how each app is compiled. Plain dumpsys gives up
 // after 10 s on a phone with many apps; -n keeps adb off the console's input,
 // which belongs to the user.

@@ -4,6 +4,8 @@
 #include <string>
 
 #include "console/console.h"
+#include "device/adb/pair_support.h"
+#include "device/adb/platform_facts.h"
 #include "device/device_actions.h"
 #include "device/launch/launch_action.h"
 #include "device/screens/connection_verdict.h"
@@ -17,7 +19,11 @@ void CheckConnection() {
   const DeviceListing listing = ShowDevices(ConnectionVerdict);
   platform::WriteLine("");
   const bool none_seen = PcSeesNoPhone(ListedTroubles(listing.list, listing.troubles));
-  std::optional<Offer> offer = none_seen ? std::optional<Offer>(WirelessOffer()) : std::nullopt;
+  std::optional<Offer> offer;
+  if (none_seen) {
+    offer = WirelessOfferFor(AskPairSupport());
+    if (!offer) platform::WriteLine(NoWirelessHere(AdbSearchHere()));
+  }
   const std::optional<Environment> phone = OnePhoneReady(listing.list);
   if (!offer && phone && CanTimeAppStarts(*phone)) offer = StartTimesOffer();
   const std::optional<char> taken = PressEnterOrTake(offer);

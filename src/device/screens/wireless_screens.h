@@ -5,6 +5,7 @@
 // `adb connect`.
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "console/answer.h"
 #include "device/phone/adb_search.h"
 #include "device/phone/adb_trouble.h"
+#include "device/phone/adb_version.h"
 #include "device/phone/wireless_answers.h"
 
 // The letter that takes wireless debugging, wherever it is offered.
@@ -108,11 +110,28 @@ inline std::vector<std::string> UnreachableLines(Unreachable why, std::string_vi
   return {std::string(address_gone), std::string(kNoAnswer)};
 }
 
-// An adb without `adb pair`: the one in the zip has it; elsewhere a newer one
-// is needed.
+// What gives an adb that pairs: the one in the zip, where the system looks
+// beside Kestrova first (cmd.exe); elsewhere a newer one.
+inline std::string_view NewerAdbStep(const AdbSearch& search) {
+  return search.working_folder_first ? "请使用 zip 中自带的 adb, 在 adb.exe 所在的文件夹中启动 kestrova.exe."
+                                     : "请安装 Android SDK Platform-Tools 30 或更高版本的 adb, 代替这台电脑上的 adb.";
+}
+
+// An adb without `adb pair`, found out as it was asked to pair.
 inline std::string NoPairCommand(const AdbSearch& search) {
-  const std::string_view next_step = search.working_folder_first
-                                         ? "请使用 zip 中自带的 adb, 在 adb.exe 所在的文件夹中启动 kestrova.exe."
-                                         : "请安装 Android SDK Platform-Tools 33 或更高版本, 放在 PATH 的最前面.";
-  return "这个 adb 版本太旧, 不能无线配对 (adb pair): " + std::string(next_step);
+  return "这个 adb 版本太旧, 不能无线配对 (adb pair): " + std::string(NewerAdbStep(search));
+}
+
+// In place of the offer where no phone is seen and the adb in use cannot
+// pair: what would make wireless debugging possible.
+inline std::string NoWirelessHere(const AdbSearch& search) {
+  return "没有数据线或电脑认不出手机? 无线调试需要较新的 adb: " + std::string(NewerAdbStep(search));
+}
+
+// Wireless debugging offered where no phone is seen, unless the adb in use
+// is known not to pair (the offer's own failure screen says so where it is
+// not known).
+inline std::optional<Offer> WirelessOfferFor(PairSupport support) {
+  if (support == PairSupport::kTooOld) return std::nullopt;
+  return WirelessOffer();
 }

@@ -9,7 +9,7 @@ from phone_output import fake_device_rows
 from texts import (
     ASK_CONNECT_ADDRESS, ASK_PAIRING_ADDRESS, ASK_PAIRING_CODE, CODE_FORM, COMPILE_DONE, COMPILING, CONNECTED,
     CONNECT_ADDRESS_FORM, CONNECT_ADDRESS_GONE, CONNECT_STEPS, HINT_NO_DEVICE, INVALID_CHOICE, NOT_TRUSTED,
-    NO_ANSWER, NO_PAIR_IN_ZIP, NO_PAIR_ON_PATH, NO_PHONE as NO_PHONE_LINES, PAIRING_ADDRESS_FORM,
+    NO_ANSWER, NO_WIRELESS_IN_ZIP, NO_WIRELESS_ON_PATH, NO_PHONE as NO_PHONE_LINES, PAIRING_ADDRESS_FORM,
     PAIRING_ADDRESS_GONE, PAIRING_STEPS, PAIR_AGAIN_OFFER, PRESS_ENTER, START_TIMES_OFFER, TITLE, WIRELESS_OFFER,
     WRONG_CODE, compiled_calls, connecting, device_list_screen, lines, menu, no_usable_phone, nothing_compiled,
     pairing, pairing_screen, ready_line,
@@ -91,7 +91,7 @@ def wireless_debugging_pairs_connects_and_the_phone_compiles(ws):
     term.send_line("2")
     term.expect_screen(COMPILE_DONE, "the compile over wireless debugging")
     back_to_menu(term)
-    check_equal(ws.adb_calls(), ["devices -l", f"pair {PAIRING_ADDRESS} {CODE}", f"connect {CONNECT_ADDRESS}",
+    check_equal(ws.adb_calls(), ["devices -l", "version", f"pair {PAIRING_ADDRESS} {CODE}", f"connect {CONNECT_ADDRESS}",
                                  "devices -l", "devices -l"] + compiled_calls(), "adb calls")
     check(CODE.encode() not in getattr(term, "transcript", b""), "the pairing code shown")
     for name in os.listdir(ws.work):
@@ -123,22 +123,17 @@ def wireless_phone_beside_usb_phones_is_named_by_its_address(ws):
     end_run(term)
 
 
-# What adb pair says (as adb 33, a newer adb, adb 29), and the next step below it.
-def pair_answers(ws):
-    no_pair = NO_PAIR_IN_ZIP if ws.wine else NO_PAIR_ON_PATH
-    return [
-        (Phone(pair_code="111111"), "Failed: Wrong password or connection was dropped.", [WRONG_CODE], True),
-        (Phone(pair="newer-wrong-code"), "error: Failed: Wrong password or connection was dropped.",
-         [WRONG_CODE], True),
-        (Phone(pair="unreachable"), "Failed: Unable to start pairing client.", [PAIRING_ADDRESS_GONE, NO_ANSWER],
-         True),
-        (Phone(pair="no-pair"), "adb: unknown command pair", [no_pair], False),
-    ]
+# What adb pair says (as adb 33, a newer adb), and the next step below it.
+PAIR_ANSWERS = [
+    (Phone(pair_code="111111"), "Failed: Wrong password or connection was dropped.", [WRONG_CODE], True),
+    (Phone(pair="newer-wrong-code"), "error: Failed: Wrong password or connection was dropped.", [WRONG_CODE], True),
+    (Phone(pair="unreachable"), "Failed: Unable to start pairing client.", [PAIRING_ADDRESS_GONE, NO_ANSWER], True),
+]
 
 
 @scenario
 def each_answer_of_adb_pair_gets_its_next_step(ws):
-    for phone, adb_says, next_steps, again in pair_answers(ws):
+    for phone, adb_says, next_steps, again in PAIR_ANSWERS:
         term = ws.start(phone, NO_PHONE)
         term.expect_screen(TITLE + menu("ON"))
         open_pairing(term)
@@ -186,7 +181,7 @@ def each_answer_of_adb_connect_gets_its_next_step(ws):
                                  ASK_CONNECT_ADDRESS), f"the second address tried after {answer}")
         back_to_menu(term)
         check_equal(ws.adb_calls()[calls_before:],
-                    ["devices -l", f"pair {PAIRING_ADDRESS} {CODE}", f"connect {CONNECT_ADDRESS}",
+                    ["devices -l", "version", f"pair {PAIRING_ADDRESS} {CODE}", f"connect {CONNECT_ADDRESS}",
                      f"connect {OTHER_CONNECT_ADDRESS}"], f"adb calls: no new pairing after {answer}")
         end_run(term)
     term = ws.start(Phone(connect="auth"), NO_PHONE)
@@ -227,7 +222,7 @@ def full_width_address_and_code_pair_and_connect(ws):
     term.send_line(CONNECT_ADDRESS.translate(full_width))
     term.expect_screen(connected_screen(), "connected, the phone listed by its address")
     back_to_menu(term)
-    check_equal(ws.adb_calls(), ["devices -l", f"pair {PAIRING_ADDRESS} {CODE}", f"connect {CONNECT_ADDRESS}",
+    check_equal(ws.adb_calls(), ["devices -l", "version", f"pair {PAIRING_ADDRESS} {CODE}", f"connect {CONNECT_ADDRESS}",
                                  "devices -l"], "adb calls: the ASCII forms")
 
 
@@ -270,8 +265,23 @@ def hostile_wireless_answers_get_the_form_and_the_same_question_and_run_nothing(
                            f"the form and the connect address asked again after {address[:40]!r}")
     term.send_line("")
     term.expect_screen(menu("ON"), "back at the menu")
-    check_equal(ws.adb_calls(), ["devices -l", f"pair {ipv6_address} {CODE}"], "adb calls")
+    check_equal(ws.adb_calls(), ["devices -l", "version", f"pair {ipv6_address} {CODE}"], "adb calls")
     check(not os.path.exists(ws.path("out")), "a redirection ran")
+
+
+@scenario
+def an_adb_that_cannot_pair_gets_no_wireless_offer(ws):
+    # Debian's adb 29 (`adb version`): no W, and what would make wireless debugging possible.
+    term = ws.start(Phone(phones=[], pair="no-pair"))
+    term.expect_screen(TITLE + menu("ON"))
+    term.send_line("1")
+    no_wireless = NO_WIRELESS_IN_ZIP if ws.wine else NO_WIRELESS_ON_PATH
+    term.expect_screen(fake_device_rows([]) + lines(HINT_NO_DEVICE, "", no_wireless, PRESS_ENTER),
+                       "the empty device list and the adb that would pair")
+    term.send_line("W")
+    term.expect_screen(menu("ON"), "the menu: W is no answer")
+    check_equal(ws.adb_calls(), ["devices -l", "version"], "adb calls: no pairing")
+    end_run(term)
 
 
 @scenario
@@ -300,5 +310,5 @@ def wireless_debugging_is_offered_wherever_no_phone_is_usable(ws):
     term.expect_screen(no_usable_phone([(state, serial) for state, _, serial in phones]))
     term.send_line("w")
     term.expect_screen(menu("ON"), "the menu: w is no answer where phones are listed")
-    check_equal(ws.adb_calls(), ["devices -l", "devices -l", "devices -l", "shell -n cmd package list packages",
-                                 "shell", "devices -l"], "adb calls: no pairing")
+    check_equal(ws.adb_calls(), ["devices -l", "version", "devices -l", "version", "devices -l",
+                                 "shell -n cmd package list packages", "shell", "devices -l"], "adb calls: no pairing")

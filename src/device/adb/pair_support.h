@@ -1,0 +1,8 @@
+#pragma once
+
+// Whether the adb in use can pair by wireless debugging, as `adb version`
+// tells: asked where wireless debugging would be offered.
+
+#include "device/phone/adb_version.h"
+
+PairSupport AskPairSupport();
