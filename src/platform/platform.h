@@ -39,6 +39,12 @@ std::optional<std::string> ReadLine();
 // read as by ReadLine.
 std::optional<std::string> ReadSecretLine();
 
+// Waits up to `within` for a whole line to be typed; true once ReadLine
+// would return at once (a line typed, or input ended), false when the time
+// is up first. What was typed of a line so far stays for the next read.
+// Input from a file or pipe is ready as soon as any of it is there.
+bool WaitForLine(std::chrono::milliseconds within);
+
 // Sets the console window's title (POSIX: only when stdout is a terminal).
 void SetTitle(std::string_view title);
 
