@@ -8,7 +8,9 @@
 
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -215,5 +217,56 @@ void SetDefaultSoundOutput(SoundOutput output);
 // Plays an MP3 file once and returns when it has finished. Returns false if
 // the file could not be opened, decoded or played; nothing is printed.
 bool PlaySoundFile(const std::string& path, const SoundOutput& output = DefaultSoundOutput());
+
+// --- The local network (multicast DNS) -------------------------------------
+
+// An IPv4 network one of the PC's interfaces is on; addresses in host order
+// (192.168.1.5 is 0xC0A80105).
+struct Ipv4Network {
+  std::uint32_t address = 0;  // the interface's own address
+  std::uint32_t mask = 0;
+
+  bool Contains(std::uint32_t other) const { return (other & mask) == (address & mask); }
+};
+
+// A datagram that came back, and the address it came from (host order).
+struct Datagram {
+  std::uint32_t from = 0;
+  std::string bytes;
+};
+
+// A UDP socket on a port of the system's choosing for multicast DNS
+// questions that ask for unicast answers: the answers come straight back to
+// it, so port 5353 is never bound and nothing of the system's own mDNS
+// service is used.
+class MulticastQuestions {
+ public:
+  // Opens the socket and finds the IPv4 interfaces that are up and have
+  // multicast.
+  MulticastQuestions();
+  ~MulticastQuestions();
+  MulticastQuestions(const MulticastQuestions&) = delete;
+  MulticastQuestions& operator=(const MulticastQuestions&) = delete;
+
+  // The system's reason when no question can go out: no socket, or no
+  // IPv4 interface up with multicast. Nothing when they can.
+  const std::optional<std::string>& failure() const;
+
+  // The local networks of the interfaces the questions go out on.
+  const std::vector<Ipv4Network>& networks() const;
+
+  // Sends `message` to 224.0.0.251:5353 out of every one of those
+  // interfaces. Whether it went out on at least one.
+  bool Send(std::string_view message);
+
+  // The next datagram from an address inside one of networks() (any other
+  // is dropped unread), at most 9000 bytes of it; nothing once `until` has
+  // passed.
+  std::optional<Datagram> Receive(std::chrono::steady_clock::time_point until);
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
 
 }  // namespace platform

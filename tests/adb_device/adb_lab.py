@@ -6,17 +6,25 @@ or phones. Everything it starts is stopped, and checked gone, on close.
 
 A phone may offer wireless debugging (add_wireless_phone): the program that
 KESTROVA_TEST_WIRELESS_DEBUGGING names (wireless_debugging.cpp) pairs with
-`adb pair` and serves the phone over TLS to the hosts it paired with.
+`adb pair` and serves the phone over TLS to the hosts it paired with. In a
+network of the test's own (tests/support/in_mdns_netns) the phone also
+advertises its services by multicast DNS as Android does (advertise_pairing):
+the pairing service under the QR code's name or its own, and once a host
+paired, its connect service under its guid.
 """
 
 import os
+import random
 import re
 import shutil
 import signal
 import socket
 import subprocess
 import sys
+import threading
 import time
+
+import mdns_responder
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 PHONE_PROGRAM = os.path.join(HERE, "adb_device.py")
@@ -60,6 +68,11 @@ def client_version(adb):
     return version[1]
 
 
+def random_suffix():
+    return "".join(random.choice("0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz")
+                   for _ in range(6))
+
+
 def free_loopback_port():
     with socket.socket() as probe:
         probe.bind(("127.0.0.1", 0))
@@ -98,6 +111,8 @@ class Phone:
         os.makedirs(record)
         self.record = record
         self.wireless = None
+        self.mdns = None
+        self.paired_watch = None
         self.process = subprocess.Popen(
             [sys.executable, PHONE_PROGRAM, "--record", record] + options,
             stdout=subprocess.PIPE, stdin=subprocess.DEVNULL, text=True)
@@ -117,7 +132,12 @@ class Phone:
         if not program:
             self.stop()
             raise RuntimeError(WIRELESS_DEBUGGING_VARIABLE + " names no wireless debugging program")
-        self.guid = "adb-%s-kestrova" % os.path.basename(self.record)
+        # As adbd names itself: adb-<serial>-<six random letters or digits>.
+        # The pairing code dialog advertises a name of the same form.
+        self.android_serial = "KSTRV" + os.path.basename(self.record).rsplit("-", 1)[-1]
+        self.guid = "adb-%s-%s" % (self.android_serial, random_suffix())
+        self.dialog_name = "adb-%s-%s" % (self.android_serial, random_suffix())
+        self.mdns_host = "Android_%s.local" % self.android_serial
         # The code goes in on stdin, as the phone shows it: never on a command line.
         self.wireless = subprocess.Popen([program, "--phone-port", str(port), "--guid", self.guid],
                                          stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
@@ -129,6 +149,40 @@ class Phone:
             raise RuntimeError("wireless debugging did not start")
         self.pairing_address = "127.0.0.1:" + ports[0]
         self.serial = "127.0.0.1:" + ports[1]
+
+    # Android's releases answer in two forms (mdns_responder.py) and with
+    # two kinds of connect service TXT.
+    ANDROID_RELEASES = (13, 14, 16)
+
+    def advertise_pairing(self, name=None, android=14):
+        """The phone's pairing service by multicast DNS, under the QR code's
+        `name`, or under its own (`dialog_name`) as the pairing code dialog
+        does; once a host paired, the pairing service goes and the connect
+        service (`guid`, the TLS port) comes, with `android`'s TXT."""
+        if android not in self.ANDROID_RELEASES:
+            raise ValueError("no mDNS form for Android %s" % android)
+        self.android = android
+        self.pairing_name = name or self.dialog_name
+        if self.mdns is None:
+            self.mdns = mdns_responder.Responder("mdnsd" if android < 14 else "nsd")
+            self.paired_watch = threading.Thread(target=self.watch_pairing, daemon=True)
+            self.paired_watch.start()
+        self.mdns.advertise(mdns_responder.PAIRING, self.pairing_name, int(self.pairing_address.split(":")[1]),
+                            host=self.mdns_host)
+
+    def advertise_connect(self):
+        """The connect service under the guid, as wireless debugging does
+        whenever it is on."""
+        model = "Kestrova_Test_Phone"
+        txt = ["api=%d" % self.android, "name=" + model, "v=1"] if self.android >= 16 else ["v=1"]
+        self.mdns.advertise(mdns_responder.CONNECT, self.guid, int(self.serial.split(":")[1]), host=self.mdns_host,
+                            txt=txt)
+
+    def watch_pairing(self):
+        for line in self.wireless.stdout:
+            if line.strip() == "paired" and self.mdns is not None:
+                self.mdns.withdraw(mdns_responder.PAIRING, self.pairing_name)
+                self.advertise_connect()
 
     def session_stdin(self, number):
         """The exact bytes the phone's shell session `number` (from 1) received."""
@@ -160,13 +214,22 @@ class Phone:
             return record.read().splitlines()
 
     def stop(self):
-        for process in filter(None, (self.wireless, self.process)):
+        if self.mdns is not None:
+            self.mdns.close()
+            self.mdns = None
+        processes = list(filter(None, (self.wireless, self.process)))
+        for process in processes:
             process.terminate()
             try:
                 process.wait(STOP_TIMEOUT)
             except subprocess.TimeoutExpired:
                 process.kill()
                 process.wait()
+        # The watch reads the wireless debugging's output up to its end,
+        # which came as it ended: only then is the pipe closed.
+        if self.paired_watch is not None:
+            self.paired_watch.join(STOP_TIMEOUT)
+        for process in processes:
             process.stdout.close()
 
 
@@ -177,6 +240,7 @@ class AdbLab:
     def __init__(self, scratch, home=None):
         self.scratch = scratch
         self.phones = []
+        self.responders = []
         self.server_port = None
         self.client = adb_client()
         self.client_version = client_version(self.client)
@@ -235,6 +299,14 @@ class AdbLab:
         self.phones.append(phone)
         return phone
 
+    def add_hostile_responder(self, names_like=""):
+        """A responder beside the phones with hostile answers
+        (mdns_responder.hostile_responder), stopped on close."""
+        host = self.phones[0].mdns_host if self.phones else "Android_GA59MQ48.local"
+        responder = mdns_responder.hostile_responder(host, names_like)
+        self.responders.append(responder)
+        return responder
+
     def pair(self, phone, code):
         """`adb pair ADDRESS CODE`; returns what it printed and its exit status."""
         result = self.adb("pair", phone.pairing_address, code)
@@ -256,6 +328,8 @@ class AdbLab:
         """Stops the server and every phone; raises if a server outlives it."""
         for phone in self.phones:
             phone.stop()
+        for responder in self.responders:
+            responder.close()
         if self.server_port is None:
             return
         self.adb("kill-server")

@@ -6,7 +6,8 @@
 //
 // It reads the pairing code from the first line of its input, listens on two
 // loopback ports the system picks and prints "PAIRING-PORT CONNECT-PORT" once
-// it does; it serves until it is terminated.
+// it does, then "paired" after each host that paired; it serves until it is
+// terminated.
 //
 // Pairing: TLS 1.3 (each side's certificate taken as it is), then SPAKE2 over
 // the code followed by 64 bytes exported from the TLS session, a key derived
@@ -435,7 +436,11 @@ void Pair(SSL* ssl, const Options& options, PairedKeys* paired_keys) {
   Bytes our_info(kPeerInfoSize);
   our_info[0] = kDeviceGuidInfo;
   std::copy_n(options.guid.begin(), std::min(options.guid.size(), kPeerInfoSize - 2), our_info.begin() + 1);
-  WritePairingPacket(ssl, kPeerInfoMessage, cipher.Seal(our_info));
+  if (!WritePairingPacket(ssl, kPeerInfoMessage, cipher.Seal(our_info))) return;
+  // What the phone does next: its pairing dialog closes and it advertises
+  // its connect service (adb_lab.py reads this line).
+  fputs("paired\n", stdout);
+  fflush(stdout);
 }
 
 // --- adb over TLS ------------------------------------------------------------
