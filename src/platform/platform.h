@@ -174,6 +174,13 @@ void WriteBytes(Stream stream, std::string_view bytes);
 // to a file or pipe goes out plain).
 void WriteLinesDarkOnLight(const std::vector<std::string>& lines);
 
+// --- Network -------------------------------------------------------------
+
+// Whether the system's firewall asks the user, the first time the program
+// takes answers from the network, whether it may (Windows Defender
+// Firewall); the screen that listens says what to answer.
+bool FirewallAsksToListen();
+
 // --- Randomness ----------------------------------------------------------
 
 // Fills `bytes` from the system's random source for secrets (getrandom,
