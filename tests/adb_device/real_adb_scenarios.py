@@ -31,9 +31,10 @@ from texts import (  # noqa: E402
     WINDOW_TITLE, WIRELESS_OFFER, WRONG_CODE, all_phones_done, all_phones_failed, apps_failed, apps_not_compiled,
     compile_cut_short, compile_failed, connecting, cut_short_lines, cut_short_row, device_list_screen,
     done_short_of_space, failed_again_lines, failed_apps_lines, go_on_offer, health_warning, lines, low_battery,
-    low_space, menu, no_usable_phone, not_compiled_lines, nothing_compiled, pairing, pairing_screen, progress_count,
+    low_space, menu, no_usable_phone, ASK_FOUND_CODE, FINDING_PHONE, QR_SCANNED, code_dialog_found, not_compiled_lines, nothing_compiled, pairing, progress_count, qr_steps,
     progress_counts, ready_line, space_too_low, thermal_status, title_battery, too_hot, undone,
 )
+from qr_screen import wait_for_qr_code  # noqa: E402
 from workspace import Workspace  # noqa: E402
 
 PACKAGES = ["com.android.settings", "com.android.contacts", "com.android.camera2", "com.android.chrome",
@@ -799,7 +800,7 @@ def wireless_pairing_with_nothing_listening_gets_its_next_step(ws, lab):
     if not offers_wireless(term, lab):
         return
     term.send_line("W")
-    term.expect_screen(pairing_screen(), "the pairing screen")
+    wait_for_qr_code(term, lines(*qr_steps(ws.wine)))
     term.send_line(address)
     term.send_line("482915")
     adb_says, next_steps, offer = PAIR_WITH_NOTHING_THERE
@@ -819,7 +820,7 @@ def wireless_pairing_with_an_address_that_never_answers_is_cut_off(ws, lab):
         if not offers_wireless(term, lab):
             return
         term.send_line("W")
-        term.expect_screen(pairing_screen(), "the pairing screen")
+        wait_for_qr_code(term, lines(*qr_steps(ws.wine)))
         pair_with(term, address, "482915")
         next_steps = lines(pairing(address), "", PAIRING_ADDRESS_GONE, NO_ANSWER, PAIR_AGAIN_OFFER, PRESS_ENTER)
         term.timeout += 20  # Kestrova gives adb pair 20 s
@@ -854,12 +855,12 @@ def wireless_debugging_pairs_connects_and_compiles(ws, lab):
     if not offers_wireless(term, lab):
         return
     term.send_line("W")
-    term.expect_screen(pairing_screen(), "the pairing screen")
+    wait_for_qr_code(term, lines(*qr_steps(ws.wine)))
     pair_with(term, phone.pairing_address, "000000")
     term.expect_screen(lines(pairing(phone.pairing_address), "Failed: Wrong password or connection was dropped.", "",
                              WRONG_CODE, PAIR_AGAIN_OFFER, PRESS_ENTER), "a wrong code and its next step")
     term.send_line("W")
-    term.expect_screen(pairing_screen(), "the pairing screen again")
+    wait_for_qr_code(term, lines(*qr_steps(ws.wine)), "the QR code again")
     pair_with(term, phone.pairing_address, code)
     term.expect_screen(lines(pairing(phone.pairing_address),
                              f"Successfully paired to {phone.pairing_address} [guid={phone.guid}]", "",
@@ -881,6 +882,62 @@ def wireless_debugging_pairs_connects_and_compiles(ws, lab):
         for name in files:
             with open(os.path.join(folder, name), "rb") as written:
                 check(code.encode() not in written.read(), f"the pairing code written to {name}")
+
+
+def connected_by_itself(term, phone, pairing_lines):
+    """After `pairing_lines`: adb pair at the address the phone advertised,
+    then adb connect at its connect service's, nothing typed; the phone
+    listed by that address."""
+    term.wait_for(lambda: term.screen().endswith(lines("", CONNECTED, "", PRESS_ENTER)), "connected")
+    check_equal([" ".join(line.split()) for line in term.screen().decode().split("\n")],
+                [*pairing_lines, pairing(phone.pairing_address),
+                 f"Successfully paired to {phone.pairing_address} [guid={phone.guid}]", "", FINDING_PHONE,
+                 connecting(phone.serial), f"connected to {phone.serial}", "", "List of devices attached",
+                 f"{phone.serial} device {PHONE} transport_id:1", "", "", CONNECTED, "", PRESS_ENTER, ""],
+                "paired and connected by what the phone advertised")
+
+
+@scenario
+def qr_code_read_off_the_screen_pairs_and_connects_with_nothing_typed(ws, lab):
+    term = start_kestrova(ws, lab)
+    if not offers_wireless(term, lab):
+        return
+    term.send_line("W")
+    # The phone's camera reads the code off the screen; its password is
+    # what the phone's pairing server then takes.
+    name, password = wait_for_qr_code(term, lines(*qr_steps(ws.wine)))
+    check(name.startswith("kestrova-") and len(password) >= 10, f"the QR code's name {name!r}")
+    phone = lab.add_wireless_phone(password)
+    phone.advertise_pairing(name)
+    connected_by_itself(term, phone, [QR_SCANNED])
+    back_to_menu(term)
+    term.send_line("2")
+    term.expect_screen(COMPILE_DONE, "the compile over wireless debugging")
+    back_to_menu(term)
+    shown = [line for line in term.transcript.decode(errors="replace").split("\n") if password in line]
+    check(shown == [], f"the QR code's password shown in {shown}")
+    for folder, _, files in os.walk(ws.work):
+        for file_name in files:
+            with open(os.path.join(folder, file_name), "rb") as written:
+                check(password.encode() not in written.read(), f"the QR code's password written to {file_name}")
+
+
+@scenario
+def code_dialog_found_on_the_network_asks_only_its_code(ws, lab):
+    code = "482916"
+    phone = lab.add_wireless_phone(code)
+    term = start_kestrova(ws, lab)
+    if not offers_wireless(term, lab):
+        return
+    term.send_line("W")
+    wait_for_qr_code(term, lines(*qr_steps(ws.wine)))
+    # The pairing code dialog open: its service under the phone's own name.
+    phone.advertise_pairing()
+    found = code_dialog_found(phone.pairing_address)
+    term.expect_screen(lines(found, ASK_FOUND_CODE), "only the code asked")
+    term.send_line(code)
+    connected_by_itself(term, phone, [])
+    back_to_menu(term)
 
 
 def main():

@@ -81,6 +81,9 @@ std::optional<std::string> AskUntilTaken(const Question& question, const std::ve
 struct PairingAnswers {
   std::string address;
   std::string secret;  // the code typed, or the QR code's password
+  // The address came from the network: the connect address is looked for
+  // there too. One typed goes on the typed way.
+  bool found = false;
 };
 
 Question PairingAddressQuestion() { return {kAskPairingAddress, ReadWirelessAddress, AddressForm(kPairingExample)}; }
@@ -94,7 +97,7 @@ std::optional<PairingAnswers> AskCodeFor(std::string address, std::string_view q
   std::optional<std::string> code = AskUntilTaken(CodeQuestion(question), screen);
   platform::ClearScreen();
   if (!code) return std::nullopt;
-  return PairingAnswers{std::move(address), std::move(*code)};
+  return PairingAnswers{std::move(address), std::move(*code), false};
 }
 
 // The steps on the phone, then its pairing address and code, all typed;
@@ -150,32 +153,34 @@ QrWait WaitAtQrCode(const QrScreen& screen, std::string_view qr_name, const mdns
   Show(screen);
   platform::LeaveAtInterrupt(kWindowTitle, kInterruptedWaiting);
   const Clock::time_point started = Clock::now();
-  const Question question = PairingAddressQuestion();
+  const std::string form = AddressForm(kPairingExample);
   std::vector<std::string> refused = screen.steps;
   refused.pop_back();  // the question, said again below the form
   QrWait wait;
   for (;;) {
     const auto waited = std::chrono::duration_cast<std::chrono::seconds>(Clock::now() - started);
     platform::ShowTitle(WaitingTitle(DurationText(waited)));
-    const mdns::FindOutcome outcome = find({mdns::ServiceType::kPairing, "", kListenRound});
-    if (outcome.failure) {
-      wait = {QrWait::kNoSearch, std::nullopt, {}, *outcome.failure};
-      break;
+    // Lines typed are taken first, one after the other, as they come.
+    if (!platform::WaitForLine(kKeyboardLook)) {
+      const mdns::FindOutcome outcome = find({mdns::ServiceType::kPairing, "", kListenRound});
+      if (outcome.failure) {
+        wait = {QrWait::kNoSearch, std::nullopt, {}, *outcome.failure};
+        break;
+      }
+      if (std::optional<PairingFound> found = PairingFoundIn(outcome.services, qr_name)) {
+        wait = {QrWait::kFound, std::move(found), {}, {}};
+        break;
+      }
+      continue;
     }
-    if (std::optional<PairingFound> found = PairingFoundIn(outcome.services, qr_name)) {
-      wait = {QrWait::kFound, std::move(found), {}, {}};
-      break;
-    }
-    if (!platform::WaitForLine(kKeyboardLook)) continue;
     const std::string line = ReadAnswer();
     if (TrimBlanks(AsHalfWidth(line)).empty()) break;
     if (std::optional<std::string> address = ReadWirelessAddress(line)) {
       wait = {QrWait::kTyped, std::nullopt, std::move(*address), {}};
       break;
     }
-    Show({screen.code, {}});
-    WriteAll(refused);
-    WriteLines({question.form, question.line});
+    Show({screen.code, refused});
+    WriteLines({form, kAskWhileWaiting});
   }
   platform::ForgetInterruptWords();
   RestoreWindowTitle();
@@ -205,11 +210,13 @@ std::optional<PairingAnswers> AskByQrCode(const mdns::ServiceFinder& find) {
   platform::ClearScreen();
   if (wait.found->kind == PairingFound::kScanned) {
     platform::WriteLine(kQrScanned);
-    return PairingAnswers{std::move(wait.found->address), qr->password};
+    return PairingAnswers{std::move(wait.found->address), qr->password, true};
   }
   const std::vector<std::string> found = {CodeDialogFound(wait.found->address)};
   WriteAll(found);
-  return AskCodeFor(std::move(wait.found->address), kAskFoundCode, found);
+  std::optional<PairingAnswers> answers = AskCodeFor(std::move(wait.found->address), kAskFoundCode, found);
+  if (answers) answers->found = true;
+  return answers;
 }
 
 // --- adb pair and adb connect ----------------------------------------------
@@ -333,7 +340,7 @@ bool PairOnce(const mdns::ServiceFinder& find) {
   const AfterPair after = DecideAfterPair(pair.status, pair.output, AdbSearchHere());
   if (!after.paired) return FailedThenOffer(after.lines, after.offer_again);
   platform::WriteLine("");
-  return ConnectPaired(after.guid, find);
+  return answers->found ? ConnectPaired(after.guid, find) : ConnectTyped({});
 }
 
 // Why the command did not run at all, if it did not.

@@ -6,18 +6,20 @@ import os
 from checks import Scenarios, check, check_equal
 from phone import Phone
 from phone_output import fake_device_rows
+from qr_screen import wait_for_qr_code
 from texts import (
-    ASK_CONNECT_ADDRESS, ASK_PAIRING_ADDRESS, ASK_PAIRING_CODE, CODE_FORM, COMPILE_DONE, COMPILING, CONNECTED,
+    ASK_WHILE_WAITING, ASK_CONNECT_ADDRESS, ASK_PAIRING_ADDRESS, ASK_PAIRING_CODE, CODE_FORM, COMPILE_DONE, COMPILING, CONNECTED,
     CONNECT_ADDRESS_FORM, CONNECT_ADDRESS_GONE, CONNECT_STEPS, HINT_NO_DEVICE, INVALID_CHOICE, NOT_TRUSTED,
     NO_ANSWER, NO_WIRELESS_IN_ZIP, NO_WIRELESS_ON_PATH, NO_PHONE as NO_PHONE_LINES, PAIRING_ADDRESS_FORM,
     PAIRING_ADDRESS_GONE, PAIRING_STEPS, PAIR_AGAIN_OFFER, PRESS_ENTER, START_TIMES_OFFER, TITLE, WIRELESS_OFFER,
     WRONG_CODE, compiled_calls, connecting, device_list_screen, lines, menu, no_usable_phone, nothing_compiled,
-    pairing, pairing_screen, ready_line,
+    pairing, pairing_screen, qr_steps, ready_line,
 )
 from .common import back_to_menu, end_run
 
 SCENARIOS = Scenarios()
-scenario = SCENARIOS
+# W looks for the phone on the network: each scenario in a network of its own.
+scenario = SCENARIOS.on_the_network
 
 
 PAIRING_ADDRESS = "192.168.1.5:37123"
@@ -27,23 +29,26 @@ PAIRED = f"Successfully paired to {PAIRING_ADDRESS} [guid=adb-FAKE0001-Xy12Ab]"
 NO_PHONE = Phone(phones=[])
 
 
-def typed(term, line):
-    """A typed line as the console shows it below its question, if it does."""
-    return [line] if term.echoes_input else []
+def qr_screen_shown(ws, term, tail=None, what="the QR code and its steps"):
+    """Waits for a QR code on the screen with `tail` (its steps and question,
+    the QR code's own by default) below it; its name and password."""
+    return wait_for_qr_code(term, lines(*qr_steps(ws.wine)) if tail is None else tail, what)
 
 
-def open_pairing(term):
-    """From the menu, with no phone attached: choice 1, then W."""
+def open_pairing(ws, term):
+    """From the menu, with no phone attached: choice 1, then W. The QR
+    code's name and password."""
     term.send_line("1")
     term.expect_screen(fake_device_rows([]) + lines(HINT_NO_DEVICE, "", WIRELESS_OFFER, PRESS_ENTER),
                        "the empty device list and the offer")
     term.send_line(" w ")
-    term.expect_screen(pairing_screen(), "the pairing screen")
+    return qr_screen_shown(ws, term)
 
 
 def code_asked(term, address):
-    """The pairing screen once the address is typed: the code asked below it."""
-    return pairing_screen() + lines(*typed(term, address), ASK_PAIRING_CODE)
+    """The pairing address typed at the QR code: the steps of the typed way,
+    the address and the code asked below them."""
+    return pairing_screen() + lines(address, ASK_PAIRING_CODE)
 
 
 def pair(term, address=PAIRING_ADDRESS, code=CODE):
@@ -81,7 +86,7 @@ def wireless_debugging_pairs_connects_and_the_phone_compiles(ws):
     # A console that shows each key typed, as a user's does: the code's are not.
     term = ws.start_echoing(Phone(pair_code=CODE), NO_PHONE)
     term.expect_screen(TITLE + menu("ON"))
-    open_pairing(term)
+    open_pairing(ws, term)
     pair(term)
     term.expect_screen(paired_screen(), "paired, the connect address asked")
     term.send_line(CONNECT_ADDRESS)
@@ -136,14 +141,14 @@ def each_answer_of_adb_pair_gets_its_next_step(ws):
     for phone, adb_says, next_steps, again in PAIR_ANSWERS:
         term = ws.start(phone, NO_PHONE)
         term.expect_screen(TITLE + menu("ON"))
-        open_pairing(term)
+        open_pairing(ws, term)
         pair(term)
         offer = [PAIR_AGAIN_OFFER] if again else []
         term.expect_screen(lines(pairing(PAIRING_ADDRESS), adb_says, "", *next_steps, *offer, PRESS_ENTER),
                            f"the next step for {adb_says}")
         if again:
             term.send_line("W")
-            term.expect_screen(pairing_screen(), f"the pairing screen again after {adb_says}")
+            qr_screen_shown(ws, term, what=f"the QR code again after {adb_says}")
         back_to_menu(term)
         end_run(term)
 
@@ -170,7 +175,7 @@ def each_answer_of_adb_connect_gets_its_next_step(ws):
         calls_before = len(ws.adb_calls())
         term = ws.start(Phone(connect=answer), NO_PHONE)
         term.expect_screen(TITLE + menu("ON"))
-        open_pairing(term)
+        open_pairing(ws, term)
         pair(term)
         term.expect_screen(paired_screen())
         term.send_line(CONNECT_ADDRESS)
@@ -186,19 +191,19 @@ def each_answer_of_adb_connect_gets_its_next_step(ws):
         end_run(term)
     term = ws.start(Phone(connect="auth"), NO_PHONE)
     term.expect_screen(TITLE + menu("ON"))
-    open_pairing(term)
+    open_pairing(ws, term)
     pair(term)
     term.expect_screen(paired_screen())
     term.send_line(CONNECT_ADDRESS)
     term.expect_screen(lines(connecting(CONNECT_ADDRESS), f"failed to authenticate to {CONNECT_ADDRESS}", "",
                              NOT_TRUSTED, PAIR_AGAIN_OFFER, PRESS_ENTER), "not trusted: a new pairing offered")
     term.send_line("W")
-    term.expect_screen(pairing_screen(), "the pairing screen again")
+    qr_screen_shown(ws, term, what="the QR code again")
     back_to_menu(term)
     end_run(term)
     term = ws.start(Phone(connect="already"), NO_PHONE)
     term.expect_screen(TITLE + menu("ON"))
-    open_pairing(term)
+    open_pairing(ws, term)
     pair(term)
     term.expect_screen(paired_screen())
     term.send_line(CONNECT_ADDRESS)
@@ -213,10 +218,10 @@ def full_width_address_and_code_pair_and_connect(ws):
     full_width = str.maketrans("0123456789.:", "\uff10\uff11\uff12\uff13\uff14\uff15\uff16\uff17\uff18\uff19\uff0e\uff1a")
     term = ws.start(Phone(pair_code=CODE), NO_PHONE)
     term.expect_screen(TITLE + menu("ON"))
-    open_pairing(term)
+    open_pairing(ws, term)
     typed_address = "\u3000" + PAIRING_ADDRESS.translate(full_width)
     term.send_line(typed_address)
-    term.expect_screen(code_asked(term, typed_address), "the code asked")
+    term.expect_screen(code_asked(term, PAIRING_ADDRESS), "the code asked below the address in ASCII")
     term.send_line(CODE.translate(full_width))
     term.expect_screen(paired_screen(), "paired, the connect address asked")
     term.send_line(CONNECT_ADDRESS.translate(full_width))
@@ -246,14 +251,13 @@ def hostile_wireless_answers_get_the_form_and_the_same_question_and_run_nothing(
     ws.write("f:37123", b"")
     term = ws.start(Phone(connect="refused"), NO_PHONE)
     term.expect_screen(TITLE + menu("ON"))
-    open_pairing(term)
+    open_pairing(ws, term)
+    refused = lines(*qr_steps(ws.wine)[:-1], PAIRING_ADDRESS_FORM, ASK_WHILE_WAITING)
     for address in filter(term.can_type, HOSTILE_ADDRESSES):
         term.send_line(address)
-        term.expect_screen(asked_again(PAIRING_STEPS, PAIRING_ADDRESS_FORM, ASK_PAIRING_ADDRESS),
-                           f"the form and the address asked again after {address[:40]!r}")
+        qr_screen_shown(ws, term, refused, f"the QR code, the form and the question again after {address[:40]!r}")
     term.send_line(ipv6_address)
-    term.expect_screen(asked_again(PAIRING_STEPS, PAIRING_ADDRESS_FORM, ASK_PAIRING_ADDRESS)
-                       + lines(*typed(term, ipv6_address), ASK_PAIRING_CODE), "the code asked")
+    term.expect_screen(code_asked(term, ipv6_address), "the code asked")
     for code in filter(term.can_type, HOSTILE_CODES):
         term.send_line(code)
         term.expect_screen(code_asked_again(ipv6_address), f"the form and the code asked again after {code[:40]!r}")
@@ -269,7 +273,7 @@ def hostile_wireless_answers_get_the_form_and_the_same_question_and_run_nothing(
     check(not os.path.exists(ws.path("out")), "a redirection ran")
 
 
-@scenario
+@SCENARIOS
 def an_adb_that_cannot_pair_gets_no_wireless_offer(ws):
     # Debian's adb 29 (`adb version`): no W, and what would make wireless debugging possible.
     term = ws.start(Phone(phones=[], pair="no-pair"))
@@ -289,9 +293,9 @@ def wireless_debugging_is_offered_wherever_no_phone_is_usable(ws):
     # An empty answer at any question goes back to the menu.
     term = ws.start(NO_PHONE)
     term.expect_screen(TITLE + menu("ON"))
-    open_pairing(term)
+    open_pairing(ws, term)
     back_to_menu(term)
-    open_pairing(term)
+    open_pairing(ws, term)
     term.send_line(PAIRING_ADDRESS)
     term.expect_screen(code_asked(term, PAIRING_ADDRESS))
     back_to_menu(term)
@@ -299,7 +303,7 @@ def wireless_debugging_is_offered_wherever_no_phone_is_usable(ws):
     on_screen = lines("error: no devices/emulators found") if term.shows_stderr else b""
     term.expect_screen(COMPILING + on_screen + nothing_compiled(NO_PHONE_LINES, offer=WIRELESS_OFFER))
     term.send_line("W")
-    term.expect_screen(pairing_screen(), "the pairing screen from a compile with no phone")
+    qr_screen_shown(ws, term, what="the QR code from a compile with no phone")
     back_to_menu(term)
     end_run(term)
     phones = [("unauthorized", None, "R58M123ABC"), ("offline", None, "emulator-5556")]
