@@ -29,13 +29,13 @@ void ShowHelpPage() {
   platform::WriteLine(kHelpPage);
   platform::WriteLine("");
   platform::WriteLine(kPressEnter);
-  PauseThenClear();
+  PauseThenClear(RealConsole());
 }
 
 void SwitchSound(SettingsRecord& settings_values) {
   platform::ClearScreen();
   if (const auto reason = ToggleNotificationSound(settings_values)) {
-    ShowNotWritten(SettingsNotSaved(kSettingsFile, *reason));
+    ShowNotWritten(RealConsole(), SettingsNotSaved(kSettingsFile, *reason));
   } else {
     platform::ClearScreen();
   }
@@ -71,7 +71,7 @@ void RunMenuLoop() {
       case Choice::kCompileSpeed: RunCompile(kSpeedProfile, NotificationSound); break;
       case Choice::kHelp: ShowHelpPage(); break;
       case Choice::kToggleSound: SwitchSound(settings_values); break;
-      case Choice::kInvalid: ShowInvalidChoice(); break;
+      case Choice::kInvalid: ShowInvalidChoice(RealConsole()); break;
     }
   }
 }

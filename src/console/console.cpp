@@ -4,68 +4,96 @@
 
 #include "shared_screens.h"
 
-void WriteLines(std::initializer_list<std::string_view> lines) {
-  for (const std::string_view line : lines) platform::WriteLine(line);
+namespace {
+
+class PlatformConsole final : public Console {
+ public:
+  void WriteLine(std::string_view text) override { platform::WriteLine(text); }
+  void WriteBytes(platform::Stream stream, std::string_view bytes) override { platform::WriteBytes(stream, bytes); }
+  std::optional<std::string> ReadLine() override { return platform::ReadLine(); }
+  std::optional<std::string> ReadSecretLine() override { return platform::ReadSecretLine(); }
+  void Clear() override { platform::ClearScreen(); }
+  [[noreturn]] void EndProgram() override { platform::EndProgram(); }
+  void ShowTitle(std::string_view title) override { platform::ShowTitle(title); }
+  void ShowTaskbarProgress(std::optional<int> percent) override { platform::ShowTaskbarProgress(percent); }
+  void ClearTaskbarProgress() override { platform::ClearTaskbarProgress(); }
+  void LeaveAtInterrupt(std::string_view title, std::string_view last_line) override {
+    platform::LeaveAtInterrupt(title, last_line);
+  }
+  void ForgetInterruptWords() override { platform::ForgetInterruptWords(); }
+  void WriteDarkOnLight(const std::vector<std::string>& lines) override { platform::WriteLinesDarkOnLight(lines); }
+  bool WaitForLine(std::chrono::milliseconds within) override { return platform::WaitForLine(within); }
+};
+
+}  // namespace
+
+Console& RealConsole() {
+  static PlatformConsole console;
+  return console;
 }
 
-void WriteAll(const std::vector<std::string>& lines) {
-  for (const std::string& line : lines) platform::WriteLine(line);
+void WriteLines(Console& console, std::initializer_list<std::string_view> lines) {
+  for (const std::string_view line : lines) console.WriteLine(line);
 }
 
-std::string ReadAnswer() {
-  std::optional<std::string> line = platform::ReadLine();
-  if (!line) platform::EndProgram();
+void WriteAll(Console& console, const std::vector<std::string>& lines) {
+  for (const std::string& line : lines) console.WriteLine(line);
+}
+
+std::string ReadAnswer(Console& console) {
+  std::optional<std::string> line = console.ReadLine();
+  if (!line) console.EndProgram();
   return std::move(*line);
 }
 
-std::string ReadSecretAnswer() {
-  std::optional<std::string> line = platform::ReadSecretLine();
-  if (!line) platform::EndProgram();
+std::string ReadSecretAnswer(Console& console) {
+  std::optional<std::string> line = console.ReadSecretLine();
+  if (!line) console.EndProgram();
   return std::move(*line);
 }
 
-void PauseThenClear() {
-  ReadAnswer();
-  platform::ClearScreen();
+void PauseThenClear(Console& console) {
+  ReadAnswer(console);
+  console.Clear();
 }
 
-std::optional<char> PressEnterOrTake(const std::optional<Offer>& offer) {
-  if (offer) platform::WriteLine(offer->line);
-  platform::WriteLine(kPressEnter);
-  const std::string line = ReadAnswer();
-  platform::ClearScreen();
+std::optional<char> PressEnterOrTake(Console& console, const std::optional<Offer>& offer) {
+  if (offer) console.WriteLine(offer->line);
+  console.WriteLine(kPressEnter);
+  const std::string line = ReadAnswer(console);
+  console.Clear();
   if (!offer || !TypedLetter(line, offer->letter)) return std::nullopt;
   return offer->letter;
 }
 
-void ShowInvalidChoice() {
-  platform::ClearScreen();
-  WriteLines({kInvalidChoice, kPressEnter});
-  PauseThenClear();
+void ShowInvalidChoice(Console& console) {
+  console.Clear();
+  WriteLines(console, {kInvalidChoice, kPressEnter});
+  PauseThenClear(console);
 }
 
-void ShowNotWritten(std::string what) {
-  WriteAll(NotWrittenLines(std::move(what)));
-  platform::WriteLine(kPressEnter);
-  PauseThenClear();
+void ShowNotWritten(Console& console, std::string what) {
+  WriteAll(console, NotWrittenLines(std::move(what)));
+  console.WriteLine(kPressEnter);
+  PauseThenClear(console);
 }
 
-void RestoreWindowTitle() { platform::ShowTitle(kWindowTitle); }
+void RestoreWindowTitle(Console& console) { console.ShowTitle(kWindowTitle); }
 
-bool RefusedInThisFolder() {
+bool RefusedInThisFolder(Console& console) {
   if (platform::CommandsCanRunHere()) return false;
-  platform::ClearScreen();
-  WriteLines({kNeedsLocalFolder, kPressEnter});
-  PauseThenClear();
+  console.Clear();
+  WriteLines(console, {kNeedsLocalFolder, kPressEnter});
+  PauseThenClear(console);
   return true;
 }
 
 void PassThrough::Write(platform::Stream stream, std::string_view bytes) {
   if (bytes.empty()) return;
-  platform::WriteBytes(stream, bytes);
+  console_->WriteBytes(stream, bytes);
   at_line_start_ = bytes.back() == '\n';
 }
 
 void PassThrough::EndLine() const {
-  if (!at_line_start_) platform::WriteLine("");
+  if (!at_line_start_) console_->WriteLine("");
 }

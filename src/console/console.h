@@ -1,7 +1,9 @@
 #pragma once
 
-// Writing the menu's screens on the console and reading the user's answers.
+// What the menu's actions do with the console, handed to them (a test hands
+// in its own), and the screen endings they share.
 
+#include <chrono>
 #include <initializer_list>
 #include <optional>
 #include <string>
@@ -11,45 +13,87 @@
 #include "answer.h"
 #include "platform/platform.h"
 
-void WriteLines(std::initializer_list<std::string_view> lines);
-void WriteAll(const std::vector<std::string>& lines);
+// The console as the actions use it: lines written and read, a command's
+// bytes passed on, the window's title and progress while work runs, and
+// what Ctrl+C leaves on it meanwhile.
+class Console {
+ public:
+  virtual ~Console() = default;
+
+  virtual void WriteLine(std::string_view text) = 0;
+  // A command's bytes, unchanged (platform::WriteBytes).
+  virtual void WriteBytes(platform::Stream stream, std::string_view bytes) = 0;
+  // Nothing once input has ended.
+  virtual std::optional<std::string> ReadLine() = 0;
+  // As ReadLine, the keys typed not shown.
+  virtual std::optional<std::string> ReadSecretLine() = 0;
+  virtual void Clear() = 0;
+  // Nobody is left to answer: the program ends (a test's console throws).
+  [[noreturn]] virtual void EndProgram() = 0;
+
+  virtual void ShowTitle(std::string_view title) = 0;
+  virtual void ShowTaskbarProgress(std::optional<int> percent) = 0;
+  virtual void ClearTaskbarProgress() = 0;
+  // What Ctrl+C leaves while work it would cut short runs
+  // (platform::LeaveAtInterrupt), and nothing again.
+  virtual void LeaveAtInterrupt(std::string_view title, std::string_view last_line) = 0;
+  virtual void ForgetInterruptWords() = 0;
+
+  // Lines drawn dark on a light ground (platform::WriteLinesDarkOnLight);
+  // a console without colours writes them as they are.
+  virtual void WriteDarkOnLight(const std::vector<std::string>& lines) {
+    for (const std::string& line : lines) WriteLine(line);
+  }
+  // Whether a line can be read at once, waiting up to `within` for one
+  // (platform::WaitForLine); a console whose lines are at hand always can.
+  virtual bool WaitForLine(std::chrono::milliseconds /*within*/) { return true; }
+};
+
+// The program's own console (platform::).
+Console& RealConsole();
+
+void WriteLines(Console& console, std::initializer_list<std::string_view> lines);
+void WriteAll(Console& console, const std::vector<std::string>& lines);
 // The user's next line. When input has ended there is nobody left to
-// answer, so the program ends cleanly instead (platform::EndProgram).
-std::string ReadAnswer();
-// As ReadAnswer, the keys typed not shown (platform::ReadSecretLine).
-std::string ReadSecretAnswer();
+// answer, so the program ends cleanly instead (Console::EndProgram).
+std::string ReadAnswer(Console& console);
+// As ReadAnswer, the keys typed not shown (Console::ReadSecretLine).
+std::string ReadSecretAnswer(Console& console);
 
 // The end of every screen: Enter, then the next one starts on a clear console.
-void PauseThenClear();
+void PauseThenClear(Console& console);
 
 // The end of a screen that may offer a next action: the offer, "按 Enter
 // 键以继续.", then the user's line, on a clear console after it. The
 // offer's letter when the user typed it (TypedLetter); Enter alone, or
 // anything else, goes back.
-std::optional<char> PressEnterOrTake(const std::optional<Offer>& offer);
+std::optional<char> PressEnterOrTake(Console& console, const std::optional<Offer>& offer);
 
 // An answer that matches nothing: said on a screen of its own.
-void ShowInvalidChoice();
+void ShowInvalidChoice(Console& console);
 
 // A file that could not be written (NotWrittenLines), below what is on the
 // console; Enter, then a clear console.
-void ShowNotWritten(std::string what);
+void ShowNotWritten(Console& console, std::string what);
 
 // The window's own title again, after a compile showed its progress there.
-void RestoreWindowTitle();
+void RestoreWindowTitle(Console& console);
 
 // Where the interpreter cannot run commands, says so and runs nothing.
-bool RefusedInThisFolder();
+bool RefusedInThisFolder(Console& console);
 
 // Passes a command's bytes on to the screen unchanged; whatever is written
 // after them begins on a line of its own.
 class PassThrough {
  public:
+  explicit PassThrough(Console& console) : console_(&console) {}
+
   void Write(platform::Stream stream, std::string_view bytes);
   void EndLine() const;
   // Whether what was written so far ends with a whole line.
   bool AtLineStart() const { return at_line_start_; }
 
  private:
+  Console* console_;
   bool at_line_start_ = true;
 };

@@ -9,19 +9,25 @@
 #include <string_view>
 #include <vector>
 
+#include "device_io.h"
+
 // The profiles themselves: device/compile/compile_profiles.h.
 struct CompileProfile;
+
+// Each action runs its commands and shows them through `io`; without it,
+// the program's own (RealDeviceIo).
 
 // Menu choice 1: lists the attached devices. With none listed, it offers
 // wireless debugging (PairPhone).
 void CheckConnection();
+void CheckConnection(const DeviceIo& io);
 
 // Wireless debugging, offered where no phone is usable: the steps on the
 // phone, `adb pair` with the address and code the user types, then
 // `adb connect` and the list of devices. An answer that is no address or
 // code gets the invalid-choice screen and runs nothing; an empty one goes
 // back.
-void PairPhone();
+void PairPhone(const DeviceIo& io);
 
 // Menu choices 2 and 3. `NotificationSound` is the sound setting of this menu
 // pass; the completion sound plays only when it is exactly "ON". With two or
@@ -30,6 +36,7 @@ void PairPhone();
 // list again. While the phones compile, the window title is the program's
 // followed by how far they have got; afterwards it is the program's again.
 void RunCompile(const CompileProfile& profile, const std::string& NotificationSound);
+void RunCompile(const DeviceIo& io, const CompileProfile& profile, const std::string& NotificationSound);
 
 // Creates or truncates the script file and writes the commands one after the
 // other, with nothing added. Returns the reason when that fails.

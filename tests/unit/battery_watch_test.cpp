@@ -68,7 +68,7 @@ class BatteryWatchTest : public ScratchDirTest {
 };
 
 TEST_F(BatteryWatchTest, ShowsTheKnownBatteryThenReadsItAgain) {
-  const BatteryWatch watch({{}}, {Battery{80, 2, 300}}, std::chrono::milliseconds(50));
+  const BatteryWatch watch(RealCommandRunner(), {{}}, {Battery{80, 2, 300}}, std::chrono::milliseconds(50));
   const auto first = watch.Lowest();
   ASSERT_TRUE(first);
   EXPECT_EQ(first->percent, 80);
@@ -83,7 +83,7 @@ TEST_F(BatteryWatchTest, ShowsTheKnownBatteryThenReadsItAgain) {
 }
 
 TEST_F(BatteryWatchTest, NothingReadBeforeItsInterval) {
-  const BatteryWatch watch({{}}, {}, std::chrono::hours(1));
+  const BatteryWatch watch(RealCommandRunner(), {{}}, {}, std::chrono::hours(1));
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
   EXPECT_FALSE(watch.Lowest());
 }

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "device/adb/adb_commands.h"
 #include "device/compile/compile_profiles.h"
 #include "device/device_actions.h"
 #include "scratch_dir.h"
@@ -42,10 +43,10 @@ TEST(CompileProfileTest, ScriptsHaveTheExpectedBytes) {
   // it on the same line.
   EXPECT_EQ(kEverythingProfile.device_command, "cmd package compile -m everything -f -a");
   EXPECT_EQ(kEverythingProfile.device_command.size(), 39u);
-  EXPECT_EQ(kEverythingProfile.command_line, "adb shell < Everything.txt");
+  EXPECT_EQ(FeedScriptCommand(kEverythingProfile.script_file), "adb shell < Everything.txt");
   EXPECT_EQ(kSpeedProfile.device_command, "cmd package compile -m speed -f -a");
   EXPECT_EQ(kSpeedProfile.device_command.size(), 34u);
-  EXPECT_EQ(kSpeedProfile.command_line, "adb shell < Speed.txt");
+  EXPECT_EQ(FeedScriptCommand(kSpeedProfile.script_file), "adb shell < Speed.txt");
   EXPECT_EQ(kEndMarker, "kestrova-end:");
   EXPECT_EQ(ScriptCommands(kEverythingProfile),
             (std::vector<std::string_view>{"cmd package compile -m everything -f -a", "; echo kestrova-end:$?"}));

@@ -1,11 +1,9 @@
 #include "pair_support.h"
 
 #include <chrono>
-#include <string>
 
 #include "adb_commands.h"
-#include "capture.h"
-#include "platform/platform.h"
+#include "ask_phones.h"
 
 namespace {
 
@@ -15,13 +13,12 @@ constexpr std::chrono::seconds kVersionTimeLimit{10};
 
 }  // namespace
 
-PairSupport AskPairSupport() {
-  Capture output(kMaxVersionBytes);
-  const auto statuses =
-      platform::RunCapturedCommands({{kAdbVersion, {}, kVersionTimeLimit}},
-                                    [&](std::size_t, platform::Stream, std::string_view bytes) { output.Add(bytes); });
-  if (statuses.front().not_started || statuses.front().command_missing || statuses.front().timed_out) {
-    return PairSupport::kUnknown;
-  }
-  return ReadAdbVersion(output.Text());
+PairSupport AskPairSupport(CommandRunner& runner) {
+  const AdbQuestion question{.line = AdbVersionCommand(),
+                             .time_limit = kVersionTimeLimit,
+                             .max_bytes = kMaxVersionBytes,
+                             .errors_in_output = true};
+  const PhoneAnswer answer = std::move(AskPhones(runner, question, {{}}).front());
+  if (!answer.InTime() || answer.status.command_missing) return PairSupport::kUnknown;
+  return ReadAdbVersion(answer.output);
 }

@@ -4,7 +4,6 @@
 #include <utility>
 
 #include "device/adb/ask_phones.h"
-#include "platform/platform.h"
 
 namespace {
 
@@ -13,9 +12,10 @@ namespace {
 constexpr std::chrono::milliseconds kReadTimeLimit{5000};
 constexpr std::size_t kMaxAnswerBytes = std::size_t{64} << 10;
 
-std::vector<std::optional<Battery>> ReadBatteries(const std::vector<Environment>& phones) {
-  const std::vector<PhoneAnswer> answers =
-      AskPhones(platform::RunCapturedCommands, kReadBattery, phones, kReadTimeLimit, kMaxAnswerBytes);
+std::vector<std::optional<Battery>> ReadBatteries(CommandRunner& runner, const std::vector<Environment>& phones) {
+  const AdbQuestion question{
+      .line = ReadBatteryCommand(), .time_limit = kReadTimeLimit, .max_bytes = kMaxAnswerBytes, .in_background = true};
+  const std::vector<PhoneAnswer> answers = AskPhones(runner, question, phones);
   std::vector<std::optional<Battery>> batteries(phones.size());
   for (std::size_t i = 0; i < phones.size(); ++i) {
     if (!answers[i].InTime() || answers[i].status.exit_code != 0) continue;
@@ -36,9 +36,9 @@ std::optional<BatteryShown> LowestBattery(const std::vector<Battery>& batteries)
   return lowest;
 }
 
-BatteryWatch::BatteryWatch(std::vector<Environment> phones, std::vector<Battery> known,
+BatteryWatch::BatteryWatch(CommandRunner& runner, std::vector<Environment> phones, std::vector<Battery> known,
                            std::chrono::milliseconds interval)
-    : phones_(std::move(phones)), interval_(interval), batteries_(std::move(known)) {
+    : runner_(runner), phones_(std::move(phones)), interval_(interval), batteries_(std::move(known)) {
   batteries_.resize(phones_.size());
   thread_ = std::thread(&BatteryWatch::Watch, this);
 }
@@ -61,7 +61,7 @@ void BatteryWatch::Watch() {
   std::unique_lock lock(mutex_);
   while (!stop_asked_.wait_for(lock, interval_, [this] { return stop_; })) {
     lock.unlock();
-    std::vector<std::optional<Battery>> read = ReadBatteries(phones_);
+    std::vector<std::optional<Battery>> read = ReadBatteries(runner_, phones_);
     lock.lock();
     for (std::size_t i = 0; i < read.size(); ++i) {
       if (read[i]) batteries_[i] = *read[i];

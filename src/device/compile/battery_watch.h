@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "device/adb/adb_commands.h"
+#include "device/adb/command_runner.h"
 #include "device/phone/phone_health.h"
 #include "device/screens/progress_title.h"
 
@@ -20,8 +21,9 @@ class BatteryWatch {
   static constexpr std::chrono::minutes kInterval{2};
 
   // `phones`: how each phone is named to adb; `known`: each one's battery as
-  // last read (empty: none known). Reads again every `interval` from now.
-  BatteryWatch(std::vector<Environment> phones, std::vector<Battery> known,
+  // last read (empty: none known). Reads again every `interval` from now,
+  // in the background through `runner`.
+  BatteryWatch(CommandRunner& runner, std::vector<Environment> phones, std::vector<Battery> known,
                std::chrono::milliseconds interval = kInterval);
   BatteryWatch(const BatteryWatch&) = delete;
   BatteryWatch& operator=(const BatteryWatch&) = delete;
@@ -35,6 +37,7 @@ class BatteryWatch {
  private:
   void Watch();
 
+  CommandRunner& runner_;
   std::vector<Environment> phones_;
   std::chrono::milliseconds interval_;
   mutable std::mutex mutex_;

@@ -49,10 +49,12 @@ std::vector<Battery> BatteriesOf(const std::vector<PhoneHealth>& health) {
 
 // The compile and its record check on the phones of `environments`;
 // `health`: each one's, as read before (empty: none read).
-std::vector<CompileResult> Compile(const CompileRequest& request, const std::vector<Environment>& environments,
+std::vector<CompileResult> Compile(const DeviceIo& io, const CompileRequest& request,
+                                   const std::vector<Environment>& environments,
                                    const std::vector<PhoneHealth>& health) {
-  std::vector<CompileResult> results = CompileOnPhones(request.profile.command_line, environments, BatteriesOf(health));
-  CheckRecords(request.profile.filter, environments, results);
+  std::vector<CompileResult> results =
+      CompileOnPhones(io, FeedScriptCommand(request.profile.script_file), environments, BatteriesOf(health));
+  CheckRecords(io.runner, request.profile.filter, environments, results);
   return results;
 }
 
@@ -60,159 +62,164 @@ std::vector<CompileResult> Compile(const CompileRequest& request, const std::vec
 // screen. `rows`: the phones of "all phones", in list order; empty for one
 // phone. The letter of the offer the user took, if any.
 // `took`: the time of the compile, or of the going on, that ended it.
-std::optional<char> ShowResult(const CompileRequest& request, const std::vector<DeviceRow>& rows,
+std::optional<char> ShowResult(const DeviceIo& io, const CompileRequest& request, const std::vector<DeviceRow>& rows,
                                const std::vector<PhoneRun>& runs, const std::vector<DeviceRow>& unusable,
                                std::chrono::seconds took) {
   const ResultScreen screen = ResultScreenOf(runs, rows, unusable, AdbSearchHere(), {request.profile.filter, took});
   if (screen.completed) {
-    platform::ClearScreen();
+    io.console.Clear();
     if (request.chime) {
       Play_Notification_Sound_Thread thread_Notification;
       thread_Notification.start();
     }
   }
-  WriteAll(screen.lines);
-  return PressEnterOrTake(screen.offer);
+  WriteAll(io.console, screen.lines);
+  return PressEnterOrTake(io.console, screen.offer);
 }
 
 // Every app of the phone back to its state from before: a compile of its
 // own, shown as one, with its own verdict line.
-void Undo(const PhoneRun& run) {
-  platform::WriteLine(kUndoing);
+void Undo(const DeviceIo& io, const PhoneRun& run) {
+  io.console.WriteLine(kUndoing);
   if (const auto reason = WriteCommandScript(kResetProfile.script_file, ScriptCommands(kResetProfile))) {
-    ShowNotWritten(ScriptNotWritten(kResetProfile.script_file, *reason));
+    ShowNotWritten(io.console, ScriptNotWritten(kResetProfile.script_file, *reason));
     return;
   }
-  const CompileResult result =
-      std::move(CompileOnPhones(kResetProfile.command_line, {GoingOnName(run)}, {}, kUndoingWork).front());
+  const CompileResult result = std::move(
+      CompileOnPhones(io, FeedScriptCommand(kResetProfile.script_file), {GoingOnName(run)}, {}, kUndoingWork).front());
   platform::RemoveFile(std::string(kResetProfile.script_file));
   if (Succeeded(result)) {
     // Read as the compile read it: the space came back once the phone said so.
-    const std::optional<DiskSpace> after = AskFreeSpace({GoingOnName(run)}).front();
-    platform::ClearScreen();
-    WriteLines({"", kUndone});
-    if (const auto line = UndoDoneLine(SpaceFreed(run.space_after, after))) platform::WriteLine(*line);
+    const std::optional<DiskSpace> after = AskFreeSpace(io.runner, {GoingOnName(run)}).front();
+    io.console.Clear();
+    WriteLines(io.console, {"", kUndone});
+    if (const auto line = UndoDoneLine(SpaceFreed(run.space_after, after))) io.console.WriteLine(*line);
   } else {
-    platform::WriteLine("");
-    WriteAll(FailureLines(result, AdbSearchHere()));
+    io.console.WriteLine("");
+    WriteAll(io.console, FailureLines(result, AdbSearchHere()));
   }
-  WriteLines({kPressEnter});
-  PauseThenClear();
+  WriteLines(io.console, {kPressEnter});
+  PauseThenClear(io.console);
 }
 
 // Shows the result of `runs` and goes on while the user asks and apps are
 // left; pairing a phone instead, when the user asks where none was usable,
 // or undoing the compile, when the user asks after one that filled the phone.
 // `took`: the compile's time.
-void ShowAndGoOn(const CompileRequest& request, const std::vector<DeviceRow>& rows, std::vector<PhoneRun> runs,
-                 const std::vector<DeviceRow>& unusable, std::chrono::seconds took) {
+void ShowAndGoOn(const DeviceIo& io, const CompileRequest& request, const std::vector<DeviceRow>& rows,
+                 std::vector<PhoneRun> runs, const std::vector<DeviceRow>& unusable, std::chrono::seconds took) {
   for (;;) {
-    const std::optional<char> taken = ShowResult(request, rows, runs, unusable, took);
+    const std::optional<char> taken = ShowResult(io, request, rows, runs, unusable, took);
     if (taken == kGoOnLetter) {
       const Clock::time_point start = Clock::now();
-      GoOn(request, runs);
+      GoOn(io, request, runs);
       took = SecondsSince(start);
       continue;
     }
-    if (taken == kPairLetter) PairPhone();
-    if (taken == kUndoLetter) Undo(runs.front());
-    if (taken == kStartTimesLetter) TimeAppStarts(GoingOnName(runs.front()), StartMoment::kAfterCompile);
+    if (taken == kPairLetter) PairPhone(io);
+    if (taken == kUndoLetter) Undo(io, runs.front());
+    if (taken == kStartTimesLetter) TimeAppStarts(io, GoingOnName(runs.front()), StartMoment::kAfterCompile);
     return;
   }
 }
 
 // The free space of each phone of `runs` after their compile, where the
 // phone told it before; `environments`: how the compile named each to adb.
-void ReadSpaceAfter(std::vector<PhoneRun>& runs, const std::vector<Environment>& environments) {
+void ReadSpaceAfter(CommandRunner& runner, std::vector<PhoneRun>& runs, const std::vector<Environment>& environments) {
   AskPhonesOf(
       runs,
       environments,
       [](const PhoneRun& run) { return run.space_before.has_value(); },
-      AskFreeSpace,
+      [&](const std::vector<Environment>& phones) { return AskFreeSpace(runner, phones); },
       [](PhoneRun& run, std::optional<DiskSpace>& space) { run.space_after = space; });
 }
 
 // `serial`: the phone's, by which going on names it (nothing: the one adb
 // picks itself).
-void CompileOne(const CompileRequest& request, const Environment& environment, std::optional<std::string> serial,
-                const std::vector<DeviceRow>& unusable, const std::vector<PhoneHealth>& health = {}) {
+void CompileOne(const DeviceIo& io, const CompileRequest& request, const Environment& environment,
+                std::optional<std::string> serial, const std::vector<DeviceRow>& unusable,
+                const std::vector<PhoneHealth>& health = {}) {
   const Clock::time_point start = Clock::now();
-  std::vector<CompileResult> results = Compile(request, {environment}, health);
+  std::vector<CompileResult> results = Compile(io, request, {environment}, health);
   const std::chrono::seconds took = SecondsSince(start);
   // Built in place: a list initialiser would copy the result, done apps and all.
   std::vector<PhoneRun> runs;
   runs.push_back({.serial = std::move(serial),
                   .result = std::move(results.front()),
                   .space_before = health.empty() ? std::nullopt : health.front().space});
-  ReadSpaceAfter(runs, {environment});
-  ShowAndGoOn(request, {}, std::move(runs), unusable, took);
+  ReadSpaceAfter(io.runner, runs, {environment});
+  ShowAndGoOn(io, request, {}, std::move(runs), unusable, took);
 }
 
-void CompileAll(const CompileRequest& request, const std::vector<DeviceRow>& phones,
+void CompileAll(const DeviceIo& io, const CompileRequest& request, const std::vector<DeviceRow>& phones,
                 const std::vector<DeviceRow>& unusable, const std::vector<PhoneHealth>& health) {
   std::vector<Environment> environments;
   std::transform(phones.begin(), phones.end(), std::back_inserter(environments), NamePhone);
   const Clock::time_point start = Clock::now();
-  std::vector<CompileResult> outcomes = Compile(request, environments, health);
+  std::vector<CompileResult> outcomes = Compile(io, request, environments, health);
   const std::chrono::seconds took = SecondsSince(start);
   std::vector<PhoneRun> runs;
   for (std::size_t i = 0; i < phones.size(); ++i) {
     runs.push_back({.serial = phones[i].serial, .result = std::move(outcomes[i]), .space_before = health[i].space});
   }
-  ReadSpaceAfter(runs, environments);
-  ShowAndGoOn(request, phones, std::move(runs), unusable, took);
+  ReadSpaceAfter(io.runner, runs, environments);
+  ShowAndGoOn(io, request, phones, std::move(runs), unusable, took);
 }
 
 }  // namespace
 
-void RunCompile(const CompileProfile& profile, const std::string& NotificationSound) {
+void RunCompile(const DeviceIo& io, const CompileProfile& profile, const std::string& NotificationSound) {
   const CompileRequest request{profile, NotificationSound == "ON"};
-  if (RefusedInThisFolder()) return;
-  platform::ClearScreen();
+  if (RefusedInThisFolder(io.console)) return;
+  io.console.Clear();
   if (const auto reason = WriteCommandScript(profile.script_file, ScriptCommands(profile))) {
     // adb would read a stale script or none at all: do not run it.
-    ShowNotWritten(ScriptNotWritten(profile.script_file, *reason));
+    ShowNotWritten(io.console, ScriptNotWritten(profile.script_file, *reason));
     return;
   }
   // Waiting starts here: a first adb server takes seconds to list the phones.
-  platform::WriteLine(kCompiling);
-  const DeviceList list = PhonesToChooseFrom();
+  io.console.WriteLine(kCompiling);
+  const DeviceList list = PhonesToChooseFrom(io.runner);
   const std::vector<DeviceRow> phones = ReadyPhones(list);
   const std::vector<DeviceRow> unusable = UnusablePhones(list);
   if (phones.empty() && list.rows.size() > 1) {
-    ShowNoUsablePhone(unusable);
+    ShowNoUsablePhone(io.console, unusable);
     return;
   }
   if (phones.empty()) {
     // No phone or one adb cannot use: adb's own message says which, and
     // the next step follows it.
-    CompileOne(request, {}, {}, {});
+    CompileOne(io, request, {}, {}, {});
     return;
   }
   if (phones.size() == 1) {
     // A lone ready phone beside others adb cannot use (unauthorized,
     // offline) is named, or adb would refuse with "more than one device".
     const Environment environment = list.rows.size() > 1 ? NamePhone(phones[0]) : Environment{};
-    const auto health = CheckBeforeCompile({{1, phones[0], environment}});
+    const auto health = CheckBeforeCompile(io, {{1, phones[0], environment}});
     if (!health) return;
-    CompileOne(request, environment, phones[0].serial, unusable, *health);
+    CompileOne(io, request, environment, phones[0].serial, unusable, *health);
     return;
   }
-  const DeviceAnswer answer = AskForPhones(phones, unusable);
-  platform::ClearScreen();
+  const DeviceAnswer answer = AskForPhones(io.console, phones, unusable);
+  io.console.Clear();
   if (answer.kind == DeviceAnswer::kBack) return;
-  platform::WriteLine(kCompiling);
+  io.console.WriteLine(kCompiling);
   if (answer.kind == DeviceAnswer::kPhone) {
     const Environment phone = NamePhone(phones[answer.phone]);
-    const auto health = CheckBeforeCompile({{answer.phone + 1, phones[answer.phone], phone}});
+    const auto health = CheckBeforeCompile(io, {{answer.phone + 1, phones[answer.phone], phone}});
     if (!health) return;
-    CompileOne(request, phone, phones[answer.phone].serial, unusable, *health);
+    CompileOne(io, request, phone, phones[answer.phone].serial, unusable, *health);
   }
   if (answer.kind == DeviceAnswer::kAll) {
     std::vector<PhoneToCheck> checked;
     for (std::size_t i = 0; i < phones.size(); ++i) checked.push_back({i + 1, phones[i], NamePhone(phones[i])});
-    const auto health = CheckBeforeCompile(checked);
+    const auto health = CheckBeforeCompile(io, checked);
     if (!health) return;
-    CompileAll(request, phones, unusable, *health);
+    CompileAll(io, request, phones, unusable, *health);
   }
+}
+
+void RunCompile(const CompileProfile& profile, const std::string& NotificationSound) {
+  RunCompile(RealDeviceIo(), profile, NotificationSound);
 }

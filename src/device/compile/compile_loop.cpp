@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "compile_presenter.h"
-#include "device/adb/capture.h"
+#include "device/adb/ask_phones.h"
 #include "device/phone/compile_output.h"
 #include "device/phone/package_list.h"
 
@@ -51,13 +51,13 @@ class PhoneReader {
   AdbTroubleReader trouble_;
 };
 
-std::vector<CompileResult> RunCompiles(const std::vector<platform::CommandLine>& commands,
+std::vector<CompileResult> RunCompiles(CommandRunner& runner, const std::vector<platform::CommandLine>& commands,
                                        std::vector<PhoneReader>& readers, CompilePresenter& presenter) {
   std::vector<PhoneProgress> progress;
   progress.reserve(readers.size());
   for (const PhoneReader& reader : readers) progress.push_back(reader.Progress());
   presenter.Progress(progress);
-  const auto statuses = platform::RunCommandLines(
+  const auto statuses = runner.Run(
       commands,
       [&](std::size_t index, platform::Stream stream, std::string_view bytes) {
         PhoneReader& reader = readers[index];
@@ -83,67 +83,57 @@ std::vector<CompileResult> RunCompiles(const std::vector<platform::CommandLine>&
 
 // `batteries`: each phone's, as read before the compile (empty: none known);
 // `work`: the title's word for it.
-std::vector<CompileResult> Present(const std::vector<platform::CommandLine>& commands,
+std::vector<CompileResult> Present(const DeviceIo& io, const std::vector<platform::CommandLine>& commands,
                                    std::vector<PhoneReader>& readers, std::vector<Battery> batteries,
                                    std::string_view work) {
   std::vector<Environment> phones;
   phones.reserve(commands.size());
   for (const platform::CommandLine& command : commands) phones.push_back(command.environment);
-  const BatteryWatch watch(std::move(phones), std::move(batteries));
+  const BatteryWatch watch(io.runner, std::move(phones), std::move(batteries));
   if (commands.size() == 1) {
-    PassThroughPresenter presenter(&watch, work);
-    return RunCompiles(commands, readers, presenter);
+    PassThroughPresenter presenter(io.console, &watch, work);
+    return RunCompiles(io.runner, commands, readers, presenter);
   }
-  PrefixedPresenter presenter(&watch, commands.size(), work);
-  return RunCompiles(commands, readers, presenter);
+  PrefixedPresenter presenter(io.console, &watch, commands.size(), work);
+  return RunCompiles(io.runner, commands, readers, presenter);
 }
 
 }  // namespace
 
-std::vector<PackageListing> AskPackageLists(const std::vector<Environment>& phones) {
-  std::vector<platform::CommandLine> commands;
-  commands.reserve(phones.size());
-  for (const Environment& phone : phones) commands.push_back({kListPackages, phone});
-  std::vector<Capture> listings(phones.size(), Capture(kMaxPackageListBytes));
-  std::vector<AdbTroubleReader> troubles(phones.size());
-  const auto statuses =
-      platform::RunCommandLines(commands, [&](std::size_t index, platform::Stream stream, std::string_view bytes) {
-        if (stream == platform::Stream::kErrors) {
-          troubles[index].Feed(bytes);
-        } else {
-          listings[index].Add(bytes);
-        }
-      });
+std::vector<PackageListing> AskPackageLists(CommandRunner& runner, const std::vector<Environment>& phones) {
+  const std::vector<PhoneAnswer> asked =
+      AskPhones(runner, {.line = ListPackagesCommand(), .max_bytes = kMaxPackageListBytes}, phones);
   std::vector<PackageListing> answers(phones.size());
   for (std::size_t i = 0; i < phones.size(); ++i) {
-    answers[i].troubles = troubles[i].Troubles();
-    const bool answered = !statuses[i].not_started && statuses[i].exit_code == 0;
+    answers[i].troubles = asked[i].troubles;
+    const bool answered = !asked[i].status.not_started && asked[i].status.exit_code == 0;
     // A listing cut short is too long to read.
-    if (!answered || listings[i].Cut()) continue;
-    answers[i].names = ListPackageNames(listings[i].Text());
+    if (!answered || asked[i].cut) continue;
+    answers[i].names = ListPackageNames(asked[i].output);
     answers[i].count = CountPackages(answers[i].names);
   }
   return answers;
 }
 
-std::vector<CompileResult> CompileOnPhones(std::string_view command_line, const std::vector<Environment>& phones,
-                                           std::vector<Battery> batteries, std::string_view work) {
+std::vector<CompileResult> CompileOnPhones(const DeviceIo& io, const std::string& command_line,
+                                           const std::vector<Environment>& phones, std::vector<Battery> batteries,
+                                           std::string_view work) {
   std::vector<platform::CommandLine> commands;
   commands.reserve(phones.size());
-  for (const Environment& phone : phones) commands.push_back({std::string(command_line), phone});
+  for (const Environment& phone : phones) commands.push_back({command_line, phone});
   std::vector<PhoneReader> readers;
   readers.reserve(phones.size());
-  std::vector<PackageListing> listings = AskPackageLists(phones);
+  std::vector<PackageListing> listings = AskPackageLists(io.runner, phones);
   for (const PackageListing& listing : listings) readers.emplace_back(listing.count);
-  std::vector<CompileResult> results = Present(commands, readers, std::move(batteries), work);
+  std::vector<CompileResult> results = Present(io, commands, readers, std::move(batteries), work);
   for (std::size_t i = 0; i < results.size(); ++i) results[i].packages = std::move(listings[i].names);
   return results;
 }
 
-std::vector<CompileResult> GoOnOnPhones(const std::vector<platform::CommandLine>& commands,
+std::vector<CompileResult> GoOnOnPhones(const DeviceIo& io, const std::vector<platform::CommandLine>& commands,
                                         const std::vector<std::size_t>& apps) {
   std::vector<PhoneReader> readers;
   readers.reserve(commands.size());
   for (std::size_t i = 0; i < commands.size(); ++i) readers.emplace_back(apps[i], true);
-  return Present(commands, readers, {}, kCompilingWork);
+  return Present(io, commands, readers, {}, kCompilingWork);
 }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "device/adb/adb_commands.h"
+#include "device/device_io.h"
 #include "device/phone/adb_trouble.h"
 #include "device/phone/phone_health.h"
 #include "device/phone/phone_run.h"
@@ -26,7 +27,7 @@ struct PackageListing {
 };
 
 // Asks every phone at once, showing nothing.
-std::vector<PackageListing> AskPackageLists(const std::vector<Environment>& phones);
+std::vector<PackageListing> AskPackageLists(CommandRunner& runner, const std::vector<Environment>& phones);
 
 // `phones`: how each phone is named to adb (an empty environment: the one
 // adb picks itself). Asks each phone for its packages first, without
@@ -35,12 +36,13 @@ std::vector<PackageListing> AskPackageLists(const std::vector<Environment>& phon
 // got and the lowest battery: `batteries` as read before the compile
 // (empty: none known), read again now and then. `work`: what the title
 // says is going on (an undo is a compile of its own).
-std::vector<CompileResult> CompileOnPhones(std::string_view command_line, const std::vector<Environment>& phones,
-                                           std::vector<Battery> batteries, std::string_view work = kCompilingWork);
+std::vector<CompileResult> CompileOnPhones(const DeviceIo& io, const std::string& command_line,
+                                           const std::vector<Environment>& phones, std::vector<Battery> batteries,
+                                           std::string_view work = kCompilingWork);
 
 // Going on with the apps a compile left: each command feeds one phone a
 // script of apps compiled one by one (compile_profiles.h), whose verdicts
 // are each app's own. The title counts over the script's apps, `apps` for
 // each command, from before the phone announces the first.
-std::vector<CompileResult> GoOnOnPhones(const std::vector<platform::CommandLine>& commands,
+std::vector<CompileResult> GoOnOnPhones(const DeviceIo& io, const std::vector<platform::CommandLine>& commands,
                                         const std::vector<std::size_t>& apps);

@@ -12,15 +12,15 @@ constexpr std::string_view kPhoneMayGoOn = "Kestrova 已中断, 但手机可能�
 
 }  // namespace
 
-ProgressShown::ProgressShown(const BatteryWatch* battery, std::string_view work)
-    : battery_(battery), work_(work), started_(Clock::now()) {
-  platform::LeaveAtInterrupt(kWindowTitle, kPhoneMayGoOn);
+ProgressShown::ProgressShown(Console& console, const BatteryWatch* battery, std::string_view work)
+    : console_(console), battery_(battery), work_(work), started_(Clock::now()) {
+  console_.LeaveAtInterrupt(kWindowTitle, kPhoneMayGoOn);
 }
 
 ProgressShown::~ProgressShown() {
-  platform::ForgetInterruptWords();
-  platform::ClearTaskbarProgress();
-  RestoreWindowTitle();
+  console_.ForgetInterruptWords();
+  console_.ClearTaskbarProgress();
+  RestoreWindowTitle(console_);
 }
 
 void ProgressShown::ShowIfDue(const std::vector<PhoneProgress>& phones) {
@@ -30,8 +30,8 @@ void ProgressShown::ShowIfDue(const std::vector<PhoneProgress>& phones) {
   const auto battery = battery_ != nullptr ? battery_->Lowest() : std::nullopt;
   std::string title = ProgressTitle(kWorkingTitleName, phones, elapsed, kTitleColumns, battery, work_);
   if (title == shown_) return;
-  platform::ShowTitle(title);
-  platform::ShowTaskbarProgress(ProgressPercent(phones));
+  console_.ShowTitle(title);
+  console_.ShowTaskbarProgress(ProgressPercent(phones));
   shown_ = std::move(title);
 }
 
@@ -45,8 +45,9 @@ void PassThroughPresenter::Progress(const std::vector<PhoneProgress>& phones) {
   if (screen_.AtLineStart()) title_.ShowIfDue(phones);
 }
 
-PrefixedPresenter::PrefixedPresenter(const BatteryWatch* battery, std::size_t phones, std::string_view work)
-    : title_(battery, work) {
+PrefixedPresenter::PrefixedPresenter(Console& console, const BatteryWatch* battery, std::size_t phones,
+                                     std::string_view work)
+    : console_(console), title_(console, battery, work) {
   for (std::size_t i = 0; i < phones; ++i) {
     prefixers_.emplace_back(PhonePrefix(i + 1));
     prefixers_.emplace_back(PhonePrefix(i + 1));
@@ -55,13 +56,13 @@ PrefixedPresenter::PrefixedPresenter(const BatteryWatch* battery, std::size_t ph
 
 void PrefixedPresenter::Output(std::size_t phone, platform::Stream stream, std::string_view bytes) {
   const std::string lines = PrefixerOf(phone, stream).Feed(bytes);
-  if (!lines.empty()) platform::WriteBytes(stream, lines);
+  if (!lines.empty()) console_.WriteBytes(stream, lines);
 }
 
 void PrefixedPresenter::Ended(std::size_t phone) {
   for (const platform::Stream stream : {platform::Stream::kOutput, platform::Stream::kErrors}) {
     const std::string last_line = PrefixerOf(phone, stream).Finish();
-    if (!last_line.empty()) platform::WriteBytes(stream, last_line);
+    if (!last_line.empty()) console_.WriteBytes(stream, last_line);
   }
 }
 

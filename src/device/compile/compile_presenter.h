@@ -41,7 +41,7 @@ class ProgressShown {
 
   // `battery`: the phones' batteries, when they are watched; `work`: what
   // the title says is going on (progress_title.h).
-  ProgressShown(const BatteryWatch* battery, std::string_view work);
+  ProgressShown(Console& console, const BatteryWatch* battery, std::string_view work);
   ProgressShown(const ProgressShown&) = delete;
   ProgressShown& operator=(const ProgressShown&) = delete;
   ~ProgressShown();
@@ -49,6 +49,7 @@ class ProgressShown {
   void ShowIfDue(const std::vector<PhoneProgress>& phones);
 
  private:
+  Console& console_;
   const BatteryWatch* battery_;
   std::string_view work_;
   Clock::time_point started_;
@@ -60,7 +61,8 @@ class ProgressShown {
 // between whole lines of its output.
 class PassThroughPresenter : public CompilePresenter {
  public:
-  PassThroughPresenter(const BatteryWatch* battery, std::string_view work) : title_(battery, work) {}
+  PassThroughPresenter(Console& console, const BatteryWatch* battery, std::string_view work)
+      : screen_(console), title_(console, battery, work) {}
 
   void Output(std::size_t phone, platform::Stream stream, std::string_view bytes) override;
   void Ended(std::size_t phone) override;
@@ -75,7 +77,7 @@ class PassThroughPresenter : public CompilePresenter {
 // so the phones' lines never mix within a line.
 class PrefixedPresenter : public CompilePresenter {
  public:
-  PrefixedPresenter(const BatteryWatch* battery, std::size_t phones, std::string_view work);
+  PrefixedPresenter(Console& console, const BatteryWatch* battery, std::size_t phones, std::string_view work);
 
   void Output(std::size_t phone, platform::Stream stream, std::string_view bytes) override;
   void Ended(std::size_t phone) override;
@@ -84,6 +86,7 @@ class PrefixedPresenter : public CompilePresenter {
  private:
   LinePrefixer& PrefixerOf(std::size_t phone, platform::Stream stream);
 
+  Console& console_;
   std::vector<LinePrefixer> prefixers_;  // output and errors of each phone
   ProgressShown title_;
 };

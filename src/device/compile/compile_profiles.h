@@ -12,15 +12,13 @@
 
 struct CompileProfile {
   std::string_view device_command;  // run by the phone's shell
-  std::string_view script_file;     // holds the device command, then kPrintEndMarker
-  std::string_view command_line;    // handed to the command interpreter
+  std::string_view script_file;     // holds the device command, then kPrintEndMarker; fed to adb shell
   std::string_view filter;          // the compiler filter asked for, as the phone records it (and the mode)
 };
 
 inline constexpr CompileProfile kEverythingProfile{
-    "cmd package compile -m everything -f -a", "Everything.txt", "adb shell < Everything.txt", "everything"};
-inline constexpr CompileProfile kSpeedProfile{
-    "cmd package compile -m speed -f -a", "Speed.txt", "adb shell < Speed.txt", "speed"};
+    "cmd package compile -m everything -f -a", "Everything.txt", "everything"};
+inline constexpr CompileProfile kSpeedProfile{"cmd package compile -m speed -f -a", "Speed.txt", "speed"};
 
 // On the same line as the device command, the phone's shell (mksh) prints the
 // end marker (phone/end_marker.h) with the command's status "$?".
@@ -55,5 +53,4 @@ std::string ScriptFileOf(const CompileProfile& profile, std::size_t index);
 // Undoing a compile: every app back to the state the phone chose at install
 // (Android 7 to 13 and 14 and later alike), printed as a compile prints.
 // Its script file is removed once it has run.
-inline constexpr CompileProfile kResetProfile{
-    "cmd package compile --reset -a", "Reset.txt", "adb shell < Reset.txt", ""};
+inline constexpr CompileProfile kResetProfile{"cmd package compile --reset -a", "Reset.txt", ""};

@@ -21,9 +21,9 @@ struct PhoneAgain {
 };
 
 // Its packages first, then its record: all phones at once, each time.
-std::vector<PhoneAgain> AskAgain(const std::vector<Environment>& phones) {
-  std::vector<PackageListing> listings = AskPackageLists(phones);
-  std::vector<std::optional<DexoptRecordReader>> records = ReadRecords(phones);
+std::vector<PhoneAgain> AskAgain(CommandRunner& runner, const std::vector<Environment>& phones) {
+  std::vector<PackageListing> listings = AskPackageLists(runner, phones);
+  std::vector<std::optional<DexoptRecordReader>> records = ReadRecords(runner, phones);
   std::vector<PhoneAgain> answers;
   answers.reserve(phones.size());
   for (std::size_t i = 0; i < phones.size(); ++i) answers.push_back({std::move(listings[i]), std::move(records[i])});
@@ -80,14 +80,14 @@ void PrepareToGoOn(const CompileProfile& profile, PhoneRun& run, const PhoneAgai
     run.hints = NotWrittenLines(ScriptNotWritten(file, *reason));
     return;
   }
-  going.commands.push_back({"adb shell < " + file, GoingOnName(run)});
+  going.commands.push_back({FeedScriptCommand(file), GoingOnName(run)});
   going.apps.push_back(script.apps);
   going.runs.push_back(&run);
 }
 
 }  // namespace
 
-void GoOn(const CompileRequest& request, std::vector<PhoneRun>& runs) {
+void GoOn(const DeviceIo& io, const CompileRequest& request, std::vector<PhoneRun>& runs) {
   std::vector<Environment> phones;
   for (PhoneRun& run : runs) {
     run.hints.clear();
@@ -98,18 +98,18 @@ void GoOn(const CompileRequest& request, std::vector<PhoneRun>& runs) {
       runs,
       phones,
       [](const PhoneRun& run) { return !run.Left().empty(); },
-      AskAgain,
+      [&](const std::vector<Environment>& asked) { return AskAgain(io.runner, asked); },
       [&](PhoneRun& run, const PhoneAgain& again) { PrepareToGoOn(request.profile, run, again, going); });
   if (going.commands.empty()) return;
   // Only now: a phone not back compiles nothing, and its screen says only that.
-  platform::WriteLine(kCompiling);
-  std::vector<CompileResult> results = GoOnOnPhones(going.commands, going.apps);
+  io.console.WriteLine(kCompiling);
+  std::vector<CompileResult> results = GoOnOnPhones(io, going.commands, going.apps);
   // The further phones' scripts served this run only: the folder keeps the
   // profile's one script file, as after a full compile.
   for (std::size_t k = 1; k < going.commands.size(); ++k) platform::RemoveFile(ScriptFileOf(request.profile, k));
   std::vector<Environment> environments;
   environments.reserve(going.commands.size());
   for (const platform::CommandLine& command : going.commands) environments.push_back(command.environment);
-  CheckRecords(request.profile.filter, environments, results);
+  CheckRecords(io.runner, request.profile.filter, environments, results);
   for (std::size_t k = 0; k < going.runs.size(); ++k) going.runs[k]->result = std::move(results[k]);
 }

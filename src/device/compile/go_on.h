@@ -10,6 +10,7 @@
 
 #include "compile_profiles.h"
 #include "device/adb/adb_commands.h"
+#include "device/device_io.h"
 #include "device/phone/phone_run.h"
 
 // What a compile choice asks for, passed on to each phone's compile.
@@ -26,4 +27,4 @@ inline Environment GoingOnName(const PhoneRun& run) {
 // The phones of `runs` that have apps left, each asked again for its
 // packages and record; those back compile what is still left, all at once.
 // A phone not back keeps its run and offer, with adb's next step.
-void GoOn(const CompileRequest& request, std::vector<PhoneRun>& runs);
+void GoOn(const DeviceIo& io, const CompileRequest& request, std::vector<PhoneRun>& runs);

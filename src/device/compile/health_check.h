@@ -10,13 +10,14 @@
 #include <vector>
 
 #include "device/adb/adb_commands.h"
+#include "device/device_io.h"
 #include "device/phone/phone_health.h"
 
 // Each phone's answer, all at once; nothing known of one that did not answer.
-std::vector<PhoneHealth> AskPhoneHealth(const std::vector<Environment>& phones);
+std::vector<PhoneHealth> AskPhoneHealth(CommandRunner& runner, const std::vector<Environment>& phones);
 
 // Each phone's free space on /data, all at once: after a compile.
-std::vector<std::optional<DiskSpace>> AskFreeSpace(const std::vector<Environment>& phones);
+std::vector<std::optional<DiskSpace>> AskFreeSpace(CommandRunner& runner, const std::vector<Environment>& phones);
 
 // A phone about to compile: its number in the list of phones, its row, and
 // how it is named to adb.
@@ -29,4 +30,4 @@ struct PhoneToCheck {
 // Asks the phones and, when any is at risk, shows the warning: their health
 // when the compile goes ahead (no risk, or the user typed Y), nothing when
 // the user went back to the menu.
-std::optional<std::vector<PhoneHealth>> CheckBeforeCompile(const std::vector<PhoneToCheck>& phones);
+std::optional<std::vector<PhoneHealth>> CheckBeforeCompile(const DeviceIo& io, const std::vector<PhoneToCheck>& phones);

@@ -11,13 +11,15 @@
 #include <optional>
 
 #include "device/adb/adb_commands.h"
+#include "device/adb/command_runner.h"
 #include "device/phone/dexopt_record.h"
 #include "device/phone/phone_run.h"
 
 // Each phone's record, all phones at once, captured; nothing for a phone
 // whose record could not be read.
-std::vector<std::optional<DexoptRecordReader>> ReadRecords(const std::vector<Environment>& phones);
+std::vector<std::optional<DexoptRecordReader>> ReadRecords(CommandRunner& runner,
+                                                           const std::vector<Environment>& phones);
 
 // `environments`: how each phone of `outcomes` is named to adb.
-void CheckRecords(std::string_view filter, const std::vector<Environment>& environments,
+void CheckRecords(CommandRunner& runner, std::string_view filter, const std::vector<Environment>& environments,
                   std::vector<CompileResult>& outcomes);

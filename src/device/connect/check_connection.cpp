@@ -13,20 +13,22 @@
 #include "device/screens/wireless_screens.h"
 #include "list_devices.h"
 
-void CheckConnection() {
-  if (RefusedInThisFolder()) return;
-  platform::ClearScreen();
-  const DeviceListing listing = ShowDevices(ConnectionVerdict);
-  platform::WriteLine("");
+void CheckConnection(const DeviceIo& io) {
+  if (RefusedInThisFolder(io.console)) return;
+  io.console.Clear();
+  const DeviceListing listing = ShowDevices(io, ConnectionVerdict);
+  io.console.WriteLine("");
   const bool none_seen = PcSeesNoPhone(ListedTroubles(listing.list, listing.troubles));
   std::optional<Offer> offer;
   if (none_seen) {
-    offer = WirelessOfferFor(AskPairSupport());
-    if (!offer) platform::WriteLine(NoWirelessHere(AdbSearchHere()));
+    offer = WirelessOfferFor(AskPairSupport(io.runner));
+    if (!offer) io.console.WriteLine(NoWirelessHere(AdbSearchHere()));
   }
   const std::optional<Environment> phone = OnePhoneReady(listing.list);
   if (!offer && phone && CanTimeAppStarts(*phone)) offer = StartTimesOffer();
-  const std::optional<char> taken = PressEnterOrTake(offer);
-  if (taken == kStartTimesLetter) TimeAppStarts(*phone, StartMoment::kChecking);
-  if (taken == kPairLetter) PairPhone();
+  const std::optional<char> taken = PressEnterOrTake(io.console, offer);
+  if (taken == kStartTimesLetter) TimeAppStarts(io, *phone, StartMoment::kChecking);
+  if (taken == kPairLetter) PairPhone(io);
 }
+
+void CheckConnection() { CheckConnection(RealDeviceIo()); }

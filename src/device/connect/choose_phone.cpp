@@ -8,23 +8,24 @@
 #include "device/screens/device_screens.h"
 #include "list_devices.h"
 
-DeviceList PhonesToChooseFrom() {
+DeviceList PhonesToChooseFrom(CommandRunner& runner) {
   if (platform::EnvironmentVariable(kSerialVariable)) return {};
-  return ListDevices(false).list;
+  return ListDevices(runner).list;
 }
 
-void ShowNoUsablePhone(const std::vector<DeviceRow>& unusable) {
-  platform::ClearScreen();
-  WriteAll(UnusablePhoneLines(kNoUsablePhone, unusable, ColumnsFor({}, unusable)));
+void ShowNoUsablePhone(Console& console, const std::vector<DeviceRow>& unusable) {
+  console.Clear();
+  WriteAll(console, UnusablePhoneLines(kNoUsablePhone, unusable, ColumnsFor({}, unusable)));
   // The computer sees these phones: each one's own step is the one to take.
-  PressEnterOrTake(std::nullopt);
+  PressEnterOrTake(console, std::nullopt);
 }
 
-DeviceAnswer AskForPhones(const std::vector<DeviceRow>& phones, const std::vector<DeviceRow>& unusable) {
+DeviceAnswer AskForPhones(Console& console, const std::vector<DeviceRow>& phones,
+                          const std::vector<DeviceRow>& unusable) {
   for (bool refused = false;; refused = true) {
-    platform::ClearScreen();
-    WriteAll(DeviceListScreen(phones, unusable, refused));
-    const DeviceAnswer answer = ParseDeviceAnswer(ReadAnswer(), phones.size());
+    console.Clear();
+    WriteAll(console, DeviceListScreen(phones, unusable, refused));
+    const DeviceAnswer answer = ParseDeviceAnswer(ReadAnswer(console), phones.size());
     if (answer.kind != DeviceAnswer::kInvalid) return answer;
   }
 }

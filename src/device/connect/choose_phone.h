@@ -4,18 +4,22 @@
 
 #include <vector>
 
+#include "console/console.h"
+#include "device/adb/command_runner.h"
+
 #include "device/phone/device_list.h"
 #include "device/screens/device_answer.h"
 
 // The phones to choose from: none when the user named one in ANDROID_SERIAL
 // (adb then takes that one) or adb cannot list them.
-DeviceList PhonesToChooseFrom();
+DeviceList PhonesToChooseFrom(CommandRunner& runner);
 
 // Several phones attached, none of them ready: adb would only refuse, so
 // each phone's own trouble is named instead, and wireless debugging is
 // offered.
-void ShowNoUsablePhone(const std::vector<DeviceRow>& unusable);
+void ShowNoUsablePhone(Console& console, const std::vector<DeviceRow>& unusable);
 
 // The user's answer to the list of ready phones; after an answer that
 // matches nothing, the same list with the form expected.
-DeviceAnswer AskForPhones(const std::vector<DeviceRow>& phones, const std::vector<DeviceRow>& unusable);
+DeviceAnswer AskForPhones(Console& console, const std::vector<DeviceRow>& phones,
+                          const std::vector<DeviceRow>& unusable);

@@ -1,10 +1,12 @@
 #include "list_devices.h"
 
+#include <optional>
 #include <string>
+#include <utility>
 
 #include "console/console.h"
 #include "device/adb/adb_commands.h"
-#include "device/adb/capture.h"
+#include "device/adb/ask_phones.h"
 #include "device/adb/platform_facts.h"
 #include "device/screens/device_screens.h"
 
@@ -15,31 +17,27 @@ constexpr std::size_t kMaxDeviceListBytes = std::size_t{1} << 20;
 
 }  // namespace
 
-DeviceListing ListDevices(bool show) {
-  PassThrough screen;
-  Capture output(kMaxDeviceListBytes);
-  AdbTroubleReader troubles;
-  const auto statuses = platform::RunCommandLines({{kListDevices, {}}},
-                                                  [&](std::size_t, platform::Stream stream, std::string_view bytes) {
-                                                    if (show) screen.Write(stream, bytes);
-                                                    if (stream == platform::Stream::kErrors) {
-                                                      troubles.Feed(bytes);
-                                                    } else {
-                                                      output.Add(bytes);
-                                                    }
-                                                  });
-  if (show) screen.EndLine();
-  return {statuses.front(), ReadDeviceList(output.Text()), troubles.Troubles()};
+DeviceListing ListDevices(CommandRunner& runner, Console* show) {
+  const AdbQuestion question{.line = ListDevicesCommand(), .max_bytes = kMaxDeviceListBytes};
+  std::optional<PassThrough> screen;
+  platform::OutputSink watch;
+  if (show != nullptr) {
+    screen.emplace(*show);
+    watch = [&](std::size_t, platform::Stream stream, std::string_view bytes) { screen->Write(stream, bytes); };
+  }
+  PhoneAnswer answer = std::move(AskPhones(runner, question, {{}}, watch).front());
+  if (screen) screen->EndLine();
+  return {answer.status, ReadDeviceList(answer.output), std::move(answer.troubles)};
 }
 
-DeviceListing ShowDevices(BelowTheList below) {
-  DeviceListing listing = ListDevices(true);
+DeviceListing ShowDevices(const DeviceIo& io, BelowTheList below) {
+  DeviceListing listing = ListDevices(io.runner, &io.console);
   if (listing.status.not_started) {
-    platform::WriteLine(InterpreterNotStarted(*listing.status.not_started));
+    io.console.WriteLine(InterpreterNotStarted(*listing.status.not_started));
   } else if (listing.status.command_missing) {
-    WriteAll(AdbMissingLines(AdbSearchHere()));
+    WriteAll(io.console, AdbMissingLines(AdbSearchHere()));
   } else {
-    WriteAll(below(listing.list, listing.troubles));
+    WriteAll(io.console, below(listing.list, listing.troubles));
   }
   return listing;
 }

@@ -16,9 +16,11 @@
 #include "console/answer.h"
 #include "console/console.h"
 #include "console/shared_screens.h"
-#include "device/adb/capture.h"
+#include "device/adb/adb_commands.h"
+#include "device/adb/ask_phones.h"
 #include "device/adb/platform_facts.h"
 #include "device/device_actions.h"
+#include "device/device_io.h"
 #include "device/phone/device_list.h"
 #include "device/phone/wireless_answers.h"
 #include "device/qr/pairing_qr.h"
@@ -60,21 +62,22 @@ struct Question {
 
 // A refused answer: `screen` again, with the form expected and the same
 // question, not the one before it.
-void AskAgain(const Question& question, const std::vector<std::string>& screen) {
-  platform::ClearScreen();
-  WriteAll(screen);
-  WriteLines({question.form, question.line});
+void AskAgain(Console& console, const Question& question, const std::vector<std::string>& screen) {
+  console.Clear();
+  WriteAll(console, screen);
+  WriteLines(console, {question.form, question.line});
 }
 
 // The answer taken at `question`, asked below what is on the screen; nothing
 // when the user goes back.
-std::optional<std::string> AskUntilTaken(const Question& question, const std::vector<std::string>& screen) {
-  platform::WriteLine(question.line);
+std::optional<std::string> AskUntilTaken(Console& console, const Question& question,
+                                         const std::vector<std::string>& screen) {
+  console.WriteLine(question.line);
   for (;;) {
-    const std::string line = question.secret ? ReadSecretAnswer() : ReadAnswer();
+    const std::string line = question.secret ? ReadSecretAnswer(console) : ReadAnswer(console);
     if (TrimBlanks(AsHalfWidth(line)).empty()) return std::nullopt;
     if (std::optional<std::string> taken = question.check(line)) return taken;
-    AskAgain(question, screen);
+    AskAgain(console, question, screen);
   }
 }
 
@@ -92,31 +95,31 @@ Question CodeQuestion(std::string_view line) { return {line, ReadPairingCode, st
 // The code for the pairing address typed or found, below `screen`; nothing
 // when the user goes back. The code is never shown, and the screen is
 // cleared once it is read.
-std::optional<PairingAnswers> AskCodeFor(std::string address, std::string_view question,
+std::optional<PairingAnswers> AskCodeFor(Console& console, std::string address, std::string_view question,
                                          const std::vector<std::string>& screen) {
-  std::optional<std::string> code = AskUntilTaken(CodeQuestion(question), screen);
-  platform::ClearScreen();
+  std::optional<std::string> code = AskUntilTaken(console, CodeQuestion(question), screen);
+  console.Clear();
   if (!code) return std::nullopt;
   return PairingAnswers{std::move(address), std::move(*code), false};
 }
 
 // The steps on the phone, then its pairing address and code, all typed;
 // nothing when the user goes back. `above`: said first.
-std::optional<PairingAnswers> AskForPairing(const std::vector<std::string>& above) {
-  platform::ClearScreen();
+std::optional<PairingAnswers> AskForPairing(Console& console, const std::vector<std::string>& above) {
+  console.Clear();
   std::vector<std::string> steps = above;
   const std::vector<std::string> pairing_steps = PairingStepLines();
   steps.insert(steps.end(), pairing_steps.begin(), pairing_steps.end());
-  WriteAll(steps);
-  std::optional<std::string> address = AskUntilTaken(PairingAddressQuestion(), steps);
+  WriteAll(console, steps);
+  std::optional<std::string> address = AskUntilTaken(console, PairingAddressQuestion(), steps);
   if (!address) {
-    platform::ClearScreen();
+    console.Clear();
     return std::nullopt;
   }
   std::vector<std::string> taken = above;
   const std::vector<std::string> address_taken = PairingAddressTaken(*address);
   taken.insert(taken.end(), address_taken.begin(), address_taken.end());
-  return AskCodeFor(std::move(*address), kAskPairingCode, taken);
+  return AskCodeFor(console, std::move(*address), kAskPairingCode, taken);
 }
 
 // --- The QR code ---------------------------------------------------------
@@ -133,10 +136,10 @@ struct QrScreen {
   std::vector<std::string> steps;  // the question last
 };
 
-void Show(const QrScreen& screen) {
-  platform::ClearScreen();
-  platform::WriteLinesDarkOnLight(screen.code);
-  WriteAll(screen.steps);
+void Show(Console& console, const QrScreen& screen) {
+  console.Clear();
+  console.WriteDarkOnLight(screen.code);
+  WriteAll(console, screen.steps);
 }
 
 // What the wait at the QR code came to.
@@ -149,9 +152,10 @@ struct QrWait {
 
 // The QR code on the screen until the phone is found on the network or the
 // user types a line, the time waited in the window's title.
-QrWait WaitAtQrCode(const QrScreen& screen, std::string_view qr_name, const mdns::ServiceFinder& find) {
-  Show(screen);
-  platform::LeaveAtInterrupt(kWindowTitle, kInterruptedWaiting);
+QrWait WaitAtQrCode(Console& console, const QrScreen& screen, std::string_view qr_name,
+                    const mdns::ServiceFinder& find) {
+  Show(console, screen);
+  console.LeaveAtInterrupt(kWindowTitle, kInterruptedWaiting);
   const Clock::time_point started = Clock::now();
   const std::string form = AddressForm(kPairingExample);
   std::vector<std::string> refused = screen.steps;
@@ -159,9 +163,9 @@ QrWait WaitAtQrCode(const QrScreen& screen, std::string_view qr_name, const mdns
   QrWait wait;
   for (;;) {
     const auto waited = std::chrono::duration_cast<std::chrono::seconds>(Clock::now() - started);
-    platform::ShowTitle(WaitingTitle(DurationText(waited)));
+    console.ShowTitle(WaitingTitle(DurationText(waited)));
     // Lines typed are taken first, one after the other, as they come.
-    if (!platform::WaitForLine(kKeyboardLook)) {
+    if (!console.WaitForLine(kKeyboardLook)) {
       const mdns::FindOutcome outcome = find({mdns::ServiceType::kPairing, "", kListenRound});
       if (outcome.failure) {
         wait = {QrWait::kNoSearch, std::nullopt, {}, *outcome.failure};
@@ -173,92 +177,80 @@ QrWait WaitAtQrCode(const QrScreen& screen, std::string_view qr_name, const mdns
       }
       continue;
     }
-    const std::string line = ReadAnswer();
+    const std::string line = ReadAnswer(console);
     if (TrimBlanks(AsHalfWidth(line)).empty()) break;
     if (std::optional<std::string> address = ReadWirelessAddress(line)) {
       wait = {QrWait::kTyped, std::nullopt, std::move(*address), {}};
       break;
     }
-    Show({screen.code, refused});
-    WriteLines({form, kAskWhileWaiting});
+    Show(console, {screen.code, refused});
+    WriteLines(console, {form, kAskWhileWaiting});
   }
-  platform::ForgetInterruptWords();
-  RestoreWindowTitle();
+  console.ForgetInterruptWords();
+  RestoreWindowTitle(console);
   return wait;
 }
 
 // The QR code, then what the phone or the user gave for `adb pair`; nothing
 // when the user goes back.
-std::optional<PairingAnswers> AskByQrCode(const mdns::ServiceFinder& find) {
-  const std::optional<PairingQr> qr = NewPairingQr();
+std::optional<PairingAnswers> AskByQrCode(Console& console, const PairingNetwork& network) {
+  const std::optional<PairingQr> qr = network.new_qr();
   const std::optional<QrModules> modules = qr ? EncodeQr(qr->Text()) : std::nullopt;
-  if (!modules) return AskForPairing({});
-  const QrScreen screen{DrawQr(*modules), QrStepLines(platform::FirewallAsksToListen())};
-  QrWait wait = WaitAtQrCode(screen, qr->name, find);
+  if (!modules) return AskForPairing(console, {});
+  const QrScreen screen{DrawQr(*modules), QrStepLines(network.firewall_asks)};
+  QrWait wait = WaitAtQrCode(console, screen, qr->name, network.find);
   switch (wait.kind) {
-    case QrWait::kBack: platform::ClearScreen(); return std::nullopt;
-    case QrWait::kNoSearch: return AskForPairing({NoSearchHere(wait.no_search), ""});
+    case QrWait::kBack: console.Clear(); return std::nullopt;
+    case QrWait::kNoSearch: return AskForPairing(console, {NoSearchHere(wait.no_search), ""});
     case QrWait::kTyped: {
       // On as the typed way goes, below its steps.
-      platform::ClearScreen();
+      console.Clear();
       const std::vector<std::string> taken = PairingAddressTaken(wait.typed_address);
-      WriteAll(taken);
-      return AskCodeFor(std::move(wait.typed_address), kAskPairingCode, taken);
+      WriteAll(console, taken);
+      return AskCodeFor(console, std::move(wait.typed_address), kAskPairingCode, taken);
     }
     case QrWait::kFound: break;
   }
-  platform::ClearScreen();
+  console.Clear();
   if (wait.found->kind == PairingFound::kScanned) {
-    platform::WriteLine(kQrScanned);
+    console.WriteLine(kQrScanned);
     return PairingAnswers{std::move(wait.found->address), qr->password, true};
   }
   const std::vector<std::string> found = {CodeDialogFound(wait.found->address)};
-  WriteAll(found);
-  std::optional<PairingAnswers> answers = AskCodeFor(std::move(wait.found->address), kAskFoundCode, found);
+  WriteAll(console, found);
+  std::optional<PairingAnswers> answers = AskCodeFor(console, std::move(wait.found->address), kAskFoundCode, found);
   if (answers) answers->found = true;
   return answers;
 }
 
 // --- adb pair and adb connect ----------------------------------------------
 
-struct Captured {
-  platform::CommandStatus status;
-  std::string output;  // adb's output and errors, as they came
-};
-
-Captured RunCaptured(const std::string& line) {
-  Capture output(kMaxAnswerBytes);
-  const auto statuses = platform::RunCommandLines(
-      {{line, {}, kAdbTimeLimit}}, [&](std::size_t, platform::Stream, std::string_view bytes) { output.Add(bytes); });
-  return {statuses.front(), std::move(output).Take()};
+// adb's output and errors, as they came.
+PhoneAnswer AskAdb(CommandRunner& runner, std::string line) {
+  const AdbQuestion question{
+      .line = std::move(line), .time_limit = kAdbTimeLimit, .max_bytes = kMaxAnswerBytes, .errors_in_output = true};
+  return std::move(AskPhones(runner, question, {{}}).front());
 }
 
 // adb's words on the screen, `secret` blotted out wherever it stands in them.
-void ShowAdbWords(std::string words, std::string_view secret) {
+void ShowAdbWords(Console& console, std::string words, std::string_view secret) {
   if (!secret.empty()) {
     for (std::size_t at = words.find(secret); at != std::string::npos; at = words.find(secret, at)) {
       words.replace(at, secret.size(), std::string(secret.size(), '*'));
     }
   }
-  PassThrough screen;
+  PassThrough screen(console);
   screen.Write(platform::Stream::kOutput, words);
   screen.EndLine();
 }
 
-// The address goes in quotes: sh would take an IPv6 address's brackets for
-// a pattern of file names.
-std::string PairCommand(const PairingAnswers& answers) {
-  return "adb pair \"" + answers.address + "\" " + answers.secret;
-}
-std::string ConnectCommand(std::string_view address) { return "adb connect \"" + std::string(address) + "\""; }
-
 // A failure's lines and the end of its screen; true when the user asks to
 // pair again.
-bool FailedThenOffer(const std::vector<std::string>& lines, bool offer_again) {
-  platform::WriteLine("");
-  WriteAll(lines);
+bool FailedThenOffer(Console& console, const std::vector<std::string>& lines, bool offer_again) {
+  console.WriteLine("");
+  WriteAll(console, lines);
   const std::optional<Offer> offer = offer_again ? std::optional<Offer>(PairAgainOffer()) : std::nullopt;
-  return PressEnterOrTake(offer).has_value();
+  return PressEnterOrTake(console, offer).has_value();
 }
 
 // The phone as adb lists it once connected: ready under the address typed.
@@ -274,40 +266,41 @@ bool ListedReady(const DeviceList& list, std::string_view address) {
 enum class Connected { kBack, kPairAgain, kAskAgain };
 
 // `adb connect` and what came of it.
-Connected Connect(std::string_view address) {
-  platform::WriteLine(Connecting(address));
-  const Captured connect = RunCaptured(ConnectCommand(address));
-  ShowAdbWords(connect.output, {});
+Connected Connect(const DeviceIo& io, std::string_view address) {
+  Console& console = io.console;
+  console.WriteLine(Connecting(address));
+  const PhoneAnswer connect = AskAdb(io.runner, ConnectCommand(address));
+  ShowAdbWords(console, connect.output, {});
   const AfterConnect after = DecideAfterConnect(connect.status, connect.output, AdbSearchHere());
   switch (after.next) {
     case AfterConnect::kEndScreen:
-      return FailedThenOffer(after.lines, after.offer_again) ? Connected::kPairAgain : Connected::kBack;
+      return FailedThenOffer(console, after.lines, after.offer_again) ? Connected::kPairAgain : Connected::kBack;
     case AfterConnect::kAskAgain:
-      platform::WriteLine("");
-      WriteAll(after.lines);
+      console.WriteLine("");
+      WriteAll(console, after.lines);
       return Connected::kAskAgain;
     case AfterConnect::kListDevices: break;
   }
-  platform::WriteLine("");
-  const DeviceListing listing = ShowDevices(TroubleHints);
-  if (ListedReady(listing.list, address)) WriteLines({"", kConnected});
-  WriteLines({""});
-  PressEnterOrTake(std::nullopt);
+  console.WriteLine("");
+  const DeviceListing listing = ShowDevices(io, TroubleHints);
+  if (ListedReady(listing.list, address)) WriteLines(console, {"", kConnected});
+  WriteLines(console, {""});
+  PressEnterOrTake(console, std::nullopt);
   return Connected::kBack;
 }
 
 // The connect address typed, asked again after each failure another may
 // mend; true when the user asks to pair again. `above`: said first.
-bool ConnectTyped(std::vector<std::string> above) {
+bool ConnectTyped(const DeviceIo& io, std::vector<std::string> above) {
   const std::vector<std::string> steps = ConnectStepLines();
   above.insert(above.end(), steps.begin(), steps.end());
   const Question question{kAskConnectAddress, ReadWirelessAddress, AddressForm(kConnectExample)};
   for (;;) {
-    WriteAll(above);
-    const std::optional<std::string> address = AskUntilTaken(question, ConnectStepLines());
-    platform::ClearScreen();
+    WriteAll(io.console, above);
+    const std::optional<std::string> address = AskUntilTaken(io.console, question, ConnectStepLines());
+    io.console.Clear();
     if (!address) return false;
-    const Connected after = Connect(*address);
+    const Connected after = Connect(io, *address);
     if (after != Connected::kAskAgain) return after == Connected::kPairAgain;
     above.clear();  // what went wrong is on the screen above the question
   }
@@ -316,31 +309,32 @@ bool ConnectTyped(std::vector<std::string> above) {
 // Once paired: the phone's connect service under `guid` found on the
 // network and connected to, else its address asked; true when the user
 // asks to pair again.
-bool ConnectPaired(std::string_view guid, const mdns::ServiceFinder& find) {
-  if (guid.empty()) return ConnectTyped({});
-  platform::WriteLine(kFindingPhone);
+bool ConnectPaired(const DeviceIo& io, std::string_view guid, const mdns::ServiceFinder& find) {
+  if (guid.empty()) return ConnectTyped(io, {});
+  io.console.WriteLine(kFindingPhone);
   const mdns::FindOutcome outcome =
       find({mdns::ServiceType::kConnect, std::string(guid), std::chrono::milliseconds(kConnectSearch)});
   for (const mdns::FoundService& service : outcome.services) {
     if (service.instance != guid) continue;
-    const Connected after = Connect(service.HostPort());
+    const Connected after = Connect(io, service.HostPort());
     if (after != Connected::kAskAgain) return after == Connected::kPairAgain;
-    return ConnectTyped({});
+    return ConnectTyped(io, {});
   }
-  return ConnectTyped({std::string(kPhoneNotFound), ""});
+  return ConnectTyped(io, {std::string(kPhoneNotFound), ""});
 }
 
 // One round of pairing and connecting; true when the user asks for another.
-bool PairOnce(const mdns::ServiceFinder& find) {
-  const std::optional<PairingAnswers> answers = AskByQrCode(find);
+bool PairOnce(const DeviceIo& io, const PairingNetwork& network) {
+  Console& console = io.console;
+  const std::optional<PairingAnswers> answers = AskByQrCode(console, network);
   if (!answers) return false;
-  platform::WriteLine(Pairing(answers->address));
-  const Captured pair = RunCaptured(PairCommand(*answers));
-  ShowAdbWords(pair.output, answers->secret);
+  console.WriteLine(Pairing(answers->address));
+  const PhoneAnswer pair = AskAdb(io.runner, PairCommand(answers->address, answers->secret));
+  ShowAdbWords(console, pair.output, answers->secret);
   const AfterPair after = DecideAfterPair(pair.status, pair.output, AdbSearchHere());
-  if (!after.paired) return FailedThenOffer(after.lines, after.offer_again);
-  platform::WriteLine("");
-  return answers->found ? ConnectPaired(after.guid, find) : ConnectTyped({});
+  if (!after.paired) return FailedThenOffer(console, after.lines, after.offer_again);
+  console.WriteLine("");
+  return answers->found ? ConnectPaired(io, after.guid, network.find) : ConnectTyped(io, {});
 }
 
 // Why the command did not run at all, if it did not.
@@ -402,7 +396,11 @@ AfterConnect DecideAfterConnect(const platform::CommandStatus& status, std::stri
   return {AfterConnect::kAskAgain, {std::string(kConnectFailed)}, false};
 }
 
-void PairPhone() {
-  while (PairOnce(mdns::FindServices)) {
+PairingNetwork RealPairingNetwork() { return {mdns::FindServices, NewPairingQr, platform::FirewallAsksToListen()}; }
+
+void PairPhone(const DeviceIo& io, const PairingNetwork& network) {
+  while (PairOnce(io, network)) {
   }
 }
+
+void PairPhone(const DeviceIo& io) { PairPhone(io, RealPairingNetwork()); }

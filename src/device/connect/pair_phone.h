@@ -3,14 +3,33 @@
 // Wireless debugging's decisions, each a plain function of what was found,
 // typed or answered (PairPhone runs them; device_actions.h).
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "device/device_io.h"
 #include "device/mdns/find_services.h"
 #include "device/phone/adb_search.h"
+#include "device/qr/pairing_qr.h"
 #include "platform/platform.h"
+
+// What wireless debugging works with besides the console and adb, handed
+// in: the network it finds the phone on, the QR code's name and password
+// (nothing when the system gives no randomness), and whether the system's
+// firewall will ask before the program may listen.
+struct PairingNetwork {
+  mdns::ServiceFinder find;
+  std::function<std::optional<PairingQr>()> new_qr;
+  bool firewall_asks = false;
+};
+
+// The system's own: multicast DNS, its randomness, its firewall.
+PairingNetwork RealPairingNetwork();
+
+// PairPhone (device_actions.h) with `network` in place of the system's.
+void PairPhone(const DeviceIo& io, const PairingNetwork& network);
 
 // The phone found on the network while the QR code waits: it scanned the
 // code (its pairing service under the code's name), or its pairing code

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <chrono>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "console/console.h"
@@ -15,7 +16,6 @@
 #include "device/phone/launch_lines.h"
 #include "device/phone/package_list.h"
 #include "device/screens/device_screens.h"
-#include "launch_commands.h"
 #include "start_times_kept.h"
 
 namespace {
@@ -49,24 +49,28 @@ std::optional<std::string> SerialOf(const Environment& phone) {
 
 // Asked while the user waits at the console: what they type meanwhile
 // answers nothing.
-PhoneAnswer Ask(const std::string& command, const Environment& phone,
+PhoneAnswer Ask(CommandRunner& runner, std::string command, const Environment& phone,
                 std::chrono::milliseconds time_limit = kQuestionTimeLimit) {
-  return AskPhones(platform::RunCommandLines, command.c_str(), {phone}, time_limit, kMaxAnswerBytes).front();
+  const AdbQuestion question{.line = std::move(command), .time_limit = time_limit, .max_bytes = kMaxAnswerBytes};
+  return std::move(AskPhones(runner, question, {phone}).front());
 }
 
-void PressHome(const Environment& phone) { Ask(kPressHome, phone); }
+void PressHome(CommandRunner& runner, const Environment& phone) { Ask(runner, PressHomeCommand(), phone); }
 
 // Ctrl+C while the apps open leaves the phone on its home screen, not in
 // the app it was opening; the user who pressed it waits for no more.
 class HomeAtInterrupt {
  public:
-  explicit HomeAtInterrupt(const Environment& phone) {
+  HomeAtInterrupt(CommandRunner& runner, const Environment& phone) : runner_(runner) {
     constexpr std::chrono::milliseconds kHomeTimeLimit{3000};
-    platform::RunAtInterrupt(platform::CommandLine{kPressHome, phone, kHomeTimeLimit});
+    runner_.RunAtInterrupt(platform::CommandLine{PressHomeCommand(), phone, kHomeTimeLimit});
   }
-  ~HomeAtInterrupt() { platform::RunAtInterrupt(std::nullopt); }
+  ~HomeAtInterrupt() { runner_.RunAtInterrupt(std::nullopt); }
   HomeAtInterrupt(const HomeAtInterrupt&) = delete;
   HomeAtInterrupt& operator=(const HomeAtInterrupt&) = delete;
+
+ private:
+  CommandRunner& runner_;
 };
 
 struct AppsChosen {
@@ -77,15 +81,15 @@ struct AppsChosen {
 
 // Up to five of the user's apps that open from an icon, each with its
 // launcher activity as the phone resolved it.
-AppsChosen ChooseApps(const Environment& phone) {
+AppsChosen ChooseApps(CommandRunner& runner, const Environment& phone) {
   AppsChosen chosen;
-  const PhoneAnswer listing = Ask(kListUserApps, phone);
+  const PhoneAnswer listing = Ask(runner, ListUserAppsCommand(), phone);
   if (!listing.InTime() || listing.status.exit_code != 0) return chosen;
   chosen.answered = true;
   const std::vector<std::string> candidates = AppsToTime(ListPackageNames(listing.output));
   for (std::size_t i = 0; i < candidates.size() && i < kMostAppsTried && chosen.apps.size() < kAppsTimed; ++i) {
     const std::string& app = candidates[i];
-    const LauncherActivity activity = ReadLauncherActivity(app, Ask(ResolveLauncher(app), phone).output);
+    const LauncherActivity activity = ReadLauncherActivity(app, Ask(runner, ResolveLauncherCommand(app), phone).output);
     switch (activity.kind) {
       case LauncherActivity::Kind::kFound: chosen.apps.push_back({app, activity.component}); break;
       case LauncherActivity::Kind::kNone: chosen.not_timed.push_back({app, NotTimed::kNoActivity}); break;
@@ -96,14 +100,14 @@ AppsChosen ChooseApps(const Environment& phone) {
 }
 
 // True when the user typed Y.
-bool StartsAllowed(const AppsChosen& chosen) {
+bool StartsAllowed(Console& console, const AppsChosen& chosen) {
   std::vector<std::string> names;
   names.reserve(chosen.apps.size());
   for (const TimedApp& app : chosen.apps) names.push_back(app.app);
-  platform::ClearScreen();
-  WriteAll(StartTimesQuestion(names, chosen.not_timed));
-  const std::string line = ReadAnswer();
-  platform::ClearScreen();
+  console.Clear();
+  WriteAll(console, StartTimesQuestion(names, chosen.not_timed));
+  const std::string line = ReadAnswer(console);
+  console.Clear();
   return TypedLetter(line, kStartLetter);
 }
 
@@ -117,12 +121,13 @@ struct Timing {
 
 // One app's three cold starts, into `timing`; false when the timing stops
 // (the phone went away or is locked).
-bool TimeApp(const TimedApp& app, std::size_t number, std::size_t apps, const Environment& phone, Timing& timing) {
+bool TimeApp(const DeviceIo& io, const TimedApp& app, std::size_t number, std::size_t apps, const Environment& phone,
+             Timing& timing) {
   AppStartTimes figures{app.app, {}};
   for (std::size_t run = 1; run <= kRunsPerApp; ++run) {
     // The work first, as while compiling: a taskbar button shows it.
-    platform::ShowTitle(TimingTitle(number, apps, app.app, run) + " - " + std::string(kWorkingTitleName));
-    const PhoneAnswer answer = Ask(ColdStart(app.component), phone, kColdStartTimeLimit);
+    io.console.ShowTitle(TimingTitle(number, apps, app.app, run) + " - " + std::string(kWorkingTitleName));
+    const PhoneAnswer answer = Ask(io.runner, ColdStartCommand(app.component), phone, kColdStartTimeLimit);
     const LaunchRun launch = ReadLaunchRun(answer.output);
     timing.cut_short = !launch.answered;
     timing.locked = launch.NotCold();
@@ -139,62 +144,63 @@ bool TimeApp(const TimedApp& app, std::size_t number, std::size_t apps, const En
 }
 
 // Each app in turn, the phone's home screen between them and at the end.
-Timing TimeApps(const std::vector<TimedApp>& apps, const Environment& phone) {
-  const HomeAtInterrupt home_at_interrupt(phone);
+Timing TimeApps(const DeviceIo& io, const std::vector<TimedApp>& apps, const Environment& phone) {
+  const HomeAtInterrupt home_at_interrupt(io.runner, phone);
   Timing timing;
   for (std::size_t i = 0; i < apps.size(); ++i) {
-    const bool go_on = TimeApp(apps[i], i + 1, apps.size(), phone, timing);
-    if (!timing.cut_short) PressHome(phone);
+    const bool go_on = TimeApp(io, apps[i], i + 1, apps.size(), phone, timing);
+    if (!timing.cut_short) PressHome(io.runner, phone);
     if (!go_on) break;
     ++timing.timed;
   }
-  RestoreWindowTitle();
+  RestoreWindowTitle(io.console);
   return timing;
 }
 
-void ShowThenClear(const std::vector<std::string>& lines) {
-  WriteAll(lines);
-  WriteLines({kPressEnter});
-  PauseThenClear();
+void ShowThenClear(Console& console, const std::vector<std::string>& lines) {
+  WriteAll(console, lines);
+  WriteLines(console, {kPressEnter});
+  PauseThenClear(console);
 }
 
 // The lock screen is up: its next step, and T again. True when T was typed.
-bool UnlockOffered() {
-  platform::ClearScreen();
-  WriteAll(UnlockFirst());
-  return PressEnterOrTake(StartTimesOffer()).has_value();
+bool UnlockOffered(Console& console) {
+  console.Clear();
+  WriteAll(console, UnlockFirst());
+  return PressEnterOrTake(console, StartTimesOffer()).has_value();
 }
 
 // One round of the timing; true when the user asked for another.
-bool TimeOnce(const std::string& serial, const Environment& phone, StartMoment moment) {
-  platform::WriteLine(kReadingApps);
+bool TimeOnce(const DeviceIo& io, const std::string& serial, const Environment& phone, StartMoment moment) {
+  Console& console = io.console;
+  console.WriteLine(kReadingApps);
   const KeptStartTimes* kept = Kept().Find(serial);
-  const AppsChosen chosen = kept ? AppsChosen{true, kept->apps, {}} : ChooseApps(phone);
-  platform::ClearScreen();
+  const AppsChosen chosen = kept ? AppsChosen{true, kept->apps, {}} : ChooseApps(io.runner, phone);
+  console.Clear();
   if (!chosen.answered) {
-    ShowThenClear(PhoneNotAnswering());
+    ShowThenClear(console, PhoneNotAnswering());
     return false;
   }
   if (chosen.apps.empty()) {
-    ShowThenClear(NothingToTime(chosen.not_timed));
+    ShowThenClear(console, NothingToTime(chosen.not_timed));
     return false;
   }
-  if (!StartsAllowed(chosen)) return false;
-  platform::WriteLine(kTiming);
-  if (ReadScreenLocked(Ask(kReadScreenState, phone).output)) return UnlockOffered();
-  Timing timing = TimeApps(chosen.apps, phone);
-  if (timing.locked) return UnlockOffered();
+  if (!StartsAllowed(console, chosen)) return false;
+  console.WriteLine(kTiming);
+  if (ReadScreenLocked(Ask(io.runner, ReadScreenStateCommand(), phone).output)) return UnlockOffered(console);
+  Timing timing = TimeApps(io, chosen.apps, phone);
+  if (timing.locked) return UnlockOffered(console);
   std::vector<AppNotTimed> not_timed = chosen.not_timed;
   not_timed.insert(not_timed.end(), timing.not_timed.begin(), timing.not_timed.end());
-  platform::ClearScreen();
+  console.Clear();
   // A first measurement in which nothing started is nothing to compare with.
   const bool keep = !kept && !timing.figures.empty();
   if (timing.cut_short) {
-    ShowThenClear(TimingCutShort(timing.timed, chosen.apps.size(), timing.figures, keep));
+    ShowThenClear(console, TimingCutShort(timing.timed, chosen.apps.size(), timing.figures, keep));
   } else if (kept) {
-    ShowThenClear(ComparedStartTimes(kept->figures, timing.figures, not_timed, moment, kept->after_compile));
+    ShowThenClear(console, ComparedStartTimes(kept->figures, timing.figures, not_timed, moment, kept->after_compile));
   } else {
-    ShowThenClear(FirstStartTimes(timing.figures, not_timed, moment));
+    ShowThenClear(console, FirstStartTimes(timing.figures, not_timed, moment));
   }
   if (keep) Kept().KeepFirst(serial, {chosen.apps, std::move(timing.figures), moment == StartMoment::kAfterCompile});
   return false;
@@ -210,9 +216,9 @@ std::optional<Environment> OnePhoneReady(const DeviceList& list) {
 
 bool CanTimeAppStarts(const Environment& phone) { return SerialOf(phone).has_value(); }
 
-void TimeAppStarts(const Environment& phone, StartMoment moment) {
+void TimeAppStarts(const DeviceIo& io, const Environment& phone, StartMoment moment) {
   const std::optional<std::string> serial = SerialOf(phone);
   if (!serial) return;
-  while (TimeOnce(*serial, phone, moment)) {
+  while (TimeOnce(io, *serial, phone, moment)) {
   }
 }

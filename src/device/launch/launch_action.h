@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "device/adb/adb_commands.h"
+#include "device/device_io.h"
 #include "device/phone/device_list.h"
 #include "device/screens/start_time_screens.h"
 
@@ -24,4 +25,4 @@ bool CanTimeAppStarts(const Environment& phone);
 // figures, beside the phone's first ones when it was measured before.
 // While it runs the window title names the app and run; afterwards it is
 // the program's own again.
-void TimeAppStarts(const Environment& phone, StartMoment moment);
+void TimeAppStarts(const DeviceIo& io, const Environment& phone, StartMoment moment);
