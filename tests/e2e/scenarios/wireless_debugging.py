@@ -2,6 +2,7 @@
 answers with its next step, and answers that are no address or code."""
 
 import os
+import sys
 
 from checks import Scenarios, check, check_equal
 from phone import Phone
@@ -11,11 +12,14 @@ from texts import (
     ASK_WHILE_WAITING, ASK_CONNECT_ADDRESS, ASK_PAIRING_ADDRESS, ASK_PAIRING_CODE, CODE_FORM, COMPILE_DONE, COMPILING, CONNECTED,
     CONNECT_ADDRESS_FORM, CONNECT_ADDRESS_GONE, CONNECT_STEPS, HINT_NO_DEVICE, INVALID_CHOICE, NOT_TRUSTED,
     NO_ANSWER, NO_WIRELESS_IN_ZIP, NO_WIRELESS_ON_PATH, NO_PHONE as NO_PHONE_LINES, PAIRING_ADDRESS_FORM,
-    PAIRING_ADDRESS_GONE, PAIRING_STEPS, PAIR_AGAIN_OFFER, PRESS_ENTER, START_TIMES_OFFER, TITLE, WIRELESS_OFFER,
+    ASK_FOUND_CODE, FINDING_PHONE, QR_SCANNED, code_dialog_found, PAIRING_ADDRESS_GONE, PAIRING_STEPS, PAIR_AGAIN_OFFER, PRESS_ENTER, START_TIMES_OFFER, TITLE, WIRELESS_OFFER,
     WRONG_CODE, compiled_calls, connecting, device_list_screen, lines, menu, no_usable_phone, nothing_compiled,
     pairing, pairing_screen, qr_steps, ready_line,
 )
 from .common import back_to_menu, end_run
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "adb_device"))
+from mdns_responder import CONNECT, PAIRING, Responder, hostile_responder  # noqa: E402
 
 SCENARIOS = Scenarios()
 # W looks for the phone on the network: each scenario in a network of its own.
@@ -126,6 +130,92 @@ def wireless_phone_beside_usb_phones_is_named_by_its_address(ws):
     check_equal(ws.adb_calls()[-len(compile_by_address):], compile_by_address,
                 "the compile named the phone by its address")
     end_run(term)
+
+
+# The phone on the network of the test's own, as the stand-in adb knows it:
+# its pairing service once the code is scanned (or its code dialog opened),
+# and its connect service under the guid the stand-in's adb pair prints.
+PHONE_PAIRING = "127.0.0.1:37123"
+PHONE_CONNECT = "127.0.0.1:41234"
+FAKE_GUID = "adb-FAKE0001-Xy12Ab"
+
+
+def found_and_connected(pairing_lines):
+    """From the screen where the phone was found: adb pair at its pairing
+    address, adb connect at its connect service's, the phone listed."""
+    return (lines(*pairing_lines, pairing(PHONE_PAIRING), f"Successfully paired to {PHONE_PAIRING} [guid={FAKE_GUID}]",
+                  "", FINDING_PHONE)
+            + connected_screen(PHONE_CONNECT))
+
+
+def phone_on_the_network(responder, pairing_name):
+    responder.advertise(PAIRING, pairing_name, 37123)
+    responder.advertise(CONNECT, FAKE_GUID, 41234, txt=["v=1"])
+
+
+@scenario
+def qr_code_read_off_the_screen_pairs_and_connects_with_nothing_typed(ws):
+    with Responder() as responder:
+        term = ws.start(NO_PHONE)
+        term.expect_screen(TITLE + menu("ON"))
+        # A phone's camera, here zbarimg, reads the code off the screen.
+        name, password = open_pairing(ws, term)
+        check(name.startswith("kestrova-") and len(password) == 10, f"the QR code's name {name!r}, password")
+        phone_on_the_network(responder, name)
+        term.expect_screen(found_and_connected([QR_SCANNED]), "paired and connected, nothing typed")
+        back_to_menu(term)
+        check_equal(ws.adb_calls(), ["devices -l", "version", f"pair {PHONE_PAIRING} {password}",
+                                     f"connect {PHONE_CONNECT}", "devices -l"], "adb calls")
+        check(password.encode() not in getattr(term, "transcript", term.screen()), "the QR code's password shown")
+        for file_name in os.listdir(ws.work):
+            with open(os.path.join(ws.work, file_name), "rb") as written:
+                check(password.encode() not in written.read(), f"the QR code's password written to {file_name}")
+        # Each W makes a code of its own (the phone unplugged again).
+        os.remove(os.path.join(ws.record, "connected.txt"))
+        second_name, second_password = open_pairing(ws, term)
+        check((second_name, second_password) != (name, password), "the same QR code twice")
+        back_to_menu(term)
+        end_run(term)
+
+
+@scenario
+def code_dialog_found_on_the_network_asks_only_its_code(ws):
+    with Responder("mdnsd") as responder:
+        term = ws.start(NO_PHONE)
+        term.expect_screen(TITLE + menu("ON"))
+        open_pairing(ws, term)
+        phone_on_the_network(responder, "adb-FAKE0001-a1b2c3")
+        asked = lines(code_dialog_found(PHONE_PAIRING), ASK_FOUND_CODE)
+        term.expect_screen(asked, "only the code asked")
+        # Typed unseen, as the typed way's code.
+        term.send_keys(CODE)
+        term.settle()
+        check_equal(term.screen(), term.visible(asked), "the screen while the code is typed")
+        term.send_line("")
+        term.expect_screen(found_and_connected([]), "paired and connected with only the code typed")
+        back_to_menu(term)
+        check_equal(ws.adb_calls(), ["devices -l", "version", f"pair {PHONE_PAIRING} {CODE}",
+                                     f"connect {PHONE_CONNECT}", "devices -l"], "adb calls")
+        end_run(term)
+
+
+@scenario
+def hostile_answers_on_the_network_reach_no_command(ws):
+    # Names with shell metacharacters (one like the QR code's name), port
+    # 0, public addresses, the phone's own host given a public address.
+    with hostile_responder("Android_GA59MQ48.local", "kestrova-") as hostile:
+        term = ws.start(NO_PHONE)
+        term.expect_screen(TITLE + menu("ON"))
+        open_pairing(ws, term)
+        term.wait_for(lambda: hostile.asked() >= 3, "the network asked again and again")
+        check_equal(ws.adb_calls(), ["devices -l", "version"], "adb calls while hostile answers came")
+        # The phone itself beside them: only its own address is taken.
+        with Responder() as responder:
+            phone_on_the_network(responder, "adb-FAKE0001-a1b2c3")
+            term.expect_screen(lines(code_dialog_found(PHONE_PAIRING), ASK_FOUND_CODE), "the phone's own address")
+            back_to_menu(term)
+        check_equal(ws.adb_calls(), ["devices -l", "version"], "adb calls: nothing paired")
+        end_run(term)
 
 
 # What adb pair says (as adb 33, a newer adb), and the next step below it.
