@@ -71,5 +71,13 @@ def pairing_name_and_password(screen):
 def wait_for_qr_code(term, tail, what="the QR code and its steps"):
     """Waits for a QR code on the screen with `tail` (bytes: its steps and
     question) below it; the code's name and password, as a phone reads them."""
-    term.wait_for(lambda: term.screen().endswith(tail) and read_qr(term.screen()), what)
-    return pairing_name_and_password(term.screen())
+    seen = []
+
+    def shown():
+        screen = term.screen()  # once: a pane may change between two looks
+        if screen.endswith(tail) and read_qr(screen):
+            seen.append(screen)
+        return bool(seen)
+
+    term.wait_for(shown, what)
+    return pairing_name_and_password(seen[0])
