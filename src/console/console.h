@@ -4,6 +4,7 @@
 // in its own), and the screen endings they share.
 
 #include <chrono>
+#include <cstddef>
 #include <initializer_list>
 #include <optional>
 #include <string>
@@ -39,11 +40,17 @@ class Console {
   virtual void LeaveAtInterrupt(std::string_view title, std::string_view last_line) = 0;
   virtual void ForgetInterruptWords() = 0;
 
-  // Lines drawn dark on a light ground (platform::WriteLinesDarkOnLight);
-  // a console without colours writes them as they are.
-  virtual void WriteDarkOnLight(const std::vector<std::string>& lines) {
-    for (const std::string& line : lines) WriteLine(line);
+  // Lines in fixed colours (platform::WriteColouredLines); a console
+  // without colours writes their text.
+  virtual void WriteColoured(const std::vector<std::vector<platform::ColouredText>>& lines) {
+    for (const std::vector<platform::ColouredText>& line : lines) {
+      std::string text;
+      for (const platform::ColouredText& piece : line) text += piece.text;
+      WriteLine(text);
+    }
   }
+  // The columns a half block "▄" takes (platform::HalfBlockColumns).
+  virtual std::size_t HalfBlockColumns() { return 1; }
   // Whether a line can be read at once, waiting up to `within` for one
   // (platform::WaitForLine); a console whose lines are at hand always can.
   virtual bool WaitForLine(std::chrono::milliseconds /*within*/) { return true; }

@@ -168,11 +168,24 @@ void WriteBytes(Stream stream, std::string_view bytes);
 
 // --- Drawing -------------------------------------------------------------
 
-// Writes each line followed by a line end, the text dark (black) on a light
-// (white) ground whatever the console's own colours are, the console's
-// colours given back before each line end (POSIX: only on a terminal; text
-// to a file or pipe goes out plain).
-void WriteLinesDarkOnLight(const std::vector<std::string>& lines);
+// Text in one of two colourings that hold whatever the console's own are:
+// dark (black) on a light (white) ground, or light on dark.
+struct ColouredText {
+  std::string text;
+  bool light_on_dark = false;
+
+  bool operator==(const ColouredText&) const = default;
+};
+
+// Writes each line, its pieces in their colours, followed by a line end;
+// the console's own colours come back before each line end (POSIX: only on
+// a terminal; text to a file or pipe goes out plain).
+void WriteColouredLines(const std::vector<std::vector<ColouredText>>& lines);
+
+// The columns the console gives the half block "▄": Windows measures it on
+// its console, where a font that draws it as wide as a Chinese character
+// (a Chinese console's) gives it 2; 1 elsewhere.
+std::size_t HalfBlockColumns();
 
 // --- Network -------------------------------------------------------------
 

@@ -148,6 +148,10 @@ class Terminal:
         with memoryview(self.output) as output:
             return bytes(output[self.screen_start:])
 
+    def screen_in_colour(self):
+        """The screen with the program's colour sequences, which it keeps."""
+        return self.screen()
+
     def screen_ends_with(self, suffix):
         """Whether the screen ends with `suffix`, without copying the screen."""
         return len(self.output) - self.screen_start >= len(suffix) and self.output.endswith(suffix)

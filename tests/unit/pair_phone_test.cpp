@@ -210,10 +210,10 @@ class WaitingConsole : public FakeConsole {
  public:
   WaitingConsole(std::vector<std::string> typed, int idle) : FakeConsole(std::move(typed)), idle_(idle) {}
   bool WaitForLine(std::chrono::milliseconds) override { return idle_-- <= 0; }
-  std::vector<std::string> drawn;
-  void WriteDarkOnLight(const std::vector<std::string>& lines) override {
+  std::vector<std::vector<platform::ColouredText>> drawn;
+  void WriteColoured(const std::vector<std::vector<platform::ColouredText>>& lines) override {
     drawn = lines;
-    FakeConsole::WriteDarkOnLight(lines);
+    FakeConsole::WriteColoured(lines);
   }
 
  private:

@@ -132,13 +132,13 @@ std::optional<PairingQr> NewPairingQr() {
 }
 
 struct QrScreen {
-  std::vector<std::string> code;   // drawn dark on light
+  std::vector<QrLine> code;
   std::vector<std::string> steps;  // the question last
 };
 
 void Show(Console& console, const QrScreen& screen) {
   console.Clear();
-  console.WriteDarkOnLight(screen.code);
+  console.WriteColoured(screen.code);
   WriteAll(console, screen.steps);
 }
 
@@ -197,7 +197,7 @@ std::optional<PairingAnswers> AskByQrCode(Console& console, const PairingNetwork
   const std::optional<PairingQr> qr = network.new_qr();
   const std::optional<QrModules> modules = qr ? EncodeQr(qr->Text()) : std::nullopt;
   if (!modules) return AskForPairing(console, {});
-  const QrScreen screen{DrawQr(*modules), QrStepLines(network.firewall_asks)};
+  const QrScreen screen{DrawQr(*modules, console.HalfBlockColumns()), QrStepLines(network.firewall_asks)};
   QrWait wait = WaitAtQrCode(console, screen, qr->name, network.find);
   switch (wait.kind) {
     case QrWait::kBack: console.Clear(); return std::nullopt;
