@@ -532,7 +532,7 @@ def failure_scenario(name, descriptions, device_rows, adb_says, hint, cause, off
             check_device_list(term, lab, [row.format(*(phone.serial for phone in phones)) for row in device_rows], hint)
         term.send_line("2")
         # The cause first, that nothing was compiled, its step; wireless debugging where no phone is listed.
-        failure_line = nothing_compiled(cause, offer)
+        failure_line = nothing_compiled(cause, wireless_line(lab) if offer == WIRELESS_OFFER else offer)
         says = [line.format(error=lab.error_prefix) for line in adb_says]
         term.expect_screen(COMPILING + lines(*says) + failure_line, "the failure screen")
         check("退出码".encode() not in failure_line, "no exit status where the cause is known")

@@ -133,6 +133,26 @@ TEST(WirelessScreensFitTest, NoLineLeavesAWordAlone) {
   for (const std::string& line : lines) EXPECT_TRUE(WrapsCleanly(line)) << line;
 }
 
+// The compile's screen where no phone is seen: its W offer goes where adb
+// cannot pair, its line in place; any other offer stays.
+TEST(WithoutWirelessWhereAdbCannotPairTest, OnlyTheWirelessOfferGoes) {
+  std::optional<Offer> offer = WirelessOffer();
+  Lines lines = {"未检测到手机."};
+  WithoutWirelessWhereAdbCannotPair(offer, lines, PairSupport::kTooOld, {false, false});
+  EXPECT_FALSE(offer);
+  EXPECT_EQ(lines, (Lines{"未检测到手机.", NoWirelessHere({false, false})}));
+  for (const PairSupport support : {PairSupport::kCanPair, PairSupport::kUnknown}) {
+    offer = WirelessOffer();
+    lines = {"未检测到手机."};
+    WithoutWirelessWhereAdbCannotPair(offer, lines, support, {false, false});
+    EXPECT_EQ(offer->letter, kPairLetter);
+    EXPECT_EQ(lines.size(), 1U);
+  }
+  offer = Offer{"输入 R 并按 Enter, 继续编译.", 'R'};
+  WithoutWirelessWhereAdbCannotPair(offer, lines, PairSupport::kTooOld, {false, false});
+  EXPECT_EQ(offer->letter, 'R');
+}
+
 // The QR code (19 rows) and the lines below it, the answer's row too, fit
 // an 80x25 console, each step in one row.
 TEST(QrScreenFitTest, TheCodeAndItsStepsFitEightyByTwentyFive) {

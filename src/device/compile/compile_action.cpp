@@ -14,6 +14,7 @@
 #include "console/shared_screens.h"
 #include "device/adb/adb_commands.h"
 #include "device/adb/ask_phones.h"
+#include "device/adb/pair_support.h"
 #include "device/adb/platform_facts.h"
 #include "device/connect/choose_phone.h"
 #include "device/device_actions.h"
@@ -65,7 +66,10 @@ std::vector<CompileResult> Compile(const DeviceIo& io, const CompileRequest& req
 std::optional<char> ShowResult(const DeviceIo& io, const CompileRequest& request, const std::vector<DeviceRow>& rows,
                                const std::vector<PhoneRun>& runs, const std::vector<DeviceRow>& unusable,
                                std::chrono::seconds took) {
-  const ResultScreen screen = ResultScreenOf(runs, rows, unusable, AdbSearchHere(), {request.profile.filter, took});
+  ResultScreen screen = ResultScreenOf(runs, rows, unusable, AdbSearchHere(), {request.profile.filter, took});
+  if (screen.offer && screen.offer->letter == kPairLetter) {
+    WithoutWirelessWhereAdbCannotPair(screen.offer, screen.lines, AskPairSupport(io.runner), AdbSearchHere());
+  }
   if (screen.completed) {
     io.console.Clear();
     if (request.chime) {

@@ -182,3 +182,13 @@ inline std::optional<Offer> WirelessOfferFor(PairSupport support) {
   if (support == PairSupport::kTooOld) return std::nullopt;
   return WirelessOffer();
 }
+
+// A screen that offers wireless debugging, where the adb in use cannot
+// pair: no offer, and below its lines the one that says what would make
+// wireless debugging possible.
+inline void WithoutWirelessWhereAdbCannotPair(std::optional<Offer>& offer, std::vector<std::string>& lines,
+                                              PairSupport support, const AdbSearch& search) {
+  if (!offer || offer->letter != kPairLetter || WirelessOfferFor(support)) return;
+  offer.reset();
+  lines.push_back(NoWirelessHere(search));
+}

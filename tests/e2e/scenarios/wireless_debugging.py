@@ -374,7 +374,15 @@ def an_adb_that_cannot_pair_gets_no_wireless_offer(ws):
                        "the empty device list and the adb that would pair")
     term.send_line("W")
     term.expect_screen(menu("ON"), "the menu: W is no answer")
-    check_equal(ws.adb_calls(), ["devices -l", "version"], "adb calls: no pairing")
+    # The compile's screen where no phone is seen says the same.
+    term.send_line("3")
+    on_screen = lines("error: no devices/emulators found") if term.shows_stderr else b""
+    term.expect_screen(COMPILING + on_screen + nothing_compiled(NO_PHONE_LINES, offer=no_wireless),
+                       "nothing compiled, and the adb that would pair")
+    term.send_line("W")
+    term.expect_screen(menu("ON"), "the menu: W is no answer after the compile either")
+    check_equal([call for call in ws.adb_calls() if call.startswith(("version", "pair"))], ["version", "version"],
+                "adb calls: no pairing")
     end_run(term)
 
 
@@ -405,4 +413,5 @@ def wireless_debugging_is_offered_wherever_no_phone_is_usable(ws):
     term.send_line("w")
     term.expect_screen(menu("ON"), "the menu: w is no answer where phones are listed")
     check_equal(ws.adb_calls(), ["devices -l", "version", "devices -l", "version", "devices -l",
-                                 "shell -n cmd package list packages", "shell", "devices -l"], "adb calls: no pairing")
+                                 "shell -n cmd package list packages", "shell", "version", "devices -l"],
+                "adb calls: no pairing")
