@@ -26,9 +26,15 @@
 #     32 and 128 phones of 40 apps compile at once (bench/many_phones.py;
 #     the same stand-in adb): the cost of one phone should not grow with the
 #     phones beside it;
+#   - what compiling only what was lost saves: choice 3 on a phone of 212
+#     apps, 32 of them lost, timed to the result for a first compile, for R
+#     (only the lost, one app at a time) and for A (all again): R's time
+#     should stand to a first compile's as 32 to 212 (bench/compile_lost.py;
+#     the same stand-in adb);
 #   - what confirming a compile from the phone's record adds after a success:
-#     300 apps' record read in pipe-sized chunks and judged
-#     (bench/dexopt_record.cpp, also built with -DKESTROVA_TESTS=ON).
+#     300 apps' record read in pipe-sized chunks and judged; and reading what
+#     holds of a compile for 212 and 300 apps, whose cost an app should stay
+#     flat (bench/dexopt_record.cpp, also built with -DKESTROVA_TESTS=ON).
 set -euo pipefail
 
 KESTROVA=$(realpath -m "${1:-$(dirname "$0")/../build/release/kestrova}")
@@ -209,9 +215,12 @@ if [ -x "$STAND_IN_DIR/adb" ]; then
     echo "(the pass-through figures did not finish)"
   python3 "$REPO/bench/many_phones.py" "$KESTROVA" "$STAND_IN_DIR" ||
     echo "(the many-phones figures did not finish)"
+  python3 "$REPO/bench/compile_lost.py" "$KESTROVA" "$STAND_IN_DIR" ||
+    echo "(the figures of compiling what was lost did not finish)"
 else
   echo
-  echo "No stand-in adb at $STAND_IN_DIR (configure with -DKESTROVA_TESTS=ON): no pass-through or many-phones figures."
+  echo "No stand-in adb at $STAND_IN_DIR (configure with -DKESTROVA_TESTS=ON): no pass-through, many-phones or"
+  echo "lost-apps figures."
 fi
 
 # --- confirming a compile from the phone's record -------------------------

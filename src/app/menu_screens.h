@@ -6,7 +6,14 @@
 #include <string>
 #include <string_view>
 
-inline constexpr std::string_view kRule = "---------------------------------------------";
+// The menu's width: each rule line is `column_` hyphens.
+inline constexpr std::size_t column_ = 45;
+inline constexpr std::array<char, column_> kRuleHyphens = [] {
+  std::array<char, column_> hyphens{};
+  hyphens.fill('-');
+  return hyphens;
+}();
+inline constexpr std::string_view kRule(kRuleHyphens.data(), kRuleHyphens.size());
 
 // The menu, line for line. Line kSoundLine is followed by the pass's sound
 // value, verbatim. Views of constant text: nothing to build before the

@@ -11,7 +11,9 @@ class PlatformConsole final : public Console {
   void WriteLine(std::string_view text) override { platform::WriteLine(text); }
   void WriteBytes(platform::Stream stream, std::string_view bytes) override { platform::WriteBytes(stream, bytes); }
   std::optional<std::string> ReadLine() override { return platform::ReadLine(); }
-  std::optional<std::string> ReadSecretLine() override { return platform::ReadSecretLine(); }
+  std::optional<std::string> ReadSecretLine(std::string_view question) override {
+    return platform::ReadSecretLine(question);
+  }
   void Clear() override { platform::ClearScreen(); }
   [[noreturn]] void EndProgram() override { platform::EndProgram(); }
   void ShowTitle(std::string_view title) override { platform::ShowTitle(title); }
@@ -49,8 +51,13 @@ std::string ReadAnswer(Console& console) {
   return std::move(*line);
 }
 
-std::string ReadSecretAnswer(Console& console) {
-  std::optional<std::string> line = console.ReadSecretLine();
+std::string AnswerTo(Console& console, std::string_view question) {
+  console.WriteLine(question);
+  return ReadAnswer(console);
+}
+
+std::string SecretAnswerTo(Console& console, std::string_view question) {
+  std::optional<std::string> line = console.ReadSecretLine(question);
   if (!line) console.EndProgram();
   return std::move(*line);
 }

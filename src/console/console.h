@@ -26,8 +26,9 @@ class Console {
   virtual void WriteBytes(platform::Stream stream, std::string_view bytes) = 0;
   // Nothing once input has ended.
   virtual std::optional<std::string> ReadLine() = 0;
-  // As ReadLine, the keys typed not shown.
-  virtual std::optional<std::string> ReadSecretLine() = 0;
+  // `question`, then a line read as ReadLine does, the keys typed not shown
+  // from before the question shows (platform::ReadSecretLine).
+  virtual std::optional<std::string> ReadSecretLine(std::string_view question) = 0;
   virtual void Clear() = 0;
   // Nobody is left to answer: the program ends (a test's console throws).
   [[noreturn]] virtual void EndProgram() = 0;
@@ -64,8 +65,12 @@ void WriteAll(Console& console, const std::vector<std::string>& lines);
 // The user's next line. When input has ended there is nobody left to
 // answer, so the program ends cleanly instead (Console::EndProgram).
 std::string ReadAnswer(Console& console);
-// As ReadAnswer, the keys typed not shown (Console::ReadSecretLine).
-std::string ReadSecretAnswer(Console& console);
+// `question` below what is on the console, then the user's answer as
+// ReadAnswer reads it.
+std::string AnswerTo(Console& console, std::string_view question);
+// As AnswerTo, the keys typed not shown from before the question shows
+// (Console::ReadSecretLine).
+std::string SecretAnswerTo(Console& console, std::string_view question);
 
 // The end of every screen: Enter, then the next one starts on a clear console.
 void PauseThenClear(Console& console);

@@ -9,11 +9,13 @@
 #include <utility>
 #include <vector>
 
+#include "console/version.h"
+
 // The console window's title.
-inline constexpr std::string_view kWindowTitle = "= Kestrova   v0.05   by Varnholt";
+inline constexpr std::string_view kWindowTitle = "= Kestrova   v" KESTROVA_VERSION "   by Varnholt";
 
 // The program's name at the end of the title while it works.
-inline constexpr std::string_view kWorkingTitleName = "Kestrova v0.05";
+inline constexpr std::string_view kWorkingTitleName = "Kestrova v" KESTROVA_VERSION;
 
 inline constexpr std::string_view kPressEnter = "按 Enter 键以继续.";
 

@@ -118,9 +118,13 @@ void StartWithPipes(const CommandLine& command, std::size_t index, RunningComman
   }
   // Only the child holds the writing ends now.
   handles.Close();
+  // The wait's own thread posts the end, which never blocks: a pool thread
+  // for it would be made whenever none is idle as a command ends, so how
+  // many the program has (each with its stack) would follow the timing.
+  constexpr ULONG kPostInWaitThread = WT_EXECUTEONLYONCE | WT_EXECUTEINWAITTHREAD;
   if (!running.not_started &&
       !RegisterWaitForSingleObject(
-          &running.wait, running.process, PostCommandEnded, &running, INFINITE, WT_EXECUTEONLYONCE)) {
+          &running.wait, running.process, PostCommandEnded, &running, INFINITE, kPostInWaitThread)) {
     running.wait = nullptr;
   }
   for (auto* reader : {&output, &errors}) {

@@ -38,6 +38,8 @@ std::vector<CommandStatus> RunCommandLines(const std::vector<CommandLine>& comma
   win32::WaitIfEnding();
   const QuickEditOff quick_edit_off;
   std::vector<CommandStatus> statuses = win32::RunWithPipes(commands, sink, tick);
+  // Ctrl+C ended them: the keys typed now are for the handler.
+  win32::WaitIfEnding();
   win32::DropTypedInput();
   win32::WriteHeldOutput();
   return statuses;

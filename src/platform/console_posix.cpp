@@ -17,6 +17,7 @@
 
 #include "console_posix.h"
 #include "file_error.h"
+#include "interrupt_posix.h"
 #include "next_line.h"
 #include "platform.h"
 
@@ -92,43 +93,67 @@ bool WaitForLine(std::chrono::milliseconds within) {
 
 namespace {
 
-// The terminal's settings while a secret is read with its echo off, for a
-// signal's handler to put back.
+constexpr std::array<int, 3> kEndingSignals = {SIGINT, SIGTERM, SIGHUP};
+
+// While a secret is read with the terminal's echo off: its settings from
+// before, and the ending signals' actions from before, for a signal's
+// handler to put back.
 termios terminal_before_secret{};
+std::array<struct sigaction, kEndingSignals.size()> actions_before_secret{};
 std::atomic<bool> echo_taken_away{false};
 
 void RestoreEcho() {
   if (echo_taken_away.exchange(false)) tcsetattr(STDIN_FILENO, TCSANOW, &terminal_before_secret);
 }
 
+void RestoreEndingActions() {
+  for (std::size_t i = 0; i < kEndingSignals.size(); ++i) {
+    sigaction(kEndingSignals[i], &actions_before_secret[i], nullptr);
+  }
+}
+
 // Only tcsetattr() and the signal calls here: they are safe in a handler.
 void RestoreEchoAtSignal(int signal_number) {
   RestoreEcho();
-  raise(signal_number);  // delivered as the handler returns, with the default action back
+  RestoreEndingActions();
+  raise(signal_number);  // delivered as the handler returns, to the action from before
 }
 
-constexpr std::array<int, 3> kEndingSignals = {SIGINT, SIGTERM, SIGHUP};
-
-}  // namespace
-
-std::optional<std::string> ReadSecretLine() {
+// Turns the terminal's echo off, with the ending signals set to turn it on
+// again; false where there is no echo to turn off.
+bool TakeEchoAway() {
   termios terminal{};
   if (!isatty(STDIN_FILENO) || tcgetattr(STDIN_FILENO, &terminal) != 0 || (terminal.c_lflag & ECHO) == 0) {
-    return ReadLine();
+    return false;
   }
   terminal_before_secret = terminal;
   struct sigaction action {};
   action.sa_handler = RestoreEchoAtSignal;
   sigemptyset(&action.sa_mask);
-  action.sa_flags = SA_RESETHAND;
-  std::array<struct sigaction, kEndingSignals.size()> before{};
-  for (std::size_t i = 0; i < kEndingSignals.size(); ++i) sigaction(kEndingSignals[i], &action, &before[i]);
+  for (std::size_t i = 0; i < kEndingSignals.size(); ++i) {
+    struct sigaction& before = actions_before_secret[i];
+    sigaction(kEndingSignals[i], &action, &before);
+    // A signal the program was started to ignore ends nothing: the echo
+    // stays off through it.
+    if ((before.sa_flags & SA_SIGINFO) == 0 && before.sa_handler == SIG_IGN)
+      sigaction(kEndingSignals[i], &before, nullptr);
+  }
   echo_taken_away = true;
   terminal.c_lflag &= ~static_cast<tcflag_t>(ECHO);
   tcsetattr(STDIN_FILENO, TCSANOW, &terminal);
+  return true;
+}
+
+}  // namespace
+
+std::optional<std::string> ReadSecretLine(std::string_view question) {
+  const bool echo_was_on = TakeEchoAway();
+  WriteLine(question);
   std::optional<std::string> line = ReadLine();
-  RestoreEcho();
-  for (std::size_t i = 0; i < kEndingSignals.size(); ++i) sigaction(kEndingSignals[i], &before[i], nullptr);
+  if (echo_was_on) {
+    RestoreEcho();
+    RestoreEndingActions();
+  }
   return line;
 }
 
@@ -163,30 +188,23 @@ std::string& InterruptWords() {
 }
 std::atomic<bool> interrupt_words_set{false};
 
-// Ctrl+C ends the program as before, the taskbar progress taken away first,
-// then the words asked for. Only write() and the signal calls here: they are
-// safe in a handler.
-void LeaveAtInterruptSignal(int signal_number) {
+}  // namespace
+
+namespace posix {
+
+void LeaveWordsAtInterrupt() {
   if (taskbar_shown.exchange(false)) WriteAll(STDOUT_FILENO, kTaskbarCleared);
   if (interrupt_words_set.exchange(false)) WriteAll(STDOUT_FILENO, InterruptWords());
-  raise(signal_number);  // delivered as the handler returns, with the default action back
 }
 
-void HandleInterrupt() {
-  struct sigaction action {};
-  action.sa_handler = LeaveAtInterruptSignal;
-  sigemptyset(&action.sa_mask);
-  action.sa_flags = SA_RESETHAND;
-  sigaction(SIGINT, &action, nullptr);
-}
-
-}  // namespace
+}  // namespace posix
 
 void ShowTitle(std::string_view title) { SetTitle(title); }
 
 void ShowTaskbarProgress(std::optional<int> percent) {
   if (!TerminalTakesTaskbarProgress()) return;
-  if (!taskbar_shown.exchange(true)) HandleInterrupt();
+  posix::HandleInterrupt();
+  taskbar_shown = true;
   // State 1 with the share, or 3: busy, no known end.
   const std::string sequence =
       percent ? "\033]9;4;1;" + std::to_string(*percent) + "\a" : std::string("\033]9;4;3;0\a");
@@ -205,7 +223,7 @@ void LeaveAtInterrupt(std::string_view title, std::string_view last_line) {
   // The output may have stopped inside a line.
   words.append("\n").append(last_line).push_back('\n');
   interrupt_words_set = true;
-  HandleInterrupt();
+  posix::HandleInterrupt();
 }
 
 void ForgetInterruptWords() { interrupt_words_set = false; }

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "console_win32.h"
+#include "interrupt_win32.h"
 #include "platform.h"
 
 namespace platform {
@@ -44,13 +45,6 @@ bool TerminalTakesTaskbarProgress() {
          (EnvironmentVariable("WT_SESSION") || EnvironmentVariable("ConEmuANSI") == "ON");
 }
 
-// Called on a thread of its own when Ctrl+C, Ctrl+Break or closing the window
-// is about to end the program.
-BOOL WINAPI ClearTaskbarAtEnd(DWORD /*event*/) {
-  if (taskbar_shown.exchange(false)) WriteSequence(kTaskbarCleared);
-  return FALSE;  // the next handler, in the end the system's, ends the program
-}
-
 // What LeaveAtInterrupt asked for; read by the handler only while
 // `interrupt_words_set` is.
 struct InterruptWords {
@@ -63,25 +57,32 @@ InterruptWords& WordsAtInterrupt() {
 }
 std::atomic<bool> interrupt_words_set{false};
 
-// Called on a thread of its own when Ctrl+C, Ctrl+Break or closing the window
-// is about to end the program.
-BOOL WINAPI LeaveWordsAtEnd(DWORD /*event*/) {
-  if (interrupt_words_set.exchange(false)) {
-    const InterruptWords& words = WordsAtInterrupt();
-    SetConsoleTitleW(words.title.c_str());
-    const HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
-    if (IsConsole(out)) WriteToConsole(out, words.last_line);
-  }
-  return FALSE;  // the next handler, in the end the system's, ends the program
-}
-
 }  // namespace
 
-void ShowTitle(std::string_view title) { SetConsoleTitleW(Widen(title).c_str()); }
+namespace win32 {
+
+void ClearTaskbarAtEnd() {
+  if (taskbar_shown.exchange(false)) WriteSequence(kTaskbarCleared);
+}
+
+bool LeaveWordsAtEnd() {
+  if (!interrupt_words_set.exchange(false)) return false;
+  const InterruptWords& words = WordsAtInterrupt();
+  SetConsoleTitleW(words.title.c_str());
+  const HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
+  if (IsConsole(out)) WriteToConsole(out, words.last_line);
+  return true;
+}
+
+}  // namespace win32
+
+void ShowTitle(std::string_view title) {
+  win32::WaitIfEnding();
+  SetConsoleTitleW(Widen(title).c_str());
+}
 
 void LeaveAtInterrupt(std::string_view title, std::string_view last_line) {
-  static const bool kHandlerSet = SetConsoleCtrlHandler(LeaveWordsAtEnd, TRUE) != 0;
-  static_cast<void>(kHandlerSet);
+  win32::HandleConsoleEnd();
   interrupt_words_set = false;
   // The output may have stopped inside a line.
   WordsAtInterrupt() = {Widen(title), Widen("\r\n" + std::string(last_line) + "\r\n")};
@@ -92,8 +93,8 @@ void ForgetInterruptWords() { interrupt_words_set = false; }
 
 void ShowTaskbarProgress(std::optional<int> percent) {
   if (!TerminalTakesTaskbarProgress()) return;
-  static const bool kHandlerSet = SetConsoleCtrlHandler(ClearTaskbarAtEnd, TRUE) != 0;
-  static_cast<void>(kHandlerSet);
+  win32::HandleConsoleEnd();
+  win32::WaitIfEnding();
   taskbar_shown = true;
   // State 1 with the share, or 3: busy, no known end.
   WriteSequence(percent ? L"\x1b]9;4;1;" + std::to_wstring(*percent) + L"\x07" : std::wstring(L"\x1b]9;4;3;0\x07"));

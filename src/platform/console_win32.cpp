@@ -8,7 +8,6 @@
 #include <windows.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -19,6 +18,7 @@
 #include "commands_win32.h"
 #include "console_win32.h"
 #include "file_error.h"
+#include "interrupt_win32.h"
 #include "next_line.h"
 #include "platform.h"
 #include "platform_win32.h"
@@ -190,6 +190,7 @@ void DropTypedInput() {
 using win32::WriteHeldOutput;
 
 void WriteLine(std::string_view text) {
+  win32::WaitIfEnding();
   WriteHeldOutput();
   const HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
   if (IsConsole(out)) {
@@ -240,6 +241,7 @@ bool WaitForLine(std::chrono::milliseconds within) {
 }
 
 std::optional<std::string> ReadLine() {
+  win32::WaitIfEnding();
   const HANDLE in = GetStdHandle(STD_INPUT_HANDLE);
   // Byte reads from a console in code page 65001 lose non-ASCII input.
   return IsConsole(in) ? ReadConsoleLine(in) : ReadFileLine(in);
@@ -249,34 +251,66 @@ namespace {
 
 constexpr DWORD kEchoNotTaken = ~DWORD{0};
 
-// The console's input mode while a secret is read with its echo off, for the
-// Ctrl+C handler to put back: the console outlives the program.
-std::atomic<DWORD> mode_before_secret{kEchoNotTaken};
+// Taken while the echo goes off or comes back: the handler at the end of
+// the program and the thread that reads the secret change it one after the
+// other. Under it: the console's input mode while a secret is read with its
+// echo off, for the handler to put back (the console outlives the program),
+// and whether the program is ending, after which the echo goes off no more.
+SRWLOCK echo_lock = SRWLOCK_INIT;
+DWORD mode_before_secret = kEchoNotTaken;
+bool echo_ending = false;
 
+class EchoLocked {
+ public:
+  EchoLocked() { AcquireSRWLockExclusive(&echo_lock); }
+  ~EchoLocked() { ReleaseSRWLockExclusive(&echo_lock); }
+  EchoLocked(const EchoLocked&) = delete;
+  EchoLocked& operator=(const EchoLocked&) = delete;
+};
+
+// Under echo_lock.
 void RestoreEcho() {
-  const DWORD mode = mode_before_secret.exchange(kEchoNotTaken);
+  const DWORD mode = std::exchange(mode_before_secret, kEchoNotTaken);
   if (mode != kEchoNotTaken) SetConsoleMode(GetStdHandle(STD_INPUT_HANDLE), mode);
 }
 
-// Called on a thread of its own when Ctrl+C, Ctrl+Break or closing the window
-// is about to end the program.
-BOOL WINAPI RestoreEchoAtEnd(DWORD /*event*/) {
-  RestoreEcho();
-  return FALSE;  // the next handler, in the end the system's, ends the program
+// The console's echo off, with its mode from before kept; false where there
+// is no echo to take away.
+bool TakeEchoAway(HANDLE in) {
+  win32::HandleConsoleEnd();
+  const EchoLocked locked;
+  DWORD mode = 0;
+  if (echo_ending || !GetConsoleMode(in, &mode) || (mode & ENABLE_ECHO_INPUT) == 0) return false;
+  mode_before_secret = mode;
+  SetConsoleMode(in, mode & ~static_cast<DWORD>(ENABLE_ECHO_INPUT));
+  return true;
 }
 
 }  // namespace
 
-std::optional<std::string> ReadSecretLine() {
-  const HANDLE in = GetStdHandle(STD_INPUT_HANDLE);
-  DWORD mode = 0;
-  if (!GetConsoleMode(in, &mode) || (mode & ENABLE_ECHO_INPUT) == 0) return ReadLine();
-  static const bool kHandlerSet = SetConsoleCtrlHandler(RestoreEchoAtEnd, TRUE) != 0;
-  static_cast<void>(kHandlerSet);
-  mode_before_secret = mode;
-  SetConsoleMode(in, mode & ~static_cast<DWORD>(ENABLE_ECHO_INPUT));
-  std::optional<std::string> line = ReadConsoleLine(in);
+namespace win32 {
+
+void RestoreEchoAtEnd() {
+  const EchoLocked locked;
+  echo_ending = true;
   RestoreEcho();
+}
+
+}  // namespace win32
+
+std::optional<std::string> ReadSecretLine(std::string_view question) {
+  const HANDLE in = GetStdHandle(STD_INPUT_HANDLE);
+  if (!IsConsole(in)) {
+    WriteLine(question);
+    return ReadLine();
+  }
+  const bool echo_taken = TakeEchoAway(in);
+  WriteLine(question);
+  std::optional<std::string> line = ReadLine();
+  if (echo_taken) {
+    const EchoLocked locked;
+    RestoreEcho();
+  }
   return line;
 }
 
@@ -285,6 +319,7 @@ void SetTitle(std::string_view title) { RunCommandLine("title " + std::string(ti
 void ClearScreen() { RunCommandLine("cls"); }
 
 void WriteBytes(Stream stream, std::string_view bytes) {
+  win32::WaitIfEnding();
   const HANDLE out = GetStdHandle(stream == Stream::kOutput ? STD_OUTPUT_HANDLE : STD_ERROR_HANDLE);
   if (!IsConsole(out)) return WriteToFile(out, bytes);
   WriteToConsole(out, DecoderFor(stream).Decode(bytes, GetConsoleOutputCP()));

@@ -1,5 +1,5 @@
-// POSIX side of the platform layer, at Ctrl+C: a command run before the
-// program ends, from the signal handler itself.
+// POSIX side of the platform layer, at Ctrl+C: the one SIGINT handler, which
+// runs a command before the program ends and leaves the console's words.
 
 #include <sys/types.h>
 #include <sys/wait.h>
@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "interrupt_posix.h"
 #include "platform.h"
 #include "process_posix.h"
 
@@ -31,9 +32,9 @@ struct InterruptCommand {
 };
 
 std::atomic<const InterruptCommand*> interrupt_command{nullptr};
-// The SIGINT action from before the first command was set: Ctrl+C goes on
-// to it once the command has run.
-struct sigaction action_before_interrupt_command {};
+// The SIGINT action from before the handler was set: Ctrl+C goes on to it
+// once the handler has done its part.
+struct sigaction action_before_handler {};
 
 // Waits for `pid` at most `time_limit`, then ends it.
 void WaitAtMost(pid_t pid, std::chrono::milliseconds time_limit) {
@@ -51,36 +52,55 @@ void WaitAtMost(pid_t pid, std::chrono::milliseconds time_limit) {
   }
 }
 
-void RunCommandAtInterrupt(int signal_number) {
-  const int saved_errno = errno;
-  if (const InterruptCommand* command = interrupt_command.exchange(nullptr)) {
-    const char* argv[] = {"sh", "-c", command->line.c_str(), nullptr};
-    const pid_t pid = fork();
-    if (pid == 0) {
-      execve("/bin/sh", const_cast<char**>(argv), command->envp.data());
-      _exit(posix::kShellCommandNotFound);
-    }
-    if (pid > 0) WaitAtMost(pid, command->time_limit);
+void RunInterruptCommand() {
+  const InterruptCommand* command = interrupt_command.exchange(nullptr);
+  if (command == nullptr) return;
+  const char* argv[] = {"sh", "-c", command->line.c_str(), nullptr};
+  const pid_t pid = fork();
+  if (pid == 0) {
+    execve("/bin/sh", const_cast<char**>(argv), command->envp.data());
+    _exit(posix::kShellCommandNotFound);
   }
+  if (pid > 0) WaitAtMost(pid, command->time_limit);
+}
+
+// The command first: the words say what it did.
+void EndAtInterrupt(int signal_number) {
+  const int saved_errno = errno;
+  RunInterruptCommand();
+  posix::LeaveWordsAtInterrupt();
   // Delivered as the handler returns, to the action from before.
-  sigaction(signal_number, &action_before_interrupt_command, nullptr);
+  sigaction(signal_number, &action_before_handler, nullptr);
   raise(signal_number);
   errno = saved_errno;
 }
 
 }  // namespace
 
+namespace posix {
+
+void HandleInterrupt() {
+  static const bool kHandled = [] {
+    struct sigaction action {};
+    action.sa_handler = EndAtInterrupt;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGINT, &action, &action_before_handler);
+    if ((action_before_handler.sa_flags & SA_SIGINFO) != 0 || action_before_handler.sa_handler != SIG_IGN) return true;
+    sigaction(SIGINT, &action_before_handler, nullptr);
+    return false;
+  }();
+  static_cast<void>(kHandled);
+}
+
+}  // namespace posix
+
 void RunAtInterrupt(std::optional<CommandLine> command) {
   // Each command stays until the program ends: a handler running on another
   // thread may still read one that is no longer set. A few, one a timing.
   static std::vector<std::unique_ptr<InterruptCommand>> kept;
-  static bool handler_set = false;
   interrupt_command.store(nullptr);
-  if (!command) {
-    if (handler_set) sigaction(SIGINT, &action_before_interrupt_command, nullptr);
-    handler_set = false;
-    return;
-  }
+  if (!command) return;
+  posix::HandleInterrupt();
   auto ready = std::make_unique<InterruptCommand>();
   ready->line = std::move(command->line);
   ready->environment = posix::ChildEnvironment(command->environment);
@@ -89,12 +109,6 @@ void RunAtInterrupt(std::optional<CommandLine> command) {
   ready->time_limit = command->time_limit;
   kept.push_back(std::move(ready));
   interrupt_command.store(kept.back().get());
-  if (handler_set) return;
-  struct sigaction action {};
-  action.sa_handler = RunCommandAtInterrupt;
-  sigemptyset(&action.sa_mask);
-  sigaction(SIGINT, &action, &action_before_interrupt_command);
-  handler_set = true;
 }
 
 }  // namespace platform

@@ -35,11 +35,13 @@ void WriteLine(std::string_view text);
 // is all read.
 std::optional<std::string> ReadLine();
 
-// As ReadLine, with the console not showing the keys typed (a secret the
-// screen must not keep); the console shows them again once the line is read,
-// also when Ctrl+C ends the program meanwhile. Input from a file or pipe is
-// read as by ReadLine.
-std::optional<std::string> ReadSecretLine();
+// Writes `question` as WriteLine does and reads the answer as ReadLine does,
+// with the console not showing the keys typed (a secret the screen must not
+// keep): the keys stop showing before the question does, so none typed once
+// it is on the screen shows, and show again once the line is read, at the
+// end of input, and when Ctrl+C ends the program meanwhile. Input from a
+// file or pipe is read as by ReadLine.
+std::optional<std::string> ReadSecretLine(std::string_view question);
 
 // Waits up to `within` for a whole line to be typed; true once ReadLine
 // would return at once (a line typed, or input ended), false when the time
@@ -157,8 +159,8 @@ std::vector<CommandStatus> RunCapturedCommands(const std::vector<CommandLine>& c
 // A command to run when Ctrl+C (on Windows also Ctrl+Break or closing the
 // window) ends the program, before it ends: while the program has left
 // something outside it half done, say a phone in an app it opened. Waited
-// for at most its time limit; its output goes to the console. Nothing: none
-// any more, Ctrl+C ends the program at once as before.
+// for at most its time limit; its output goes to the console. Nothing: none,
+// and Ctrl+C ends the program at once.
 void RunAtInterrupt(std::optional<CommandLine> command);
 
 // Writes bytes a command printed to the program's own output or error

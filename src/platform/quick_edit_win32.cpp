@@ -6,7 +6,9 @@
 
 #include "quick_edit_win32.h"
 
-#include <atomic>
+#include <utility>
+
+#include "interrupt_win32.h"
 
 namespace platform::win32 {
 namespace {
@@ -22,34 +24,51 @@ HANDLE ConsoleInput() {
   return console;
 }
 
-// The user's input mode while QuickEdit is off for a command, else kNoSavedMode.
-std::atomic<DWORD> saved_input_mode{kNoSavedMode};
+// Taken while the input mode changes: the handler at the end of the program
+// and the thread that runs commands change it one after the other.
+SRWLOCK mode_lock = SRWLOCK_INIT;
+// Under mode_lock. The user's input mode while QuickEdit is off for a
+// command, else kNoSavedMode; once the program is ending, QuickEdit goes
+// off no more.
+DWORD saved_input_mode = kNoSavedMode;
+bool ending = false;
 
+// Under mode_lock.
 void RestoreSavedInputMode() {
-  const DWORD mode = saved_input_mode.exchange(kNoSavedMode);
+  const DWORD mode = std::exchange(saved_input_mode, kNoSavedMode);
   // With ENABLE_EXTENDED_FLAGS the console takes the QuickEdit bit as given.
   if (mode != kNoSavedMode) SetConsoleMode(ConsoleInput(), mode | ENABLE_EXTENDED_FLAGS);
 }
 
-// Called on a thread of its own when Ctrl+C, Ctrl+Break or closing the window
-// is about to end the program.
-BOOL WINAPI RestoreInputModeAtEnd(DWORD /*event*/) {
-  RestoreSavedInputMode();
-  return FALSE;  // the next handler, in the end the system's, ends the program
-}
+class ModeLocked {
+ public:
+  ModeLocked() { AcquireSRWLockExclusive(&mode_lock); }
+  ~ModeLocked() { ReleaseSRWLockExclusive(&mode_lock); }
+  ModeLocked(const ModeLocked&) = delete;
+  ModeLocked& operator=(const ModeLocked&) = delete;
+};
 
 }  // namespace
 
+void RestoreQuickEditAtEnd() {
+  const ModeLocked locked;
+  ending = true;
+  RestoreSavedInputMode();
+}
+
 QuickEditOff::QuickEditOff() {
+  HandleConsoleEnd();
   const HANDLE input = ConsoleInput();
+  const ModeLocked locked;
   DWORD mode = 0;
-  if (!GetConsoleMode(input, &mode)) return;
-  static const bool kHandlerSet = SetConsoleCtrlHandler(RestoreInputModeAtEnd, TRUE) != 0;
-  static_cast<void>(kHandlerSet);
+  if (ending || !GetConsoleMode(input, &mode)) return;
   saved_input_mode = mode;
   SetConsoleMode(input, (mode | ENABLE_EXTENDED_FLAGS) & ~static_cast<DWORD>(ENABLE_QUICK_EDIT_MODE));
 }
 
-QuickEditOff::~QuickEditOff() { RestoreSavedInputMode(); }
+QuickEditOff::~QuickEditOff() {
+  const ModeLocked locked;
+  RestoreSavedInputMode();
+}
 
 }  // namespace platform::win32

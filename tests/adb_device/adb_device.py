@@ -13,12 +13,17 @@ answers `cmd package compile -m MODE [-f] -a` the way Android 8 to
 exit 1 when an app failed) or, with --form art, Android 14 and later do (ART
 Service: a verdict line after each app, exit 0 always).
 
-The phone keeps each app's compile state, as an idle-time compile left it
-until a compile changes it, and answers `dumpsys ... package dexopt` with it
-in the same Android's form, as a command given to the shell service
-("shell,v2,...,raw:COMMAND"). --skip-compile makes it answer Success and
-compile nothing, as some vendor systems do with a compile from the shell;
-a --debuggable app is compiled as verify, whatever the mode asked for.
+The phone keeps each app's compile state (tests/e2e/dexopt_states.py), as
+an idle-time compile left it or as --held, --updated, --system-updated,
+--low-storage, --undone and --app-state say, until a compile changes it,
+and answers `dumpsys ... package dexopt` with it in the form of the
+--android given (7 to 16; 12, or 14 with --form art, unless told), as a
+command given to the shell service ("shell,v2,...,raw:COMMAND"); Android
+14 and later print one app's for `pm art dump PKG`. --skip-compile makes
+it answer Success and compile nothing, as some vendor systems do with a
+compile from the shell; a --debuggable app is compiled as verify (7 and 8:
+their install filter), whatever the mode asked for, and on Android 14 the
+launcher (--launcher) keeps speed-profile.
 
 Run it as a program: it prints its port on the first line of stdout once it
 listens, and serves until it is terminated.
@@ -26,6 +31,8 @@ listens, and serves until it is terminated.
   adb_device.py --record DIR [--unauthorized] [--fail-package NAME]...
                 [--form pm|art] [--line-delay SECONDS] [--step-dir DIR]
                 [--model NAME] [--vanish-after APPS] [--skip-compile] [--debuggable NAME]...
+                [--package-count N] [--launcher] [--android N] [--held MODE:COUNT]...
+                [--updated N] [--system-updated N] [--low-storage N] [--undone N] [--app-state PKG=STATE]...
 
 With --vanish-after, the phone is unplugged once a compile has printed the
 lines of that many apps: every socket is closed, no connection is taken any
@@ -36,7 +43,7 @@ gone; it prints "replugged" once it listens, and is unplugged again only
 after --vanish-after more apps when --vanish-again is given.
 
 `cmd package compile --reset -a` returns every app to its state from
-install, printed as a compile is; what the apps' compiles took on /data
+install ("undone"), printed as a compile is; what the apps' compiles took on /data
 (--app-mib each) is free again.
 
 `cmd package compile -m MODE -f PKG` compiles one app, as each form
@@ -66,6 +73,10 @@ import threading
 import time
 
 import app_starts
+
+# The apps' states in the words both fake phones share, beside their vocabulary.
+sys.path.insert(1, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
+import dexopt_states  # noqa: E402
 
 # Transport packets: six little-endian 32-bit words, then the payload.
 HEADER = struct.Struct("<6I")
@@ -152,6 +163,8 @@ class PhoneShell:
         if words[0] == "dumpsys" and words[-2:] == ["package", "dexopt"]:
             self.compiler.dump_record(self.say_out)
             return 0
+        if words[:2] == ["pm", "art"]:
+            return self.compiler.art_command(words[2:], self.say_out, self.say_err)
         if words == ["df", "-k", "/data"] or words[:2] == ["dumpsys", "battery"] or words == ["dumpsys", "thermalservice"]:
             return self.compiler.health.answer(words, self.compiler.used_kib(), self.say_out, self.say_err)
         started = self.compiler.app_starts.answer(words, self.say_out) if self.compiler.app_starts else None
@@ -229,20 +242,22 @@ class Compiler:
     and how fast the lines come."""
 
     def __init__(self, form, fail_packages, line_delay, step_dir, vanish_after=None, skip=False, debuggable=(),
-                 record_dir=None):
+                 record_dir=None, android=None, packages=PACKAGES):
         self.form = form
+        # Whose record it prints (dexopt_states.py): 12 or 14 unless told.
+        self.android = android or (14 if form == "art" else 12)
         self.record_dir = record_dir
-        self.packages = list(PACKAGES)
+        self.packages = list(packages)
         self.lines_said = 0  # since the phone was last plugged in
-        self.failing = [package for package in PACKAGES if package in (fail_packages or [])]
+        self.failing = [package for package in self.packages if package in (fail_packages or [])]
         self.line_delay = line_delay
         self.step_dir = step_dir
         self.vanish_after = vanish_after
         self.vanish = lambda: None  # set by the phone: unplugs it
         self.skip = skip
         self.debuggable = set(debuggable or [])
-        # Each app's (filter, reason) on the primary ABI.
-        self.states = {package: ("speed-profile", "bg-dexopt") for package in PACKAGES}
+        # Each app's state, in dexopt_states.py's words.
+        self.states = {package: "never" for package in self.packages}
         self.lock = threading.Lock()
         self.health = Health()
         self.app_kib = 0  # what each app's compile writes to /data
@@ -252,14 +267,39 @@ class Compiler:
         """The space the apps compiled by hand take: those not back in the
         state an idle-time compile left them."""
         with self.lock:
-            return self.app_kib * sum(1 for _, reason in self.states.values() if reason == "cmdline")
+            return self.app_kib * sum(1 for state in self.states.values()
+                                      if state in ("speed", "everything") or state.startswith("shell:"))
+
+    def filter_of(self, package):
+        """The filter the app's code has now (the caller holds the lock)."""
+        return dexopt_states.entry(self.android, self.states[package])[0]
+
+    def set_states(self, held, counts, app_states):
+        """What happened to the apps before the test: in the phone's order,
+        the first hold their compile (`held`: (mode, count) pairs), the next
+        met each event of `counts` ((state, count) pairs), the rest are as
+        the phone compiled them; `app_states` names an app's state itself.
+        Raises ValueError for what the phone cannot have."""
+        order = [state for state, count in list(held) + list(counts) for _ in range(count)]
+        if len(order) > len(self.packages):
+            raise ValueError("%d apps given states, of the phone's %d" % (len(order), len(self.packages)))
+        named = dict(zip(self.packages, order))
+        for package, state in app_states:
+            if package not in self.packages:
+                raise ValueError("the phone has no app %s" % package)
+            named[package] = state
+        for package, state in named.items():
+            wrong = dexopt_states.check(self.android, state)
+            if wrong:
+                raise ValueError(wrong)
+            self.states[package] = state
 
     def compiled(self, package, mode):
         """One app compiled (unless it fails or the phone skips compiles), and logged."""
         if self.skip or package in self.failing:
             return
         with self.lock:
-            self.states[package] = ("verify" if package in self.debuggable else mode, "cmdline")
+            self.states[package] = dexopt_states.compiled(self.android, package, mode, package in self.debuggable)
             if self.record_dir:
                 with open(os.path.join(self.record_dir, "compiled.txt"), "a") as log:
                     log.write(package + "\n")
@@ -302,7 +342,7 @@ class Compiler:
             if self.form != "art":
                 self.line(say_out, "%d/%d: %s" % (index, len(self.packages), package))
             with self.lock:
-                self.states[package] = ("speed-profile", "install")
+                self.states[package] = "undone"
             if self.form == "art":
                 self.line(say_out, "[%s] Success" % package)
         if self.form != "art":
@@ -324,23 +364,28 @@ class Compiler:
         return 0
 
     def dump_record(self, say_out):
-        """`dumpsys package dexopt`: Android 9-13 with a header, 14 and later
-        two blanks less indented, with the primary ABI marked."""
+        """`dumpsys package dexopt`, in the form of the phone's Android."""
         with self.lock:
-            states = dict(self.states)
-        out = []
-        for package in self.packages:
-            status, reason = states[package]
-            apk = "/data/app/~~Kq2w==/%s-Hx1z==/base.apk" % package
-            if self.form == "art":
-                out += ["[%s]" % package, "  path: " + apk,
-                        "    arm64: [status=%s] [reason=%s] [primary-abi]" % (status, reason),
-                        "      [location is %s]" % apk.replace("base.apk", "oat/arm64/base.odex")]
-            else:
-                out += ["  [%s]" % package, "    path: " + apk,
-                        "      arm64: [status=%s] [reason=%s]" % (status, reason)]
-        header = [] if self.form == "art" else ["", "Dexopt state:"]
-        say_out("".join(line + "\n" for line in header + out))
+            states = [(package, self.states[package]) for package in self.packages]
+        say_out(dexopt_states.record(self.android, states))
+
+    def art_command(self, words, say_out, say_err):
+        """`pm art dump PKG`: Android 14 and later print one app's record;
+        earlier ones have no `pm art`."""
+        if self.android < 14:
+            say_out("Unknown command: art\n")
+            return 255
+        if len(words) != 2 or words[0] != "dump":
+            say_err("Error: unknown command or arguments: pm art %s\n" % " ".join(words))
+            return 1
+        with self.lock:
+            state = self.states.get(words[1])
+        if state is None:
+            say_err("Exception occurred while executing 'dump':\n"
+                    "java.lang.IllegalArgumentException: Package not found: %s\n" % words[1])
+            return 255
+        say_out(dexopt_states.art_dump(self.android, words[1], state))
+        return 0
 
     def pace(self, number):
         """Each package takes its time on a real phone; with a step folder,
@@ -672,17 +717,46 @@ def main():
     parser.add_argument("--thermal-status", type=int, default=0)
     parser.add_argument("--health-hang", type=float, default=0.0,
                         help="seconds the phone takes before it answers df or dumpsys battery or thermalservice")
+    parser.add_argument("--package-count", type=int,
+                        help="the phone has this many made-up apps (com.example.app1, ...) instead of its five")
+    parser.add_argument("--launcher", action="store_true",
+                        help="the phone's launcher, com.android.launcher3, is one of its apps, the last")
+    parser.add_argument("--android", type=int, choices=dexopt_states.ANDROIDS,
+                        help="whose record the phone prints (default 12, or 14 with --form art)")
+    parser.add_argument("--held", action="append", default=[], metavar="MODE:COUNT",
+                        help="the first COUNT apps (after those of an earlier --held) hold a compile with MODE")
+    for event, meaning in (("updated", "were updated since"), ("system-updated", "were set back by a system update"),
+                           ("low-storage", "were downgraded to free room"), ("undone", "were undone by --reset")):
+        parser.add_argument("--" + event, type=int, default=0, metavar="COUNT",
+                            help="the next COUNT apps after those held " + meaning)
+    parser.add_argument("--app-state", action="append", default=[], metavar="PKG=STATE",
+                        help="this app's state, in dexopt_states.py's words (may be given again)")
     app_starts.add_arguments(parser)
     args = parser.parse_args()
 
+    android = args.android or (14 if args.form == "art" else 12)
+    if (android >= 14) != (args.form == "art"):
+        parser.error("Android %d compiles in the %s form, not --form %s" % (android, "art" if android >= 14 else "pm",
+                                                                          args.form))
+    packages = ["com.example.app%d" % n for n in range(1, args.package_count + 1)] if args.package_count else PACKAGES
     os.makedirs(args.record, exist_ok=True)
     compiler = Compiler(args.form, args.fail_package, args.line_delay, args.step_dir, args.vanish_after,
-                        args.skip_compile, args.debuggable, args.record)
+                        args.skip_compile, args.debuggable, args.record, android,
+                        packages + (["com.android.launcher3"] if args.launcher else []))
     compiler.health = Health(args.health_form, args.free_mib << 10, args.total_mib << 10,
                              tuple(int(value) for value in args.battery.split(",")), args.thermal_status,
                              args.health_hang)
     compiler.app_kib = args.app_mib << 10
     compiler.app_starts = app_starts.AppStarts(compiler, args)
+    try:
+        held = [(mode, int(count)) for mode, _, count in (given.partition(":") for given in args.held)]
+        if any(mode not in ("speed", "everything") or count < 0 for mode, count in held):
+            raise ValueError("--held takes speed:COUNT or everything:COUNT")
+        events = [("updated", args.updated), ("system-updated", args.system_updated),
+                  ("low-storage", args.low_storage), ("undone", args.undone)]
+        compiler.set_states(held, events, [given.partition("=")[::2] for given in args.app_state])
+    except ValueError as wrong:
+        parser.error(str(wrong))
     phone = Phone(args.record, args.unauthorized, compiler, args.model)
     listener = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
     # Its connections' ports stay taken a while after they close: plugged in

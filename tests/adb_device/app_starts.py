@@ -64,7 +64,7 @@ class AppStarts:
         # The user's apps are the phone's packages too: a compile compiles them.
         for package in self.apps:
             compiler.packages.append(package)
-            compiler.states[package] = ("speed-profile", "bg-dexopt")
+            compiler.states[package] = "never"
 
     def answer(self, words, say_out):
         """The exit status of a command of these; None for any other."""
@@ -125,7 +125,7 @@ class AppStarts:
 
     def cold_start(self, package):
         with self.compiler.lock:
-            filter_, _ = self.compiler.states[package]
+            filter_ = self.compiler.filter_of(package)
         faster = filter_ in FAST_FILTERS and package not in self.unhelped
         millis = self.apps[package][1] * (0.7 if faster else 1.0)
         return int(millis + random.uniform(-NOISE_MS, NOISE_MS))

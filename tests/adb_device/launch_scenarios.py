@@ -159,7 +159,7 @@ def compile_then_t_shows_before_and_after_the_compiled_apps_faster(ws, lab):
     for row in rows:
         check_equal(int(row[2]), before[row[1]], f"{row[1]}: the figure from before")
         if row[1] == unhelped:
-            check_equal(row[4], "变化不明显", f"{row[1]}, as slow as before")
+            check_equal(row[4], "变化不明显", f"{row[1]}, as slow as before the compile")
             continue
         check(row[4].startswith("快 "), f"{row[1]}: compiled in speed and not faster: {row[0]}")
         percents.append(int(row[4][2:-1]))

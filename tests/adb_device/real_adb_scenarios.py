@@ -143,7 +143,7 @@ def low_space_is_warned_enter_goes_back_y_compiles(ws, lab):
     check_equal(phone.session_stdin(1), EVERYTHING_SCRIPT, "the bytes the phone's shell received")
 
 
-# name: (the phone, the risks the warning names; none: it compiles as today)
+# name: (the phone, the risks the warning names; none: it compiles with no warning)
 HEALTH = {
     "low_battery_discharging": (Phone(battery="15,3,300"), [low_battery(15)]),
     "low_battery_charging": (Phone(battery="15,2,300"), []),
@@ -570,7 +570,7 @@ def phone_that_skips_the_compile_is_named_in_both_forms(ws, lab):
 
 
 @scenario
-def debuggable_app_compiled_as_verify_ends_as_today(ws, lab):
+def debuggable_app_compiled_as_verify_ends_done(ws, lab):
     ws.add_sound_file()
     add_phones(lab, [Phone(debuggable=["com.example.notes"])])
     term = start_kestrova(ws, lab)
@@ -579,6 +579,39 @@ def debuggable_app_compiled_as_verify_ends_as_today(ws, lab):
     check_equal(term.screens()[-2], COMPILING + lines(*PM_SUCCESS), "what the compile showed")
     check(ws.played_tone(), "the tone is played")
     back_to_menu(term)
+
+
+# Phones whose apps were compiled once and since lost it every way: a
+# compile holds on each, the launcher of Android 14 kept at speed-profile
+# by the phone's own rule, which is no app left uncompiled; Android 8's
+# record names no reason and confirms nothing. (phone, its lines)
+KEPT_AND_LOST = Phone(held={"speed": 1}, updated=1, system_updated=1, undone=1)
+LOST_EVERY_WAY = {
+    "android13": (KEPT_AND_LOST | Phone(android=13, low_storage=1), PM_SUCCESS),
+    "android14": (KEPT_AND_LOST | ART | Phone(launcher=True), art_lines([], PACKAGES + ["com.android.launcher3"])),
+    "android8": (KEPT_AND_LOST | Phone(android=8), PM_SUCCESS),
+}
+
+
+@scenario
+def apps_lost_every_way_are_compiled_and_hold_on_each_form(ws, lab):
+    phones = add_phones(lab, [phone for phone, _ in LOST_EVERY_WAY.values()])
+    for phone, (name, (_, phone_lines)) in zip(phones, LOST_EVERY_WAY.items()):
+        term = start_kestrova(ws, lab, ANDROID_SERIAL=phone.serial)
+        term.send_line("2")
+        # Named by ANDROID_SERIAL, the phone is not offered T.
+        term.expect_screen(DONE_START + lines(PRESS_ENTER), f"the completion screen ({name})")
+        check_equal(term.screens()[-2], COMPILING + lines(*phone_lines), f"what the compile showed ({name})")
+        back_to_menu(term)
+        record = lab.adb("-s", phone.serial, "shell", "-n", "dumpsys package dexopt").stdout.decode()
+        statuses = [line.split(": ", 1)[1] for line in record.splitlines() if line.startswith("      arm64: ")]
+        if name == "android8":
+            statuses = [status.split("[", 1)[1] for status in statuses]
+        held = {"android13": ["[status=everything] [reason=cmdline]"] * 5,
+                "android14": ["[status=everything] [reason=cmdline] [primary-abi]"] * 5
+                + ["[status=speed-profile] [reason=cmdline] [primary-abi]"],
+                "android8": ["status=kOatUpToDate, compilation_filter=everything]"] * 5}[name]
+        check_equal(statuses, held, f"the phone's record once compiled ({name})")
 
 
 @scenario

@@ -3,6 +3,7 @@ differently from a phone, the Kestrova scenarios built on it would prove
 nothing."""
 
 import os
+import re
 import subprocess
 import sys
 import tempfile
@@ -204,16 +205,159 @@ class OneVocabulary(unittest.TestCase):
             with self.subTest(description=description):
                 self.assertRaises(UnknownSetting, description)
 
+    def test_states_a_phone_cannot_have_stop_the_description(self):
+        for description in [lambda: Phone(form="art", android=12), lambda: Phone(android=14),
+                            lambda: Phone(android=6), lambda: Phone(android=7, low_storage=1),
+                            lambda: Phone(held={"fast": 1}), lambda: Phone(held=4),
+                            lambda: Phone(apps={"com.example.notes": "compiled"}), lambda: Phone(updated=-1)]:
+            with self.subTest(description=description):
+                self.assertRaises(UnknownSetting, description)
+        for wrong in [Phone(held={"speed": 4}, updated=2), Phone(apps={"com.example.gone": "updated"})]:
+            with self.subTest(phone=wrong), tempfile.TemporaryDirectory() as scratch, AdbLab(scratch) as lab:
+                with self.assertRaisesRegex(RuntimeError, "status 2"):
+                    lab.add_phone(*wrong.device_flags())
+
     def test_every_setting_it_has_starts_it_and_a_flag_it_lacks_does_not(self):
         with tempfile.TemporaryDirectory() as scratch, AdbLab(scratch) as lab:
             everything = Phone(form="art", fail=["com.android.chrome"], cut_after=2, delay_ms=100, step_dir=scratch,
                                free_kib=2500 * MIB, total_kib=32768 * MIB, battery="15,3,300", thermal=3,
                                health_hang_ms=100, health_form="android9", unauthorized=True, model="Pixel_7",
                                skip_compile=True, debuggable=["com.example.notes"],
-                               uninstall_on_replug=["com.android.camera2"], vanish_again=True, app_kib=200 * MIB)
+                               uninstall_on_replug=["com.android.camera2"], vanish_again=True, app_kib=200 * MIB,
+                               package_count=8, launcher=True, android=15, held={"speed": 2, "everything": 1},
+                               updated=1, system_updated=1, low_storage=1, undone=1,
+                               apps={"com.example.app8": "updated"})
             self.assertTrue(lab.add_phone(*everything.device_flags()).serial.startswith("127.0.0.1:"))
             with self.assertRaisesRegex(RuntimeError, "status 2"):
                 lab.add_phone("--fail-pakage", "com.android.chrome")
+
+
+# Each app's line of the record, as each Android prints it, for the apps of
+# Phone(package_count=6, held={"speed": 1, "everything": 1}, updated=1,
+# system_updated=1, low_storage=1, undone=1) in order.
+RECORD_LINES = {
+    7: ["[compilation_filter=speed, status=kOatUpToDate]", "[compilation_filter=everything, status=kOatUpToDate]",
+        "[compilation_filter=interpret-only, status=kOatUpToDate]", "[compilation_filter=speed, status=kOatOutOfDate]",
+        None, "[compilation_filter=interpret-only, status=kOatUpToDate]"],
+    8: ["[status=kOatUpToDate, compilation_filter=speed]", "[status=kOatUpToDate, compilation_filter=everything]",
+        "[status=kOatUpToDate, compilation_filter=quicken]", "[status=kOatBootImageOutOfDate, compilation_filter=speed]",
+        "[status=kOatUpToDate, compilation_filter=quicken]", "[status=kOatUpToDate, compilation_filter=quicken]"],
+    10: ["[status=speed] [reason=cmdline]", "[status=everything] [reason=cmdline]",
+         "[status=speed-profile] [reason=install]", "[status=run-from-apk-fallback] [reason=cmdline]",
+         "[status=verify] [reason=inactive]", "[status=speed-profile] [reason=cmdline]"],
+    13: ["[status=speed] [reason=cmdline]", "[status=everything] [reason=cmdline]",
+         "[status=speed-profile] [reason=install]", "[status=verify] [reason=vdex]",
+         "[status=verify] [reason=inactive]", "[status=speed-profile] [reason=cmdline]"],
+    14: ["[status=speed] [reason=cmdline] [primary-abi]", "[status=everything] [reason=cmdline] [primary-abi]",
+         "[status=speed-profile] [reason=install-dm] [primary-abi]", "[status=verify] [reason=vdex] [primary-abi]",
+         "[status=verify] [reason=inactive] [primary-abi]", "[status=speed-profile] [reason=install] [primary-abi]"],
+    15: ["[status=speed] [reason=cmdline] [primary-abi]", "[status=everything] [reason=cmdline] [primary-abi]",
+         "[status=speed-profile] [reason=install-dm] [primary-abi]",
+         "[status=speed-profile] [reason=ab-ota] [primary-abi]",
+         "[status=verify] [reason=inactive] [primary-abi]", "[status=speed-profile] [reason=install] [primary-abi]"],
+    16: ["[status=speed] [reason=cmdline] [primary-abi]", "[status=everything] [reason=cmdline] [primary-abi]",
+         "[status=speed-profile] [reason=install-dm] [primary-abi]",
+         "[status=verify] [reason=vdex-dm] [primary-abi]",
+         "[status=verify] [reason=inactive] [primary-abi]", "[status=verify] [reason=install] [primary-abi]"],
+}
+
+
+def record_lines(record):
+    """Each app's state: the brackets of its first status line, lines cut at 120 columns joined."""
+    states = []
+    for line in re.sub(r"(?m)^(.{120})\n *", r"\1", record).splitlines():
+        if re.fullmatch(r" *\[[\w.]+\]", line):
+            states.append(None)
+        elif states and states[-1] is None and "status=" in line:
+            states[-1] = " ".join(re.findall(r"\[(?:status|compilation_filter)=[^\]]*\]|\[reason=[^\]]*\]|"
+                                             r"\[primary-abi\]", line))
+    return states
+
+
+class PhoneStates(unittest.TestCase):
+    """Each app's compile state, as each Android's record prints it, and as
+    the phone's compiles change it."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.scratch = tempfile.TemporaryDirectory()
+        cls.lab = AdbLab(cls.scratch.name)
+        cls.lab.start_server()
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.lab.close()
+        cls.scratch.cleanup()
+
+    def phone(self, description):
+        phone = self.lab.add_phone(*description.device_flags())
+        self.assertEqual(self.lab.connect(phone), "connected to " + phone.serial)
+        return phone
+
+    def record(self, phone):
+        return self.lab.adb("-s", phone.serial, "shell", "-n", "dumpsys -t 60 package dexopt").stdout.decode()
+
+    def test_each_android_prints_each_state_in_its_own_form(self):
+        for android, expected in RECORD_LINES.items():
+            with self.subTest(android=android):
+                events = dict(updated=1, system_updated=1, undone=1) | ({} if android == 7 else dict(low_storage=1))
+                apps = Phone(package_count=6, held={"speed": 1, "everything": 1}, android=android,
+                             form="art" if android >= 14 else "pm", **events)
+                if android == 7:
+                    apps = apps | Phone(package_count=5)
+                    expected = [line for line in expected if line]
+                self.assertEqual(record_lines(self.record(self.phone(apps))), expected)
+
+    def test_a_compile_holds_and_an_undo_undoes(self):
+        cases = [
+            # (phone, after `-m speed -f -a`, after `--reset -a`)
+            (Phone(held={"everything": 1}, updated=2), ["[status=speed] [reason=cmdline]"] * 5,
+             ["[status=speed-profile] [reason=cmdline]"] * 5),
+            (Phone(form="art", launcher=True, apps={"com.example.notes": "system-updated"}),
+             ["[status=speed] [reason=cmdline] [primary-abi]"] * 5
+             + ["[status=speed-profile] [reason=cmdline] [primary-abi]"],
+             ["[status=speed-profile] [reason=install] [primary-abi]"] * 6),
+            (Phone(android=8, debuggable=["com.android.chrome"]),
+             ["[status=kOatUpToDate, compilation_filter=speed]"] * 3
+             + ["[status=kOatUpToDate, compilation_filter=quicken]", "[status=kOatUpToDate, compilation_filter=speed]"],
+             ["[status=kOatUpToDate, compilation_filter=quicken]"] * 5),
+        ]
+        for description, compiled, undone in cases:
+            with self.subTest(phone=description):
+                phone = self.phone(description)
+                self.lab.adb("-s", phone.serial, "shell", stdin=b"cmd package compile -m speed -f -a" + END_MARKER)
+                self.assertEqual(record_lines(self.record(phone)), compiled)
+                self.lab.adb("-s", phone.serial, "shell", stdin=b"cmd package compile --reset -a" + END_MARKER)
+                self.assertEqual(record_lines(self.record(phone)), undone)
+
+    def test_one_app_compiled_alone_holds(self):
+        phone = self.phone(Phone(form="art", android=15, updated=1))
+        self.lab.adb("-s", phone.serial, "shell", stdin=b"cmd package compile -m everything -f com.android.settings")
+        result = self.lab.adb("-s", phone.serial, "shell", "-n", "pm art dump com.android.settings")
+        self.assertEqual((result.stdout.decode(), result.returncode), (
+            "[com.android.settings]\n  path: /data/app/~~Kq2w==/com.android.settings-Hx1z==/base.apk\n"
+            "    arm64: [status=everything] [reason=cmdline] [primary-abi]\n"
+            "      [location is /data/app/~~Kq2w==/com.android.settings-Hx1z==/oat/arm64/base.odex]\n", 0))
+        self.assertEqual(record_lines(self.record(phone))[:2],
+                         ["[status=everything] [reason=cmdline] [primary-abi]",
+                          "[status=speed-profile] [reason=bg-dexopt] [primary-abi]"])
+
+    def test_pm_art_dump_is_android_14s(self):
+        cases = [
+            (Phone(), "Unknown command: art\n", 255),
+            (Phone(form="art"), "", 255),  # an app it does not have: a Java exception on stderr
+        ]
+        for description, out, status in cases:
+            with self.subTest(phone=description):
+                result = self.lab.adb("-s", self.phone(description).serial, "shell", "-n",
+                                      "pm art dump com.example.gone")
+                self.assertEqual((result.stdout.decode(), result.returncode), (out, status))
+
+    def test_android_7_to_12_cut_long_lines_at_120_columns(self):
+        record = self.record(self.phone(Phone(android=7, apps={"com.android.settings": "updated"})))
+        self.assertIn("      status: /data/app/com.android.settings-1/oat/arm64/base.odex "
+                      "[compilation_filter=interpret-only, status=kOatUpToDa\n      te]\n", record)
+        self.assertTrue(all(len(line) <= 120 for line in record.splitlines()))
 
 
 class WirelessDebugging(unittest.TestCase):

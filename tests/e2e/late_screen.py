@@ -2,7 +2,7 @@
 of that start (the pane's own, and the Windows processes the program
 started, which Wine detaches from the pane), the state of each on Linux, and
 the backtrace of every thread as Wine's debugger sees it. Printed once, on
-the test's output, while the wait goes on as before; and when a later wait
+the test's output, while the wait goes on; and when a later wait
 runs out of time, before the test fails."""
 
 import os
@@ -216,7 +216,7 @@ def report(pane_pid, marker, wine, folder, why):
 class LateScreen:
     """Watches one start: once LATE_AFTER has passed with nothing shown,
     prints the report from a thread of its own, so the wait for the
-    screen goes on as before."""
+    screen goes on meanwhile."""
 
     def __init__(self, pane_pid, marker, wine, folder):
         """`pane_pid`: gives the pane's process, `marker`: the environment

@@ -8,6 +8,8 @@ a setting the fake phone at hand does not have stops the test with an
 error: misspelt and ignored, it would let a test pass without the behaviour
 it names."""
 
+from dexopt_states import ANDROIDS, STATES as APP_STATES
+
 MIB = 1 << 10  # space is given in KiB
 GIB = 1 << 20
 
@@ -47,6 +49,26 @@ def _one_of(*choices):
             raise UnknownSetting(f"one of {', '.join(choices)}, not {value!r}")
         return value
     return read
+
+
+def _android(value):
+    if value not in ANDROIDS:
+        raise UnknownSetting(f"an Android of 7 to 16, not {value!r}")
+    return str(value)
+
+
+def _held(value):
+    """{MODE: COUNT}: in the phone's order, the first apps hold a compile with MODE."""
+    if not isinstance(value, dict) or not value or any(mode not in ("speed", "everything") for mode in value):
+        raise UnknownSetting(f"{{'speed' or 'everything': a count}}, not {value!r}")
+    return [f"{mode}:{_count(count)}" for mode, count in value.items()]
+
+
+def _app_states(value):
+    """{PKG: STATE}: each app's state itself."""
+    if not isinstance(value, dict) or any(state not in APP_STATES for state in value.values()):
+        raise UnknownSetting(f"{{package: one of {', '.join(APP_STATES)}}}, not {value!r}")
+    return [f"{package}={state}" for package, state in value.items()]
 
 
 def _phones(value):
@@ -117,12 +139,31 @@ SETTINGS = {
     # How it answers them: as Android 10 and later, 9, 6, or a shell without them.
     "health_form": Setting(_one_of("android10", "android9", "android6", "none"), _stand_in_health_form,
                            _flag("--health-form")),
+    # How many apps the phone has, made up (com.example.app1, ...), instead
+    # of its own few; the launcher (com.android.launcher3) as its last app.
+    "package_count": Setting(_count, "FAKE_ADB_PACKAGE_COUNT", _flag("--package-count")),
+    "launcher": Setting(_yes, "FAKE_ADB_LAUNCHER", _switch("--launcher")),
+    # Each app's compile state and the record that tells it: whose Android's
+    # form (7 to 13 compile in the "pm" form, 14 and later in "art"); in the
+    # phone's order, the apps that hold a compile ({"speed": 4}), then those
+    # updated since, set back by a system update, downgraded for room, and
+    # undone by --reset; the rest as the phone compiled them at rest. `apps`
+    # names an app's state itself ({"com.example.notes": "updated"}). A
+    # compile then changes them as the phone does.
+    "android": Setting(_android, "FAKE_ADB_ANDROID", _flag("--android")),
+    "held": Setting(_held, "FAKE_ADB_HELD", lambda held: [word for mode, count in held.items()
+                                                          for word in ("--held", f"{mode}:{count}")]),
+    "updated": Setting(_count, "FAKE_ADB_UPDATED", _flag("--updated")),
+    "system_updated": Setting(_count, "FAKE_ADB_SYSTEM_UPDATED", _flag("--system-updated")),
+    "low_storage": Setting(_count, "FAKE_ADB_LOW_STORAGE", _flag("--low-storage")),
+    "undone": Setting(_count, "FAKE_ADB_UNDONE", _flag("--undone")),
+    "apps": Setting(_app_states, "FAKE_ADB_APP_STATES", lambda apps: [word for package, state in apps.items()
+                                                                      for word in ("--app-state", f"{package}={state}")]),
     # --- only the stand-in adb ---------------------------------------------------
     "adb_exit": Setting(_count, "FAKE_ADB_EXIT"),
     "adb_error": Setting(_text, "FAKE_ADB_ERROR"),  # on stderr, instead of the answer
     "adb_note": Setting(_text, "FAKE_ADB_NOTE"),  # on stderr, before the answer
     "leave_behind_ms": Setting(_count, "FAKE_ADB_LEAVE_BEHIND_MS"),
-    "package_count": Setting(_count, "FAKE_ADB_PACKAGE_COUNT"),
     "stamp_names": Setting(_yes, "FAKE_ADB_STAMP_NAMES"),
     "output_file": Setting(_text, "FAKE_ADB_OUTPUT_FILE"),  # its bytes after the first app's line
     "chunk_bytes": Setting(_count, "FAKE_ADB_CHUNK_BYTES"),
@@ -183,6 +224,11 @@ class Phone:
             except UnknownSetting as wrong:
                 raise UnknownSetting(f"{name}: {wrong}" if name in SETTINGS else str(wrong)) from None
         self.settings = settings
+        android = settings.get("android")
+        if android is not None and (android >= 14) != (settings.get("form", "pm") == "art"):
+            raise UnknownSetting(f"Android {android} compiles in the {'art' if android >= 14 else 'pm'} form: {self!r}")
+        if android == 7 and settings.get("low_storage"):
+            raise UnknownSetting(f"Android 7 never downgrades an app: {self!r}")
 
     def __or__(self, other):
         return Phone(**{**self.settings, **other.settings})

@@ -22,6 +22,8 @@ SEQUENCE_STARTS = (PROGRAM_TITLE_START, PROGRESS_TITLE_SEQUENCE_START, UNDO_TITL
 SEQUENCE_END = b"\x07"
 # A start with no end within this many bytes is no sequence of the program's.
 LONGEST_SEQUENCE = 4096
+# The number /proc/PID/syscall shows for write(), on this machine's kind.
+WRITE_SYSCALL = {"x86_64": "1", "aarch64": "64", "i686": "4"}[os.uname().machine]
 SEQUENCES = re.compile(b"(?:" + b"|".join(map(re.escape, SEQUENCE_STARTS)) + b")[^\x07]*\x07")
 
 
@@ -194,6 +196,32 @@ class Terminal:
         if isinstance(text, str):
             text = text.encode()
         os.write(self.fd, text + b"\n")
+
+    def type_while_it_writes(self, line, keys):
+        """Types `line` and Enter, then `keys` while the program is inside
+        the write that comes next: the terminal holds the program's output
+        (Ctrl+S, as a user's does) until the keys are typed, so they reach
+        the terminal between that write's start and the program's next
+        step, however fast the program is."""
+        os.write(self.fd, b"\x13")  # Ctrl+S: writes wait
+        try:
+            self.send_line(line)
+            self.wait_for(self._held_in_a_write, f"the program held writing, after {line!r}")
+            self.send_keys(keys)
+        finally:
+            os.write(self.fd, b"\x11")  # Ctrl+Q: what was held goes out
+
+    def _held_in_a_write(self):
+        """Whether the program waits inside write(): its system call now."""
+        try:
+            with open(f"/proc/{self.pid}/syscall") as syscall:
+                return syscall.read().split()[0] == WRITE_SYSCALL
+        except OSError:
+            return False
+
+    def echoes(self):
+        """Whether the terminal shows the keys typed now, as the program left it."""
+        return bool(termios.tcgetattr(self.fd)[3] & termios.ECHO)
 
     def send_end_of_input(self):
         os.write(self.fd, b"\x04")  # Ctrl+D at the start of a line

@@ -47,8 +47,15 @@ def progress_counts(title):
         return None
     return title[len(PROGRESS_TITLE_START):elapsed.start()]
 
-# The last line when Ctrl+C ends the program while a compile runs.
+# The last lines when Ctrl+C ends the program while a compile runs: the
+# verdict, then the next step for the phone.
 PHONE_MAY_GO_ON = "Kestrova 已中断, 但手机可能仍在继续编译."
+COMPILE_INTERRUPTED = [PHONE_MAY_GO_ON, "请让手机保持连接, 直到它编译完; 或者重启手机, 停止编译.",
+                       "之后选择主菜单 1 可以查看哪些应用已经编译."]
+# ... and while apps are timed, once the phone is sent to its home screen.
+TIMING_INTERRUPTED = ["Kestrova 已中断测速, 已让手机回到桌面."]
+# Below those in a window of the program's own (Windows): it stays open.
+PRESS_A_KEY_TO_CLOSE = "按任意键关闭窗口."
 
 PRESS_ENTER = "按 Enter 键以继续."
 

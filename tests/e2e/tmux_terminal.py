@@ -187,6 +187,13 @@ class TmuxTerminal:
         self.send_keys(text)
         self._tmux("send-keys", "-t", "kestrova", "Enter")
 
+    def type_while_it_writes(self, line, keys):
+        """Types `line` and Enter, then `keys` at once: Wine's console draws
+        on the pane on its own, so the program's writes cannot be held; the
+        keys come as soon after the line as the pane takes them."""
+        self.send_line(line)
+        self._tmux("send-keys", "-t", "kestrova", "-l", "--", keys)
+
     def send_interrupt(self):
         self._tmux("send-keys", "-t", "kestrova", "C-c")
 

@@ -201,6 +201,12 @@ class Workspace:
         Windows the system's own message, not msvcrt's English one."""
         return "Access denied." if self.wine else "Is a directory"
 
+    def window_of_its_own(self):
+        """Whether the program has its console to itself, as when a user
+        starts it by a double click on Windows: under Wine, started
+        straight in the pane, it does."""
+        return bool(self.wine)
+
     def interrupt_status(self):
         """The exit status after Ctrl+C, or None where it tells nothing: Wine's
         console ends the program with 0 (Windows with 0xC000013A)."""

@@ -35,7 +35,7 @@ TEST_P(CompileDoneTest, SaysWhatWasDone) {
 
 INSTANTIATE_TEST_SUITE_P(
     OnePhone, CompileDoneTest,
-    ::testing::Values(DoneCase{"AsTheIssueShowsIt",
+    ::testing::Values(DoneCase{"SpeedWithTimeAndSpace",
                                {"speed", 212, seconds(38 * 60 + 12), kOnePointTwoGb},
                                "已按 Speed 模式编译 212 个应用, 用时 38 分 12 秒, 占用 1.2 GB 存储空间."},
                       DoneCase{"Everything",

@@ -1,5 +1,5 @@
 // Choice 1's verdict below adb's list: the phones ready to compile, and
-// today's hints for the rest.
+// the hints for the rest.
 
 #include <gtest/gtest.h>
 
@@ -52,9 +52,9 @@ INSTANTIATE_TEST_SUITE_P(
                       VerdictCase{"OneReadyBesideOneNotAllowed", {kUnauthorized, kReady}, {}, {kOneReady, kNotAllowed}},
                       VerdictCase{"OnlyNotAllowed", {kUnauthorized}, {}, {kNotAllowed}},
                       VerdictCase{"OnlyOffline", {kOffline}, {}, {kOfflineHint}},
-                      // Today names the first phone in trouble only.
+                      // Only the first phone in trouble is named.
                       VerdictCase{"OfflineBeforeNotAllowed", {kOffline, kUnauthorized}, {}, {kOfflineHint}},
-                      // A state with no hint today gets none here either.
+                      // A state with no hint gets none.
                       VerdictCase{"InRecovery", {kRecovery}, {}, {}}, VerdictCase{"NothingListed", {}, {}, {kNoPhone}},
                       VerdictCase{
                           "AnotherAdbBesideAReadyPhone", {kReady}, {AdbTrouble::kOtherAdb}, {kOneReady, kOtherAdbHint}},

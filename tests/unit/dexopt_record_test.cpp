@@ -204,6 +204,26 @@ TEST(DexoptRecordReaderTest, JoinsLinesCutAtTheWrapWidth) {
   EXPECT_TRUE(Read(kAndroid8, 11).OatStatusForm());
 }
 
+TEST(DexoptRecordReaderTest, ReadsTheOatFilesFilterAndStatusOnAndroid7And8) {
+  const DexoptRecordReader android8 = Read(kAndroid8, 11);
+  const AppDexopt& maps = android8.Apps().at("com.example.navigation.offline.maps.worldwide");
+  EXPECT_EQ(maps.status, "speed");
+  EXPECT_EQ(maps.oat_status, "kOatUpToDate");
+  EXPECT_EQ(maps.reason, "");
+  const DexoptRecordReader android7 = Read(kAndroid7, 5);
+  const AppDexopt& settings = android7.Apps().at("com.android.settings");
+  EXPECT_EQ(settings.status, "speed-profile");
+  EXPECT_EQ(settings.oat_status, "kOatUpToDate");
+  // Out of date, the oat file gives way to the odex after it.
+  const DexoptRecordReader odex = Read(
+      "Dexopt state:\n  [a.b]\n    path: /system/app/B/B.apk\n"
+      "      arm64: /data/dalvik-cache/arm64/system@app@B@B.apk@classes.dex[status=kOatBootImageOutOfDate, "
+      "compilation_filter=speed] /system/app/B/oat/arm64/B.odex[status=kOatUpToDate, compilation_filter=verify]\n",
+      7);
+  EXPECT_EQ(odex.Apps().at("a.b").status, "verify");
+  EXPECT_EQ(odex.Apps().at("a.b").oat_status, "kOatUpToDate");
+}
+
 // A flood of apps, or of one endless line, keeps memory bounded; what fits is read.
 TEST(DexoptRecordReaderTest, KeepsAtMostItsRoom) {
   DexoptRecordReader reader;

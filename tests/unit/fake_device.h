@@ -156,7 +156,8 @@ class FakeConsole : public Console {
     typed_.pop_front();
     return line;
   }
-  std::optional<std::string> ReadSecretLine() override {
+  std::optional<std::string> ReadSecretLine(std::string_view question) override {
+    WriteLine(question);
     ++secret_reads_;
     return ReadLine();
   }

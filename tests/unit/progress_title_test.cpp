@@ -37,7 +37,7 @@ TEST_P(ProgressTitleTest, ShowsTheCount) {
 INSTANTIATE_TEST_SUITE_P(
     Titles, ProgressTitleTest,
     ::testing::Values(
-        TitleCase{"AsTheIssueShowsIt",
+        TitleCase{"PartWayWithTheTimeLeft",
                   {{37, 212}},
                   seconds(372),
                   100,

@@ -31,7 +31,7 @@ INSTANTIATE_TEST_SUITE_P(
         SizeCase{"JustBelowOneGibibyte", 1048535, "1.0 GB"},                        // 1023.96 MiB
         SizeCase{"ExactlyOneGibibyte", 1048576, "1.0 GB"},                          // 1.07 GB
         SizeCase{"RoundedDownNotUp", 1953124, "1.9 GB"},                            // 1.99999 GB
-        SizeCase{"TheIssuesOneAndAHalfGibibytes", 1572864, "1.6 GB"}, SizeCase{"TenGibibytes", 10485760, "10.7 GB"},
+        SizeCase{"OneAndAHalfGibibytes", 1572864, "1.6 GB"}, SizeCase{"TenGibibytes", 10485760, "10.7 GB"},
         SizeCase{"TheLargestThatFitsNoOverflow", std::numeric_limits<std::uint64_t>::max(), "18889465931478.5 GB"}),
     [](const auto& info) { return std::string(info.param.name); });
 

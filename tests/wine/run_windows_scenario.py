@@ -14,6 +14,7 @@ from checks import Scenarios, check, check_equal, report, runner_arguments  # no
 from phone import ART, Phone, failing  # noqa: E402
 from phone_output import FAKE_COMPILE_OUTPUT, FAKE_DEVICES, art_lines  # noqa: E402
 from scenarios.common import back_to_menu  # noqa: E402
+from scenarios.wireless_debugging import CODE, PAIRING_ADDRESS, code_asked, open_pairing  # noqa: E402
 from texts import (  # noqa: E402
     ADB_MISSING_HERE, ADB_MISSING_IN_ZIP, COMPILE_ADB_MISSING_HERE, COMPILE_ADB_MISSING_IN_ZIP, COMPILING,
     NEEDS_LOCAL_FOLDER, PRESS_ENTER, SETTINGS_OFF, SPEED_SCRIPT,
@@ -30,6 +31,17 @@ ENABLE_EXTENDED_FLAGS = 0x80
 # A choice that runs adb, and the first line adb prints for it.
 ADB_CHOICES = [("1", FAKE_DEVICES.split(b"\n")[0]), ("2", FAKE_COMPILE_OUTPUT.split(b"\n")[0]),
                ("3", FAKE_COMPILE_OUTPUT.split(b"\n")[0])]
+
+
+def input_modes_of_adb(ws):
+    """The console's input mode as each adb call started, as the stand-in
+    read it: {call: {mode, ...}}."""
+    modes = {}
+    with open(os.path.join(ws.record, "input-modes.txt")) as record:
+        for line in record.read().splitlines():
+            mode, _, call = line.partition(" ")
+            modes.setdefault(call, set()).add(int(mode, 16))
+    return modes
 
 
 @scenario
@@ -49,10 +61,8 @@ def quick_edit_is_off_only_while_adb_runs(ws, watch):
     term.wait_for(lambda: mode() & ENABLE_QUICK_EDIT_MODE, "QuickEdit on in the console to begin with")
     users_mode = mode()
     while_adb_runs = (users_mode | ENABLE_EXTENDED_FLAGS) & ~ENABLE_QUICK_EDIT_MODE
-    for choice, first_line in ADB_CHOICES[:2]:
+    for choice, _ in ADB_CHOICES[:2]:
         term.send_line(choice)
-        term.wait_for(lambda: first_line in term.screen(), f"adb's first line after choice {choice}")
-        check_equal(hex(mode()), hex(while_adb_runs), f"input mode while adb runs for choice {choice}")
         term.wait_for(lambda: term.screen().endswith(PRESS_ENTER.encode() + b"\n"), f"the prompt of choice {choice}")
         term.wait_for(lambda: mode() == users_mode, f"the user's mode back after choice {choice}")
         back_to_menu(term)
@@ -60,10 +70,12 @@ def quick_edit_is_off_only_while_adb_runs(ws, watch):
     choice, first_line = ADB_CHOICES[2]
     term.send_line(choice)
     term.wait_for(lambda: first_line in term.screen(), "adb's first line")
-    check_equal(hex(mode()), hex(while_adb_runs), "input mode while adb runs")
     term.send_interrupt()
     term.wait_exit()
     check_equal(hex(mode()), hex(users_mode), "input mode once Ctrl+C has ended the program")
+    # What adb saw as it ran, every time: QuickEdit off, the rest as the user has it.
+    for call, modes in input_modes_of_adb(ws).items():
+        check_equal(sorted(map(hex, modes)), [hex(while_adb_runs)], f"input mode while adb {call} ran")
 
 
 @scenario
@@ -86,6 +98,34 @@ def quick_edit_is_off_while_adb_runs_with_input_from_a_file(ws, watch):
     check(not mode() & ENABLE_QUICK_EDIT_MODE, f"QuickEdit off while adb runs (mode {mode():#x})")
     check_equal(term.wait_exit(), 0, "exit status at the end of the file")
     check(mode() & ENABLE_QUICK_EDIT_MODE, f"QuickEdit on again once the program has ended (mode {mode():#x})")
+
+
+ENABLE_ECHO_INPUT = 0x4
+
+
+@scenario
+def console_echo_comes_back_after_the_code_question(ws, watch):
+    # Enter and Ctrl+C: the end of input cannot be typed in Wine's console.
+    mode_file = os.path.join(ws.root, "console-mode")
+
+    def mode():
+        with open(mode_file) as current:
+            return int(current.read(), 16)
+
+    term = ws.start_command([*ws.wine, watch, windows_path(mode_file), windows_path(ws.kestrova)],
+                            Phone(pair_code=CODE, phones=[]))
+    term.expect_screen(TITLE + menu("ON"))
+    for way, leave in [("Enter", lambda: term.send_line("")), ("Ctrl+C", term.send_interrupt)]:
+        open_pairing(term)
+        term.send_line(PAIRING_ADDRESS)
+        term.expect_screen(code_asked(term, PAIRING_ADDRESS), "the code asked")
+        term.wait_for(lambda: not mode() & ENABLE_ECHO_INPUT, "the keys typed not shown at the code question")
+        leave()
+        if way == "Enter":
+            term.expect_screen(menu("ON"), "the menu after Enter")
+        else:
+            term.wait_exit()
+        term.wait_for(lambda: mode() & ENABLE_ECHO_INPUT, f"the keys typed shown again after {way}")
 
 
 # Wine's console takes the pane's terminal for its own only at the program's

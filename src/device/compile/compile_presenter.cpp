@@ -7,8 +7,12 @@
 
 namespace {
 
-// Ctrl+C ends adb, not what it had the phone do.
-constexpr std::string_view kPhoneMayGoOn = "Kestrova 已中断, 但手机可能仍在继续编译.";
+// Ctrl+C ends adb, not what it had the phone do: the phone finishes on its
+// own unless it is restarted.
+constexpr std::string_view kPhoneMayGoOn =
+    "Kestrova 已中断, 但手机可能仍在继续编译.\n"
+    "请让手机保持连接, 直到它编译完; 或者重启手机, 停止编译.\n"
+    "之后选择主菜单 1 可以查看哪些应用已经编译.";
 
 }  // namespace
 

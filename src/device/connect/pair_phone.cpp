@@ -60,24 +60,19 @@ struct Question {
   bool secret = false;
 };
 
-// A refused answer: `screen` again, with the form expected and the same
-// question, not the one before it.
-void AskAgain(Console& console, const Question& question, const std::vector<std::string>& screen) {
-  console.Clear();
-  WriteAll(console, screen);
-  WriteLines(console, {question.form, question.line});
-}
-
 // The answer taken at `question`, asked below what is on the screen; nothing
-// when the user goes back.
+// when the user goes back. A refused answer brings back `screen` with the
+// form expected and the same question, not the one before it.
 std::optional<std::string> AskUntilTaken(Console& console, const Question& question,
                                          const std::vector<std::string>& screen) {
-  console.WriteLine(question.line);
   for (;;) {
-    const std::string line = question.secret ? ReadSecretAnswer(console) : ReadAnswer(console);
+    const std::string line =
+        question.secret ? SecretAnswerTo(console, question.line) : AnswerTo(console, question.line);
     if (TrimBlanks(AsHalfWidth(line)).empty()) return std::nullopt;
     if (std::optional<std::string> taken = question.check(line)) return taken;
-    AskAgain(console, question, screen);
+    console.Clear();
+    WriteAll(console, screen);
+    console.WriteLine(question.form);
   }
 }
 
@@ -151,7 +146,10 @@ struct QrWait {
 };
 
 // The QR code on the screen until the phone is found on the network or the
-// user types a line, the time waited in the window's title.
+// user types a line, the time waited in the window's title (given back by
+// the caller once the code for what was found or typed is read: nothing
+// is written between a line typed and the code's question, which a key
+// typed meanwhile would show on).
 QrWait WaitAtQrCode(Console& console, const QrScreen& screen, std::string_view qr_name,
                     const mdns::ServiceFinder& find) {
   Show(console, screen);
@@ -186,9 +184,34 @@ QrWait WaitAtQrCode(Console& console, const QrScreen& screen, std::string_view q
     Show(console, {screen.code, refused});
     WriteLines(console, {form, kAskWhileWaiting});
   }
-  console.ForgetInterruptWords();
-  RestoreWindowTitle(console);
   return wait;
+}
+
+// What the wait at the QR code leads to for `adb pair`: the code's own
+// password, the code dialog's code, the typed way; nothing when the user
+// goes back.
+std::optional<PairingAnswers> AnswersAfter(Console& console, QrWait wait, const PairingQr& qr) {
+  switch (wait.kind) {
+    case QrWait::kBack: console.Clear(); return std::nullopt;
+    case QrWait::kNoSearch: return AskForPairing(console, {NoSearchHere(wait.no_search), ""});
+    case QrWait::kTyped: {
+      // On as the typed way goes: its code asked at once, and after a code
+      // refused below its own steps.
+      const std::vector<std::string> taken = PairingAddressTaken(wait.typed_address);
+      return AskCodeFor(console, std::move(wait.typed_address), kAskPairingCode, taken);
+    }
+    case QrWait::kFound: break;
+  }
+  console.Clear();
+  if (wait.found->kind == PairingFound::kScanned) {
+    console.WriteLine(kQrScanned);
+    return PairingAnswers{std::move(wait.found->address), qr.password, true};
+  }
+  const std::vector<std::string> found = {CodeDialogFound(wait.found->address)};
+  WriteAll(console, found);
+  std::optional<PairingAnswers> answers = AskCodeFor(console, std::move(wait.found->address), kAskFoundCode, found);
+  if (answers) answers->found = true;
+  return answers;
 }
 
 // The QR code, then what the phone or the user gave for `adb pair`; nothing
@@ -198,28 +221,10 @@ std::optional<PairingAnswers> AskByQrCode(Console& console, const PairingNetwork
   const std::optional<QrModules> modules = qr ? EncodeQr(qr->Text()) : std::nullopt;
   if (!modules) return AskForPairing(console, {});
   const QrScreen screen{DrawQr(*modules, console.HalfBlockColumns()), QrStepLines(network.firewall_asks)};
-  QrWait wait = WaitAtQrCode(console, screen, qr->name, network.find);
-  switch (wait.kind) {
-    case QrWait::kBack: console.Clear(); return std::nullopt;
-    case QrWait::kNoSearch: return AskForPairing(console, {NoSearchHere(wait.no_search), ""});
-    case QrWait::kTyped: {
-      // On as the typed way goes, below its steps.
-      console.Clear();
-      const std::vector<std::string> taken = PairingAddressTaken(wait.typed_address);
-      WriteAll(console, taken);
-      return AskCodeFor(console, std::move(wait.typed_address), kAskPairingCode, taken);
-    }
-    case QrWait::kFound: break;
-  }
-  console.Clear();
-  if (wait.found->kind == PairingFound::kScanned) {
-    console.WriteLine(kQrScanned);
-    return PairingAnswers{std::move(wait.found->address), qr->password, true};
-  }
-  const std::vector<std::string> found = {CodeDialogFound(wait.found->address)};
-  WriteAll(console, found);
-  std::optional<PairingAnswers> answers = AskCodeFor(console, std::move(wait.found->address), kAskFoundCode, found);
-  if (answers) answers->found = true;
+  std::optional<PairingAnswers> answers =
+      AnswersAfter(console, WaitAtQrCode(console, screen, qr->name, network.find), *qr);
+  console.ForgetInterruptWords();
+  RestoreWindowTitle(console);
   return answers;
 }
 

@@ -58,19 +58,25 @@ PhoneAnswer Ask(CommandRunner& runner, std::string command, const Environment& p
 void PressHome(CommandRunner& runner, const Environment& phone) { Ask(runner, PressHomeCommand(), phone); }
 
 // Ctrl+C while the apps open leaves the phone on its home screen, not in
-// the app it was opening; the user who pressed it waits for no more.
+// the app it was opening, and the window its own title; the user who
+// pressed it waits for no more.
 class HomeAtInterrupt {
  public:
-  HomeAtInterrupt(CommandRunner& runner, const Environment& phone) : runner_(runner) {
+  HomeAtInterrupt(const DeviceIo& io, const Environment& phone) : runner_(io.runner), console_(io.console) {
     constexpr std::chrono::milliseconds kHomeTimeLimit{3000};
     runner_.RunAtInterrupt(platform::CommandLine{PressHomeCommand(), phone, kHomeTimeLimit});
+    console_.LeaveAtInterrupt(kWindowTitle, "Kestrova 已中断测速, 已让手机回到桌面.");
   }
-  ~HomeAtInterrupt() { runner_.RunAtInterrupt(std::nullopt); }
+  ~HomeAtInterrupt() {
+    console_.ForgetInterruptWords();
+    runner_.RunAtInterrupt(std::nullopt);
+  }
   HomeAtInterrupt(const HomeAtInterrupt&) = delete;
   HomeAtInterrupt& operator=(const HomeAtInterrupt&) = delete;
 
  private:
   CommandRunner& runner_;
+  Console& console_;
 };
 
 struct AppsChosen {
@@ -145,7 +151,7 @@ bool TimeApp(const DeviceIo& io, const TimedApp& app, std::size_t number, std::s
 
 // Each app in turn, the phone's home screen between them and at the end.
 Timing TimeApps(const DeviceIo& io, const std::vector<TimedApp>& apps, const Environment& phone) {
-  const HomeAtInterrupt home_at_interrupt(io.runner, phone);
+  const HomeAtInterrupt home_at_interrupt(io, phone);
   Timing timing;
   for (std::size_t i = 0; i < apps.size(); ++i) {
     const bool go_on = TimeApp(io, apps[i], i + 1, apps.size(), phone, timing);

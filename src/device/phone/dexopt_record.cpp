@@ -12,6 +12,8 @@ namespace {
 constexpr std::string_view kStatus = "[status=";
 constexpr std::string_view kReason = "[reason=";
 constexpr std::string_view kPrimaryAbi = "[primary-abi]";
+// Android 8's oat file status: "[status=kOatUpToDate, ...]"; later filters are words.
+constexpr std::string_view kOatStatus = "[status=kOat";
 
 // The compiler filters, lowest first, as ART orders them.
 constexpr std::array<std::string_view, 10> kFilters = {"assume-verified",
@@ -29,12 +31,6 @@ constexpr std::array<std::string_view, 10> kFilters = {"assume-verified",
 // an install, a boot or the idle-time compile left.
 constexpr std::array<std::string_view, 9> kEarlierReasons = {
     "install", "bg-dexopt", "first-boot", "boot", "ab-ota", "inactive", "prebuilt", "vdex", "cloud"};
-
-std::optional<std::size_t> FilterRank(std::string_view filter) {
-  const auto found = std::find(kFilters.begin(), kFilters.end(), filter);
-  if (found == kFilters.end()) return std::nullopt;
-  return static_cast<std::size_t>(found - kFilters.begin());
-}
 
 bool IsEarlierReason(std::string_view reason) {
   return std::any_of(kEarlierReasons.begin(), kEarlierReasons.end(), [reason](std::string_view earlier) {
@@ -62,7 +58,22 @@ std::optional<std::string_view> Field(std::string_view text, std::string_view na
   return rest.substr(0, rest.find(']'));
 }
 
+// In "[status=kOatUpToDate, compilation_filter=speed]", the word after
+// `name` up to the next "," or "]".
+std::string_view OatField(std::string_view bracket, std::string_view name) {
+  const std::size_t start = bracket.find(name);
+  if (start == std::string_view::npos) return {};
+  const std::string_view rest = bracket.substr(start + name.size());
+  return rest.substr(0, rest.find_first_of(",]"));
+}
+
 }  // namespace
+
+std::optional<std::size_t> FilterRank(std::string_view filter) {
+  const auto found = std::find(kFilters.begin(), kFilters.end(), filter);
+  if (found == kFilters.end()) return std::nullopt;
+  return static_cast<std::size_t>(found - kFilters.begin());
+}
 
 void DexoptRecordReader::Feed(std::string_view bytes) {
   lines_.Feed(bytes, [this](std::string_view line) { JoinWrapped(line); });
@@ -98,8 +109,9 @@ void DexoptRecordReader::JoinWrapped(std::string_view line) {
 
 void DexoptRecordReader::ReadLine(std::string_view line) {
   const std::string_view text = line.substr(Indent(line));
-  if (text.find("compilation_filter=") != std::string_view::npos) {
+  if (text.find("compilation_filter=") != std::string_view::npos || text.find(kOatStatus) != std::string_view::npos) {
     oat_status_form_ = true;
+    if (app_ != nullptr && !in_secondary_dex_ && code_paths_ == 1 && app_->status.empty()) ReadOatStatus(text);
   } else if (const std::string_view app = AppHeading(text); !app.empty()) {
     StartApp(app);
   } else if (app_ == nullptr) {
@@ -136,6 +148,28 @@ void DexoptRecordReader::ReadStatus(std::string_view text) {
   app_->status = std::string(status->substr(0, kMaxWord));
   app_->reason = std::string(Field(text, kReason).value_or("").substr(0, kMaxWord));
   app_->primary_marked = primary;
+}
+
+// Each "[...]" of an Android 7 or 8 status line names an oat file's status
+// and filter: the runtime takes an up-to-date one, so the first such one
+// counts, else the first of all.
+void DexoptRecordReader::ReadOatStatus(std::string_view text) {
+  std::string_view chosen;
+  for (std::size_t open = text.find('['); open != std::string_view::npos; open = text.find('[', open + 1)) {
+    const std::string_view bracket = text.substr(open, text.find(']', open) - open);
+    if (OatField(bracket, "compilation_filter=").empty() && bracket.find("vdex-only") == std::string_view::npos) {
+      continue;
+    }
+    if (chosen.empty()) chosen = bracket;
+    if (OatField(bracket, "status=") == "kOatUpToDate") {
+      chosen = bracket;
+      break;
+    }
+  }
+  if (chosen.empty()) return;
+  const std::string_view filter = OatField(chosen, "compilation_filter=");
+  app_->status = std::string((filter.empty() ? std::string_view("vdex-only") : filter).substr(0, kMaxWord));
+  app_->oat_status = std::string(OatField(chosen, "status=").substr(0, kMaxWord));
 }
 
 AppCompiled JudgeApp(const AppDexopt& app, std::string_view filter) {

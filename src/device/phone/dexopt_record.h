@@ -11,12 +11,17 @@
 //   Android 14 and later: the same two blanks less indented, without the
 //     header, the primary ABI's line ending "[primary-abi]", each followed
 //     by "[location is ...]";
-//   Android 7 and 8: the oat file's status ("[compilation_filter=speed,
-//     status=kOatUpToDate]"), which names no reason.
+//   Android 7 and 8: the oat file's status, which names no reason: on 7
+//     per instruction set, "status: OAT [compilation_filter=speed,
+//     status=kOatUpToDate]" after each "path:" line; on 8 per code path,
+//     "arm64: OAT[status=kOatUpToDate, compilation_filter=speed]", perhaps
+//     followed by " ODEX[status=..., compilation_filter=...]" when the oat
+//     file is out of date, or "invalid[]" when there is none.
 // Vendors add lines of their own ("odex file size: ..."): they are passed over.
 
 #include <cstddef>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -31,6 +36,9 @@ struct AppDexopt {
   std::string status;     // "speed", "verify", "run-from-apk", ...; empty: no status line
   std::string reason;     // "cmdline", "bg-dexopt", ...
   bool primary_marked = false;
+  // Android 7 and 8: the oat file's status ("kOatUpToDate",
+  // "kOatBootImageOutOfDate", ...), `status` its filter; empty otherwise.
+  std::string oat_status;
 };
 
 // The record's apps by name, looked up by a view of a name without making
@@ -64,6 +72,7 @@ class DexoptRecordReader {
   void ReadLine(std::string_view line);
   void StartApp(std::string_view app);
   void ReadStatus(std::string_view text);
+  void ReadOatStatus(std::string_view text);
 
   LineReader lines_;
   std::string wrapped_;  // a line cut at the wrap width, until its rest arrives
@@ -85,6 +94,10 @@ enum class AppCompiled {
 };
 
 AppCompiled JudgeApp(const AppDexopt& app, std::string_view filter);
+
+// Where a compiler filter stands among ART's, lowest first; nothing for a
+// word that is no filter ("run-from-apk", "error", Android 7's "interpret-only").
+std::optional<std::size_t> FilterRank(std::string_view filter);
 
 // Compiled from the shell ("cmdline") with `filter` or a higher one: a
 // compile already handed to the phone that ran to its end without us.

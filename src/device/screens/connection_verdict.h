@@ -12,7 +12,7 @@
 // first phone in trouble on the list, each once.
 std::vector<AdbTrouble> ListedTroubles(const DeviceList& list, const std::vector<AdbTrouble>& adb_troubles);
 
-// Today's next step for each of them.
+// The next step for each of them.
 std::vector<std::string> TroubleHints(const DeviceList& list, const std::vector<AdbTrouble>& adb_troubles);
 
 // How many phones are ready to compile (adb's "device": connected and

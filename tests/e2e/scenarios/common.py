@@ -3,12 +3,12 @@ out of the program, the screen of a verdict, the stand-in's two phones."""
 
 import os
 
-from checks import check_equal
+from checks import check, check_equal
 from phone import Phone
 from phone_output import art_lines, pm_lines
 from texts import (
-    COMPILING, TITLE, all_phones_done, all_phones_failed, apps_failed, compiled_calls, cut_short_row,
-    device_list_screen, menu,
+    COMPILING, PRESS_A_KEY_TO_CLOSE, TITLE, all_phones_done, all_phones_failed, apps_failed, compiled_calls, cut_short_row,
+    device_list_screen, lines, menu,
 )
 
 
@@ -25,6 +25,27 @@ def end_run(term):
         check_equal(term.wait_exit(), 0, "exit status at end of input")
     else:
         term.close()
+
+
+def interrupt(ws, term, words, what):
+    """Ctrl+C: `words` are the screen's last lines; a window of the
+    program's own stays open below them until a key is pressed. Checks the
+    exit status; returns the window's title as the program left it."""
+    term.send_interrupt()
+    if ws.window_of_its_own():
+        shown = lines(*words, PRESS_A_KEY_TO_CLOSE)
+        term.wait_for(lambda: term.screen().endswith(shown), f"the words after Ctrl+C {what}, the window kept")
+        term.settle()
+        check(term.running(), f"the window closed before a key was pressed, after Ctrl+C {what}")
+        title = term.title()
+        term.send_keys("x")
+    status = term.wait_exit()
+    if ws.interrupt_status() is not None:
+        check_equal(status, ws.interrupt_status(), f"status after Ctrl+C {what}")
+    if not ws.window_of_its_own():
+        title = term.title()
+        check(term.screen().endswith(lines(*words)), f"the last lines after Ctrl+C {what}: {term.screen()[-400:]!r}")
+    return title
 
 
 # The stand-in's first line, in each form.

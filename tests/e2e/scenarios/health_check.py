@@ -61,12 +61,12 @@ def phone_at_risk_compiles_after_y(ws):
         end_run(term)
 
 
-# A phone that cannot tell (older Android, or no answer in time) compiles as today.
+# A phone that cannot tell (older Android, or no answer in time) compiles with no warning.
 SILENT_PHONES = [Phone(health_form="none"), Phone(health_hang_ms=60000, free_kib=1)]
 
 
 @scenario
-def phone_that_cannot_answer_compiles_as_today(ws):
+def phone_that_cannot_answer_compiles_unwarned(ws):
     for phone in SILENT_PHONES:
         term = ws.start(phone)
         term.expect_screen(TITLE + menu("ON"))

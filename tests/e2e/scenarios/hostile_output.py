@@ -76,7 +76,10 @@ def hostile_output_keeps_memory_flat(ws):
     baseline = data[:MIB].replace(b"\x1b", b".")
     term, _, failed_apps = hostile_compile(ws, baseline)
     peaks = []
-    for output, named in [(baseline, failed_apps[:1]), (data, failed_apps)]:
+    # The baseline twice: a compile keeps what the one before it left to be
+    # freed later (under Wine, an ended thread's stack is freed only once the
+    # next thread ends), so the second one's peak is the steady one.
+    for output, named in [(baseline, failed_apps[:1]), (baseline, failed_apps[:1]), (data, failed_apps)]:
         size = len(output)
         ws.output_file(output)
         term.send_line("2")
@@ -85,8 +88,10 @@ def hostile_output_keeps_memory_flat(ws):
         back_to_menu(term)
     # The program keeps at most a line's first 64 KiB: the 4 MiB lines and
     # the 50 MB must leave no trace in its peak.
-    check(peaks[1] - peaks[0] < 2048, f"peak memory {peaks[0]} KiB after 1 MiB of output, {peaks[1]} KiB after 50 MB")
-    print(f"peak memory (VmHWM): {peaks[0]} KiB after 1 MiB of output, {peaks[1]} KiB after {len(data)} bytes")
+    baseline_peak, peak = peaks[1:]
+    check(peak - baseline_peak < 2048, f"peak memory {baseline_peak} KiB after 1 MiB of output, {peak} KiB after 50 MB")
+    print(f"peak memory (VmHWM): {peaks[0]} and {baseline_peak} KiB after 1 MiB of output, {peak} KiB after"
+          f" {len(data)} bytes")
 
 
 def split_text(ws):

@@ -99,7 +99,7 @@ def toggle_clears_twice_and_flips_the_stored_setting(ws):
             clears = len(term.screens()) + 1 if term.shows_control_sequences else None
             term.send_line("5")
             if term.shows_control_sequences:
-                # The menu may read the same as before: the clears tell the new one.
+                # The new menu may read the same as the last: the clears tell them apart.
                 term.wait_for(lambda: len(term.screens()) > clears, "the two clears")
             term.expect_screen(menu(shown))
             if term.shows_control_sequences:

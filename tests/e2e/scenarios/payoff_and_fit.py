@@ -43,7 +43,7 @@ def all_phones_payoff_sums_their_apps_under_the_rows(ws):
     term.send_line("A")
     rows = phone_results([("FAKE0001", "Pixel_7"), ("FAKE0002", None)], [[], []])
     term.expect_screen(lines("", DONE_LINE, all_phones_payoff("Speed", 2, 6), "", *rows, PRESS_ENTER),
-                       "the payoff of all phones, their rows as before")
+                       "the payoff of all phones and their rows")
     back_to_menu(term)
 
 

@@ -9,10 +9,10 @@ from checks import Scenarios, TITLE_PACE, NotOnThisSystem, check, check_equal, w
 from phone import ART, Phone, failing
 from phone_output import FAKE_PACKAGES, go_on_script
 from texts import (
-    COMPILE_DONE, PHONE_MAY_GO_ON, PROGRESS_TITLE_ELAPSED, TITLE, WINDOW_TITLE, apps_failed, compile_cut_short, lines,
+    COMPILE_DONE, COMPILE_INTERRUPTED, PROGRESS_TITLE_ELAPSED, TITLE, WINDOW_TITLE, apps_failed, compile_cut_short, lines,
     menu, progress_count, progress_counts,
 )
-from .common import TWO_PHONES, TWO_PHONES_ALL_DONE, TWO_PHONES_LIST, back_to_menu, end_run
+from .common import TWO_PHONES, TWO_PHONES_ALL_DONE, TWO_PHONES_LIST, back_to_menu, end_run, interrupt
 
 SCENARIOS = Scenarios()
 scenario = SCENARIOS
@@ -142,18 +142,13 @@ def clock_runs_while_the_phone_is_silent(ws):
 
 @scenario
 def title_is_the_programs_own_after_ctrl_c_while_compiling(ws):
-    if ws.wine:
-        raise NotOnThisSystem("the pane, and the title with it, is gone once the program has ended")
     fresh_stand_in(ws)
     term = ws.start(Phone(package_count=PROGRESS_APPS), ws.stepped())
     term.expect_screen(TITLE + menu("ON"))
     term.send_line("2")
     wait_for_title(term, lambda title: progress_counts(title) is not None, "the count in the title")
-    term.send_interrupt()
-    check_equal(term.wait_exit(), ws.interrupt_status(), "status after Ctrl+C")
-    check_equal(term.title(), WINDOW_TITLE, "the title after Ctrl+C")
-    check(term.screen().rstrip(b"\n").endswith(b"\n" + PHONE_MAY_GO_ON.encode()),
-          f"the last line after Ctrl+C: {term.screen()[-300:]!r}")
+    title = interrupt(ws, term, COMPILE_INTERRUPTED, "while compiling")
+    check_equal(title, WINDOW_TITLE, "the title after Ctrl+C")
 
 
 def per_phone(title):

@@ -63,7 +63,7 @@ RECORDS_WITHOUT_ALARM = {
 
 
 @scenario
-def record_that_cannot_tell_ends_as_today(ws):
+def record_that_cannot_tell_leaves_the_compile_done(ws):
     ws.add_sound_file()
     for name, (record, status) in RECORDS_WITHOUT_ALARM.items():
         term = ws.start(record_dir(ws, {"record": record}), Phone(dexopt_exit=status))

@@ -7,8 +7,10 @@ import time
 from checks import Scenarios, check, check_equal
 from phone import Phone
 from phone_output import FAKE_DEVICES
-from texts import COMPILE_DONE, PRESS_ENTER, START_TIMES_OFFER, TITLE, lines, menu, ready_line
-from .common import back_to_menu, end_run
+from texts import (
+    COMPILE_DONE, PRESS_ENTER, START_TIMES_OFFER, TIMING_INTERRUPTED, TITLE, WINDOW_TITLE, lines, menu, ready_line,
+)
+from .common import back_to_menu, end_run, interrupt
 
 SCENARIOS = Scenarios()
 scenario = SCENARIOS
@@ -89,10 +91,8 @@ def start_times_interrupted_leave_the_phone_on_its_home_screen(ws):
     timed(term)
     term.wait_for(lambda: app_calls(ws), "the first cold start")
     started = time.monotonic()
-    term.send_interrupt()
-    status = term.wait_exit()
-    if ws.interrupt_status() is not None:
-        check_equal(status, ws.interrupt_status(), "status after Ctrl+C while an app opens")
+    title = interrupt(ws, term, TIMING_INTERRUPTED, "while an app opens")
     check(time.monotonic() - started < 10, "the program waited for the app to open")
     check_equal(app_calls(ws), [f"am start -W -S -n {APPS[0]}/.MainActivity", "input keyevent KEYCODE_HOME"],
                 "the app opened, then the home screen")
+    check_equal(title, WINDOW_TITLE, "the title after Ctrl+C")

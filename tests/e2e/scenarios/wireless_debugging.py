@@ -2,9 +2,10 @@
 answers with its next step, and answers that are no address or code."""
 
 import os
+import signal
 import sys
 
-from checks import Scenarios, check, check_equal
+from checks import NotOnThisSystem, Scenarios, check, check_equal
 from phone import Phone
 from phone_output import fake_device_rows
 from qr_screen import wait_for_qr_code
@@ -49,20 +50,29 @@ def open_pairing(ws, term):
     return qr_screen_shown(ws, term)
 
 
-def code_asked(term, address):
-    """The pairing address typed at the QR code: the steps of the typed way,
-    the address and the code asked below them."""
-    return pairing_screen() + lines(address, ASK_PAIRING_CODE)
+def typed(term, line):
+    """A typed line as the console shows it below its question, if it does."""
+    return [line] if term.echoes_input else []
 
 
-def pair(term, address=PAIRING_ADDRESS, code=CODE):
+def code_asked(ws, term, address):
+    """A pairing address typed at the QR code: the code asked below it.
+    What the screen ends with."""
+    return lines(*qr_steps(ws.wine), *typed(term, address), ASK_PAIRING_CODE)
+
+
+def expect_code_asked(ws, term, address, what="the code asked"):
+    wait_for_qr_code(term, code_asked(ws, term, address), what)
+
+
+def pair(ws, term, address=PAIRING_ADDRESS, code=CODE):
     """Answers the pairing screen's two questions. The code is typed
     unseen: the screen shows no key of it before Enter either."""
     term.send_line(address)
-    term.expect_screen(code_asked(term, address), "the code asked")
+    expect_code_asked(ws, term, address)
     term.send_keys(code)
     term.settle()
-    check_equal(term.screen(), term.visible(code_asked(term, address)), "the screen while the code is typed")
+    check(term.screen().endswith(term.visible(code_asked(ws, term, address))), "the screen while the code is typed")
     term.send_line("")
 
 
@@ -91,7 +101,7 @@ def wireless_debugging_pairs_connects_and_the_phone_compiles(ws):
     term = ws.start_echoing(Phone(pair_code=CODE), NO_PHONE)
     term.expect_screen(TITLE + menu("ON"))
     open_pairing(ws, term)
-    pair(term)
+    pair(ws, term)
     term.expect_screen(paired_screen(), "paired, the connect address asked")
     term.send_line(CONNECT_ADDRESS)
     term.expect_screen(connected_screen(), "connected, the phone listed by its address")
@@ -107,6 +117,54 @@ def wireless_debugging_pairs_connects_and_the_phone_compiles(ws):
         with open(os.path.join(ws.work, name), "rb") as written:
             check(CODE.encode() not in written.read(), f"the pairing code written to {name}")
     end_run(term)
+
+
+@scenario
+def pairing_code_typed_as_its_question_is_written_is_never_shown(ws):
+    # The code typed while the program writes its question, before it reads
+    # the answer: no key of it shows, before Enter or after.
+    term = ws.start_echoing(Phone(pair_code=CODE), NO_PHONE)
+    term.expect_screen(TITLE + menu("ON"))
+    open_pairing(ws, term)
+    term.type_while_it_writes(PAIRING_ADDRESS, CODE)
+    expect_code_asked(ws, term, PAIRING_ADDRESS)
+    term.settle()
+    check(term.screen().endswith(term.visible(code_asked(ws, term, PAIRING_ADDRESS))),
+          "the screen while the code is typed")
+    term.send_line("")
+    term.expect_screen(paired_screen(), "paired, the connect address asked")
+    check(CODE.encode() not in getattr(term, "transcript", b""), "the pairing code shown")
+    back_to_menu(term)
+    check_equal(ws.adb_calls(), ["devices -l", "version", f"pair {PAIRING_ADDRESS} {CODE}"], "adb calls")
+    end_run(term)
+
+
+# Every way out of the code question gives the terminal its echo back: the
+# way, and the exit status it leaves (None: the program goes on).
+WAYS_OUT_OF_THE_CODE = [
+    ("Enter", lambda term: term.send_line(""), None),
+    ("the end of input", lambda term: term.send_end_of_input(), 0),
+    ("Ctrl+C", lambda term: term.send_interrupt(), -signal.SIGINT),
+]
+
+
+@scenario
+def echo_comes_back_on_every_way_out_of_the_code_question(ws):
+    if ws.wine:
+        raise NotOnThisSystem("the pane shows nothing of the console's input mode: console_echo_comes_back_after_the_code_question reads it")
+    for way, leave, status in WAYS_OUT_OF_THE_CODE:
+        term = ws.start_echoing(Phone(pair_code=CODE), NO_PHONE)
+        term.expect_screen(TITLE + menu("ON"))
+        open_pairing(ws, term)
+        term.send_line(PAIRING_ADDRESS)
+        expect_code_asked(ws, term, PAIRING_ADDRESS)
+        check(not term.echoes(), "the keys typed shown at the code question")
+        leave(term)
+        if status is None:
+            term.expect_screen(menu("ON"), f"the menu after {way}")
+        else:
+            check_equal(term.wait_exit(), status, f"exit status after {way}")
+        check(term.echoes(), f"the keys typed not shown again after {way}")
 
 
 @scenario
@@ -232,7 +290,7 @@ def each_answer_of_adb_pair_gets_its_next_step(ws):
         term = ws.start(phone, NO_PHONE)
         term.expect_screen(TITLE + menu("ON"))
         open_pairing(ws, term)
-        pair(term)
+        pair(ws, term)
         offer = [PAIR_AGAIN_OFFER] if again else []
         term.expect_screen(lines(pairing(PAIRING_ADDRESS), adb_says, "", *next_steps, *offer, PRESS_ENTER),
                            f"the next step for {adb_says}")
@@ -266,7 +324,7 @@ def each_answer_of_adb_connect_gets_its_next_step(ws):
         term = ws.start(Phone(connect=answer), NO_PHONE)
         term.expect_screen(TITLE + menu("ON"))
         open_pairing(ws, term)
-        pair(term)
+        pair(ws, term)
         term.expect_screen(paired_screen())
         term.send_line(CONNECT_ADDRESS)
         term.expect_screen(lines(connecting(CONNECT_ADDRESS), adb_says(CONNECT_ADDRESS), "", *next_steps,
@@ -282,7 +340,7 @@ def each_answer_of_adb_connect_gets_its_next_step(ws):
     term = ws.start(Phone(connect="auth"), NO_PHONE)
     term.expect_screen(TITLE + menu("ON"))
     open_pairing(ws, term)
-    pair(term)
+    pair(ws, term)
     term.expect_screen(paired_screen())
     term.send_line(CONNECT_ADDRESS)
     term.expect_screen(lines(connecting(CONNECT_ADDRESS), f"failed to authenticate to {CONNECT_ADDRESS}", "",
@@ -294,7 +352,7 @@ def each_answer_of_adb_connect_gets_its_next_step(ws):
     term = ws.start(Phone(connect="already"), NO_PHONE)
     term.expect_screen(TITLE + menu("ON"))
     open_pairing(ws, term)
-    pair(term)
+    pair(ws, term)
     term.expect_screen(paired_screen())
     term.send_line(CONNECT_ADDRESS)
     term.expect_screen(connected_screen(already=True), "already connected: the phone listed")
@@ -311,7 +369,7 @@ def full_width_address_and_code_pair_and_connect(ws):
     open_pairing(ws, term)
     typed_address = "\u3000" + PAIRING_ADDRESS.translate(full_width)
     term.send_line(typed_address)
-    term.expect_screen(code_asked(term, PAIRING_ADDRESS), "the code asked below the address in ASCII")
+    expect_code_asked(ws, term, typed_address)
     term.send_line(CODE.translate(full_width))
     term.expect_screen(paired_screen(), "paired, the connect address asked")
     term.send_line(CONNECT_ADDRESS.translate(full_width))
@@ -347,7 +405,7 @@ def hostile_wireless_answers_get_the_form_and_the_same_question_and_run_nothing(
         term.send_line(address)
         qr_screen_shown(ws, term, refused, f"the QR code, the form and the question again after {address[:40]!r}")
     term.send_line(ipv6_address)
-    term.expect_screen(code_asked(term, ipv6_address), "the code asked")
+    wait_for_qr_code(term, refused + lines(*typed(term, ipv6_address), ASK_PAIRING_CODE), "the code asked")
     for code in filter(term.can_type, HOSTILE_CODES):
         term.send_line(code)
         term.expect_screen(code_asked_again(ipv6_address), f"the form and the code asked again after {code[:40]!r}")
@@ -395,7 +453,7 @@ def wireless_debugging_is_offered_wherever_no_phone_is_usable(ws):
     back_to_menu(term)
     open_pairing(ws, term)
     term.send_line(PAIRING_ADDRESS)
-    term.expect_screen(code_asked(term, PAIRING_ADDRESS))
+    expect_code_asked(ws, term, PAIRING_ADDRESS)
     back_to_menu(term)
     term.send_line("2")
     on_screen = lines("error: no devices/emulators found") if term.shows_stderr else b""

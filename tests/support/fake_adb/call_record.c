@@ -2,7 +2,9 @@
  * arguments as one line of calls.txt (a call with ANDROID_SERIAL set as
  * "ANDROID_SERIAL=VALUE ARGS"), the exact bytes "shell" read from its input
  * as shell-stdin.bin and, on Windows, the console's title right before each
- * write of the compile's output, a line each in titles.txt. */
+ * write of the compile's output, a line each in titles.txt, and the
+ * console's input mode as each call starts, in hex before the call's line
+ * in input-modes.txt. */
 #include "fake_adb.h"
 
 #include <stdlib.h>
@@ -39,9 +41,13 @@ static void CallLine(int argc, char** argv, char* line, size_t size) {
 }
 
 void RecordCall(int argc, char** argv) {
-  static char line[65536];
+  static char line[65536], moded[65536 + 32];
+  unsigned long mode;
   CallLine(argc, argv, line, sizeof line);
   AppendToRecord("calls.txt", line);
+  if (!ConsoleInputMode(&mode)) return;
+  snprintf(moded, sizeof moded, "0x%lx %s", mode, line);
+  AppendToRecord("input-modes.txt", moded);
 }
 
 /* Saves all of stdin; keeps its start (a script's line) in `script`. */

@@ -8,6 +8,7 @@
  *                    after each app, exit 0 always
  *   FAKE_ADB_FAIL    the packages that fail, joined by commas
  *   FAKE_ADB_PACKAGE_COUNT  compile N made-up packages instead of the three
+ *                    (and the launcher after them with FAKE_ADB_LAUNCHER)
  *   FAKE_ADB_STAMP_NAMES  made-up names carry the monotonic clock in ns at
  *                    the moment their line is written (for latency figures)
  *   FAKE_ADB_OUTPUT_FILE  a file whose bytes go out after the first app's
@@ -28,7 +29,9 @@
  * compiles one app as the phone's form does (see SayAppCompile); the first
  * statement of all, if neither, is the compile of every app (whatever it
  * says); any other statement is not found. Its exit status is the last
- * statement's. Once the link breaks, nothing more runs.
+ * statement's. Once the link breaks, nothing more runs. A phone that keeps
+ * its apps' states (holds.c) changes each app compiled as a compile from
+ * the shell, or undoes it for "--reset".
  *   FAKE_ADB_NOT_FOUND  packages the phone lists but no longer has when one
  *                    of them is compiled alone, joined by commas
  *   FAKE_ADB_HEALED_AFTER  the cut and the failures above happen only in the
@@ -55,13 +58,15 @@ void Say(const char* line) {
 
 static const char* const kPackages[] = {"com.android.settings", "com.android.phone", "com.example.notes"};
 
-static int PackageCount(void) {
+static const char kLauncher[] = "com.android.launcher3";
+
+int PackageCount(void) {
   const char* count = getenv("FAKE_ADB_PACKAGE_COUNT");
-  return count ? atoi(count) : (int)(sizeof kPackages / sizeof kPackages[0]);
+  return (count ? atoi(count) : (int)(sizeof kPackages / sizeof kPackages[0])) + (Flag("FAKE_ADB_LAUNCHER") ? 1 : 0);
 }
 
-/* The name of package `index` (from 0), made when it is asked for. */
-static const char* PackageName(int index, char* made, size_t size) {
+const char* PackageName(int index, char* made, size_t size) {
+  if (Flag("FAKE_ADB_LAUNCHER") && index == PackageCount() - 1) return kLauncher;
   if (!getenv("FAKE_ADB_PACKAGE_COUNT")) return kPackages[index];
   if (Flag("FAKE_ADB_STAMP_NAMES")) {
     snprintf(made, size, "stamp.t%lld", MonotonicNs());
@@ -133,6 +138,10 @@ static void EmitOutputFile(void) {
   fclose(file);
 }
 
+/* The statement that runs the compile of every app: the apps it compiles
+ * take its mode (holds.c). */
+static const char* compile_statement = "";
+
 /* Android 7 to 13: "N/M: PKG" before each app, then one verdict line. */
 static int SayPackageManagerCompile(void) {
   int count = PackageCount(), failed = 0;
@@ -144,6 +153,7 @@ static int SayPackageManagerCompile(void) {
     snprintf(line, sizeof line, "%d/%d: %s", i + 1, count, package);
     EmitLine(line, 0);
     if (i == 0) EmitOutputFile();
+    if (!Fails(package)) AppCompiledFromShell(compile_statement, i);
     if (Fails(package)) {
       size_t used = strlen(verdict);
       snprintf(verdict + used, sizeof verdict - used, "%s%s", failed ? ", " : "", package);
@@ -172,6 +182,7 @@ static int SayArtServiceCompile(void) {
   for (int i = 0; i < count; ++i) {
     Pace();
     const char* package = PackageName(i, made, sizeof made);
+    if (!Fails(package)) AppCompiledFromShell(compile_statement, i);
     snprintf(line, sizeof line, "[%s] %s", package, Fails(package) ? "Failure" : "Success");
     EmitLine(line, i == count - 1);
     if (i == 0) EmitOutputFile();
@@ -207,18 +218,21 @@ int SayPackageList(int argc, char** argv) {
     return 1;
   }
   for (int i = 0; i < PackageCount(); ++i) {
-    if (getenv("FAKE_ADB_PACKAGE_COUNT")) {
-      printf("package:com.example.app%d\n", i + 1);
-    } else {
-      printf("package:%s\n", kPackages[i]);
+    char made[64];
+    const char* name = PackageName(i, made, sizeof made);
+    /* Only the compile's own lines carry the clock. */
+    if (Flag("FAKE_ADB_STAMP_NAMES") && getenv("FAKE_ADB_PACKAGE_COUNT") && name != kLauncher) {
+      snprintf(made, sizeof made, "com.example.app%d", i + 1);
     }
+    printf("package:%s\n", name);
   }
   return 0;
 }
 
-/* What `adb shell` prints for the compile; its exit status. */
-static int SayCompile(void) {
+/* What `adb shell` prints for the compile that `statement` runs; its exit status. */
+static int SayCompile(const char* statement) {
   const char* form = getenv("FAKE_ADB_FORM");
+  compile_statement = statement;
   if (fails_this_phone && troubled) return SayPhoneFailure();
   return form && strcmp(form, "art") == 0 ? SayArtServiceCompile() : SayPackageManagerCompile();
 }
@@ -248,7 +262,7 @@ static int Echo(const char* args, int status) {
  * status 0 either way; a package the phone no longer has "Error: Package
  * not found: PKG", status 1. The link may break before its answer. */
 static int compiled_alone = 0;
-static int SayAppCompile(const char* package) {
+static int SayAppCompile(const char* statement, const char* package) {
   const char* form = getenv("FAKE_ADB_FORM");
   const int art = form && strcmp(form, "art") == 0;
   char line[8192];
@@ -260,6 +274,7 @@ static int SayAppCompile(const char* package) {
     return 1;
   }
   if (!Fails(package)) {
+    AppCompiledByName(statement, package);
     EmitLine("Success", 0);
     return 0;
   }
@@ -289,8 +304,8 @@ static int RunStatement(const char* statement, int first, int status) {
   char package[4096];
   const char* start = statement + strspn(statement, " ");
   if (strncmp(start, "echo", 4) == 0 && (start[4] == ' ' || start[4] == '\0')) return Echo(start + 4, status);
-  if (AppCompiled(start, package, sizeof package)) return SayAppCompile(package);
-  if (first) return SayCompile();
+  if (AppCompiled(start, package, sizeof package)) return SayAppCompile(start, package);
+  if (first) return SayCompile(start);
   fprintf(stderr, "/system/bin/sh: %s: inaccessible or not found\n", start);
   return 127;
 }
@@ -301,7 +316,7 @@ int RunScript(const char* script) {
   int status = 0, first = 1;
   BinaryStdout();
   troubled = Troubled();
-  if (!*script) return SayCompile();
+  if (!*script) return SayCompile("");
   while (*line && !broken) {
     char text[8192];
     const char* statement = text;
@@ -313,5 +328,6 @@ int RunScript(const char* script) {
       first = 0;
     }
   }
+  SaveStates();
   return status;
 }

@@ -19,6 +19,8 @@ int Setting(const char* name, const char* value);
 /* Whether the comma-joined list in the variable `name` holds `package`. */
 int Listed(const char* name, const char* package);
 int DelayMs(void);
+/* Says why the call is refused, on stderr and in refused.txt, and exits. */
+void Refuse(const char* why);
 
 /* --- system.c: what differs between the systems ------------------------- */
 
@@ -34,6 +36,9 @@ void AppendToFile(const char* path, const char* text);
 /* The console window's title, as UTF-8, where there is a console to ask
  * (Windows); 0 when there is none. */
 int ConsoleTitle(char* utf8, size_t size);
+/* The console's input mode, where there is a console to ask (Windows);
+ * 0 when there is none. */
+int ConsoleInputMode(unsigned long* mode);
 
 /* --- call_record.c: what the test reads back (FAKE_ADB_RECORD) ----------- */
 
@@ -69,12 +74,30 @@ void Say(const char* line);
 void Emit(const char* bytes, size_t size);
 int SayPackageList(int argc, char** argv);
 int RunScript(const char* script);
+/* The phone's apps: how many, and the name of app `index` (from 0), made
+ * in `made` when it is asked for. */
+int PackageCount(void);
+const char* PackageName(int index, char* made, size_t size);
 
 /* --- health.c: space, battery, heat and the phone's record ---------------- */
 
 int AnswerHealth(int argc, char** argv, int* status);
 int AsksForRecord(int argc, char** argv);
 int SayRecord(void);
+
+/* --- holds.c: each app's compile state and the record made of it --------- */
+
+/* A setting of the apps' states is given: the phone keeps them. */
+int StatesKept(void);
+/* App `index` compiled alone or by the compile of every app, which the
+ * statement ("cmd package compile ...") runs. */
+void AppCompiledFromShell(const char* statement, int index);
+void AppCompiledByName(const char* statement, const char* package);
+/* Keeps what the compiles changed for the next call. */
+void SaveStates(void);
+int SayStatesRecord(void);
+const char* AsksForArtDump(int argc, char** argv);
+int SayArtDump(const char* package);
 
 /* --- launch.c: the user's apps listed, resolved and started cold ---------- */
 

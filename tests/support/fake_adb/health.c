@@ -21,7 +21,9 @@
  *                    else the file "record"; neither: nothing printed. Once
  *                    the phone is healed (FAKE_ADB_HEALED_AFTER), that name
  *                    with ".healed" added comes first: the record of a phone
- *                    whose settings now let its apps be compiled
+ *                    whose settings now let its apps be compiled. Without
+ *                    it, a phone that keeps its apps' states prints them
+ *                    (holds.c)
  *   FAKE_ADB_DEXOPT_EXIT  its exit status (default 0)
  */
 #include "fake_adb.h"
@@ -149,6 +151,7 @@ int SayRecord(void) {
   FILE* record = NULL;
   size_t got;
   BinaryStdout();
+  if (!folder && StatesKept()) return SayStatesRecord();
   if (folder && serial) record = OpenDexoptFile(folder, serial);
   if (folder && !record) record = OpenDexoptFile(folder, "record");
   while (record && (got = fread(chunk, 1, sizeof chunk, record)) > 0) Emit(chunk, got);

@@ -19,7 +19,8 @@
  * makes it refuse the call (settings.c). Each concern has its file:
  * several phones (phones.c), wireless debugging (wireless.c), the phone's
  * shell and compile output (compile.c), its space, battery, heat and record
- * (health.c), what it records for the test (call_record.c).
+ * (health.c), its apps' compile states and the record made of them
+ * (holds.c), what it records for the test (call_record.c).
  */
 #include "fake_adb.h"
 
@@ -35,6 +36,7 @@ int main(int argc, char** argv) {
   int compile = strcmp(command, "shell") == 0 && argc == 2;
   const char* leave_behind = getenv("FAKE_ADB_LEAVE_BEHIND_MS");
   const int record_query = AsksForRecord(argc, argv);
+  const char* art_dump = AsksForArtDump(argc, argv);
   int compile_status = 0;
   static char script[65536] = "";
   if (strcmp(command, "linger") == 0) {
@@ -64,6 +66,8 @@ int main(int argc, char** argv) {
     Say("\n");
   } else if (record_query) {
     return SayRecord();
+  } else if (art_dump && StatesKept()) {
+    return SayArtDump(art_dump);
   } else if (AnswerHealth(argc, argv, &compile_status)) {
     /* the phone's space, battery and heat */
   } else if (AnswerAppStarts(argc, argv, CompileRuns() > 0, &compile_status)) {

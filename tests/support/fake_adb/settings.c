@@ -24,6 +24,7 @@ enum { kRefused = 86 };
 static const char* const kForms[] = {"pm", "art", NULL};
 static const char* const kPairAnswers[] = {"paired", "wrong-code", "unreachable", "newer-wrong-code", "no-pair", NULL};
 static const char* const kStartForms[] = {"new", "old", NULL};
+static const char* const kAndroids[] = {"7", "8", "9", "10", "11", "12", "13", "14", "15", "16", NULL};
 static const char* const kConnectAnswers[] = {
     "connected", "already", "auth", "refused", "timeout", "windows-refused", NULL};
 
@@ -52,7 +53,11 @@ static const struct {
     {"FAKE_ADB_PAIR_CODE", NULL},      {"FAKE_ADB_CONNECT", kConnectAnswers},
     {"FAKE_ADB_USER_APPS", NULL},      {"FAKE_ADB_START_FORM", kStartForms},
     {"FAKE_ADB_START_TIMEOUT", NULL},  {"FAKE_ADB_START_HANG_MS", NULL},
-    {"FAKE_ADB_LOCKED", NULL},
+    {"FAKE_ADB_LOCKED", NULL},         {"FAKE_ADB_ANDROID", kAndroids},
+    {"FAKE_ADB_HELD", NULL},           {"FAKE_ADB_UPDATED", NULL},
+    {"FAKE_ADB_SYSTEM_UPDATED", NULL}, {"FAKE_ADB_LOW_STORAGE", NULL},
+    {"FAKE_ADB_UNDONE", NULL},         {"FAKE_ADB_APP_STATES", NULL},
+    {"FAKE_ADB_LAUNCHER", NULL},
 };
 
 /* Why `entry` ("NAME=VALUE") is no setting of the stand-in's, in `why`; 0 when it is one. */
@@ -73,17 +78,28 @@ static int Wrong(const char* entry, char* why, size_t size) {
   return 1;
 }
 
+static void SayRefused(const char* why) {
+  char line[4200];
+  fprintf(stderr, "fake adb: %s\n", why);
+  snprintf(line, sizeof line, "%s\n", why);
+  AppendToRecord("refused.txt", line);
+}
+
 void RefuseUnknownSettings(void) {
-  char why[4096], line[4200];
+  char why[4096];
   int refused = 0;
   for (char** entry = ENVIRONMENT; entry && *entry; ++entry) {
     if (!Wrong(*entry, why, sizeof why)) continue;
-    fprintf(stderr, "fake adb: %s\n", why);
-    snprintf(line, sizeof line, "%s\n", why);
-    AppendToRecord("refused.txt", line);
+    SayRefused(why);
     refused = 1;
   }
   if (refused) exit(kRefused);
+}
+
+void Refuse(const char* why) {
+  fflush(stdout);
+  SayRefused(why);
+  exit(kRefused);
 }
 
 int Flag(const char* name) {

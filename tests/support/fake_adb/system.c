@@ -40,6 +40,18 @@ int ConsoleTitle(char* utf8, size_t size) {
   utf8[used > 0 ? used : 0] = '\0';
   return 1;
 }
+int ConsoleInputMode(unsigned long* mode) {
+  HANDLE input = CreateFileA("CONIN$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, NULL,
+                             OPEN_EXISTING, 0, NULL);
+  DWORD got = 0;
+  int known;
+  if (input == INVALID_HANDLE_VALUE) return 0;
+  known = GetConsoleMode(input, &got) != 0;
+  CloseHandle(input);
+  *mode = got;
+  return known;
+}
+
 /* Adds `text` to the end of the file at `path` in one write that lands at
  * the end whatever other runs write meanwhile. msvcrt's "a" mode seeks to
  * the end and then writes, so two runs could write at the same place; a
@@ -87,6 +99,11 @@ long long MonotonicNs(void) {
 int ConsoleTitle(char* utf8, size_t size) {
   (void)utf8;
   (void)size;
+  return 0;
+}
+
+int ConsoleInputMode(unsigned long* mode) {
+  (void)mode;
   return 0;
 }
 
