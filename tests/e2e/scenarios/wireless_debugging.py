@@ -5,7 +5,7 @@ import os
 import signal
 import sys
 
-from checks import NotOnThisSystem, Scenarios, check, check_equal
+from checks import NotOnThisSystem, Scenarios, check, check_equal, wait_for_title
 from phone import Phone
 from phone_output import fake_device_rows
 from qr_screen import wait_for_qr_code
@@ -13,11 +13,11 @@ from texts import (
     ASK_WHILE_WAITING, ASK_CONNECT_ADDRESS, ASK_PAIRING_ADDRESS, ASK_PAIRING_CODE, CODE_FORM, COMPILE_DONE, COMPILING, CONNECTED,
     CONNECT_ADDRESS_FORM, CONNECT_ADDRESS_GONE, CONNECT_STEPS, HINT_NO_DEVICE, INVALID_CHOICE, NOT_TRUSTED,
     NO_ANSWER, NO_WIRELESS_IN_ZIP, NO_WIRELESS_ON_PATH, NO_PHONE as NO_PHONE_LINES, PAIRING_ADDRESS_FORM,
-    ASK_FOUND_CODE, FINDING_PHONE, QR_SCANNED, code_dialog_found, PAIRING_ADDRESS_GONE, PAIRING_STEPS, PAIR_AGAIN_OFFER, PRESS_ENTER, START_TIMES_OFFER, TITLE, WIRELESS_OFFER,
+    INTERRUPTED_WAITING, WAITING_TITLE_START, WINDOW_TITLE, ASK_FOUND_CODE, FINDING_PHONE, QR_SCANNED, code_dialog_found, PAIRING_ADDRESS_GONE, PAIRING_STEPS, PAIR_AGAIN_OFFER, PRESS_ENTER, START_TIMES_OFFER, TITLE, WIRELESS_OFFER,
     WRONG_CODE, compiled_calls, connecting, device_list_screen, lines, menu, no_usable_phone, nothing_compiled,
     pairing, pairing_screen, qr_steps, ready_line,
 )
-from .common import back_to_menu, end_run
+from .common import back_to_menu, end_run, interrupt
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "adb_device"))
 from mdns_responder import CONNECT, PAIRING, Responder, hostile_responder  # noqa: E402
@@ -274,6 +274,17 @@ def hostile_answers_on_the_network_reach_no_command(ws):
             back_to_menu(term)
         check_equal(ws.adb_calls(), ["devices -l", "version"], "adb calls: nothing paired")
         end_run(term)
+
+
+@scenario
+def ctrl_c_at_the_qr_code_gives_the_title_back(ws):
+    term = ws.start(NO_PHONE)
+    term.expect_screen(TITLE + menu("ON"))
+    open_pairing(ws, term)
+    wait_for_title(term, lambda title: title.startswith(WAITING_TITLE_START), "the time waited in the title")
+    title = interrupt(ws, term, [INTERRUPTED_WAITING], "at the QR code")
+    check_equal(title, WINDOW_TITLE, "the title after Ctrl+C at the QR code")
+    check_equal(ws.adb_calls(), ["devices -l", "version"], "adb calls: nothing paired")
 
 
 # What adb pair says (as adb 33, a newer adb), and the next step below it.
