@@ -1,7 +1,10 @@
 // Windows side of the platform layer, multicast DNS questions, with Winsock:
 // one UDP socket on a port the system picks, the question sent out of each
 // IPv4 adapter that is up and takes multicast, the unicast answers read from
-// that socket. Nothing of the system's own mDNS service is used.
+// that socket. A responder may multicast its answer all the same (Android's
+// own advertiser does unless its unicast replies are switched on): where port
+// 5353 can be shared, a second socket takes those too. Nothing of the
+// system's own mDNS service is used.
 
 // clang-format off
 #include <winsock2.h>
@@ -50,10 +53,41 @@ std::vector<Ipv4Network> MulticastNetworks() {
       const SOCKADDR* address = unicast->Address.lpSockaddr;
       if (address == nullptr || address->sa_family != AF_INET) continue;
       const auto* ipv4 = reinterpret_cast<const sockaddr_in*>(address);
+      // A network of every address would let the whole Internet answer.
+      if (unicast->OnLinkPrefixLength == 0) continue;
       networks.push_back({ntohl(ipv4->sin_addr.s_addr), MaskOfPrefix(unicast->OnLinkPrefixLength)});
     }
   }
   return networks;
+}
+
+// A socket on port 5353, shared, in the multicast DNS group on each of the
+// adapters; INVALID_SOCKET when the port cannot be shared.
+SOCKET GroupListener(const std::vector<Ipv4Network>& networks) {
+  const SOCKET listener = WSASocketW(AF_INET, SOCK_DGRAM, IPPROTO_UDP, nullptr, 0, WSA_FLAG_NO_HANDLE_INHERIT);
+  if (listener == INVALID_SOCKET) return INVALID_SOCKET;
+  const BOOL yes = TRUE;
+  setsockopt(listener, SOL_SOCKET, SO_REUSEADDR, reinterpret_cast<const char*>(&yes), sizeof yes);
+  sockaddr_in port{};
+  port.sin_family = AF_INET;
+  port.sin_port = htons(kMulticastDnsPort);
+  bool joined = false;
+  if (bind(listener, reinterpret_cast<const sockaddr*>(&port), sizeof port) == 0) {
+    for (const Ipv4Network& network : networks) {
+      ip_mreq membership{};
+      membership.imr_multiaddr.s_addr = htonl(kMulticastDnsGroup);
+      membership.imr_interface.s_addr = htonl(network.address);
+      joined |=
+          setsockopt(
+              listener, IPPROTO_IP, IP_ADD_MEMBERSHIP, reinterpret_cast<const char*>(&membership), sizeof membership) ==
+          0;
+    }
+  }
+  if (!joined) {
+    closesocket(listener);
+    return INVALID_SOCKET;
+  }
+  return listener;
 }
 
 bool FromNetworks(std::uint32_t from, const std::vector<Ipv4Network>& networks) {
@@ -65,6 +99,7 @@ bool FromNetworks(std::uint32_t from, const std::vector<Ipv4Network>& networks) 
 struct MulticastQuestions::Impl {
   bool started = false;
   SOCKET socket = INVALID_SOCKET;
+  SOCKET group = INVALID_SOCKET;  // GroupListener's
   std::optional<std::string> failure;
   std::vector<Ipv4Network> networks;
 };
@@ -97,11 +132,14 @@ MulticastQuestions::MulticastQuestions() : impl_(std::make_unique<Impl>()) {
     impl_->failure = win32::LastErrorText();
     closesocket(impl_->socket);
     impl_->socket = INVALID_SOCKET;
+    return;
   }
+  impl_->group = GroupListener(impl_->networks);
 }
 
 MulticastQuestions::~MulticastQuestions() {
   if (impl_->socket != INVALID_SOCKET) closesocket(impl_->socket);
+  if (impl_->group != INVALID_SOCKET) closesocket(impl_->group);
   if (impl_->started) WSACleanup();
 }
 
@@ -142,33 +180,32 @@ std::optional<Datagram> MulticastQuestions::Receive(std::chrono::steady_clock::t
     fd_set readable;
     FD_ZERO(&readable);
     FD_SET(impl_->socket, &readable);
+    if (impl_->group != INVALID_SOCKET) FD_SET(impl_->group, &readable);
     timeval timeout{static_cast<long>(wait / 1000), static_cast<long>((wait % 1000) * 1000)};
     const int ready = select(0, &readable, nullptr, nullptr, &timeout);
     if (ready == SOCKET_ERROR) {
       std::this_thread::sleep_until(until);
       return std::nullopt;
     }
-    if (ready == 0) continue;
-    sockaddr_in from{};
-    int from_size = sizeof from;
-    const int size = recvfrom(impl_->socket,
-                              buffer.data(),
-                              static_cast<int>(buffer.size()),
-                              0,
-                              reinterpret_cast<sockaddr*>(&from),
-                              &from_size);
-    if (size == SOCKET_ERROR) {
-      // A port that refused an earlier datagram (WSAECONNRESET) or a
-      // datagram too long for the buffer (WSAEMSGSIZE): read on.
-      const int error = WSAGetLastError();
-      if (error == WSAECONNRESET || error == WSAEMSGSIZE || error == WSAEWOULDBLOCK) continue;
-      std::this_thread::sleep_until(until);
-      return std::nullopt;
+    for (const SOCKET socket : {impl_->socket, impl_->group}) {
+      if (socket == INVALID_SOCKET || !FD_ISSET(socket, &readable)) continue;
+      sockaddr_in from{};
+      int from_size = sizeof from;
+      const int size = recvfrom(
+          socket, buffer.data(), static_cast<int>(buffer.size()), 0, reinterpret_cast<sockaddr*>(&from), &from_size);
+      if (size == SOCKET_ERROR) {
+        // A port that refused an earlier datagram (WSAECONNRESET) or a
+        // datagram too long for the buffer (WSAEMSGSIZE): read on.
+        const int error = WSAGetLastError();
+        if (error == WSAECONNRESET || error == WSAEMSGSIZE || error == WSAEWOULDBLOCK) continue;
+        std::this_thread::sleep_until(until);
+        return std::nullopt;
+      }
+      if (static_cast<std::size_t>(size) > kLargestDatagram || from.sin_family != AF_INET) continue;
+      const std::uint32_t sender = ntohl(from.sin_addr.s_addr);
+      if (!FromNetworks(sender, impl_->networks)) continue;
+      return Datagram{sender, std::string(buffer.data(), static_cast<std::size_t>(size))};
     }
-    if (static_cast<std::size_t>(size) > kLargestDatagram || from.sin_family != AF_INET) continue;
-    const std::uint32_t sender = ntohl(from.sin_addr.s_addr);
-    if (!FromNetworks(sender, impl_->networks)) continue;
-    return Datagram{sender, std::string(buffer.data(), static_cast<std::size_t>(size))};
   }
 }
 

@@ -259,8 +259,9 @@ struct Datagram {
 
 // A UDP socket on a port of the system's choosing for multicast DNS
 // questions that ask for unicast answers: the answers come straight back to
-// it, so port 5353 is never bound and nothing of the system's own mDNS
-// service is used.
+// it, and nothing of the system's own mDNS service is used. A responder that
+// multicasts its answer all the same is heard on port 5353 where that port
+// can be shared; where it cannot, unicast answers are all there is.
 class MulticastQuestions {
  public:
   // Opens the socket and finds the IPv4 interfaces that are up and have

@@ -6,14 +6,17 @@ nowhere else.
 Two forms, as the phone's Android release answers:
 - "nsd": the system's own advertiser (NsdManager, Android 14 and later):
   ID 0, no question, cache-flush bits, TTLs of 4500 s (PTR, TXT) and 120 s,
-  the PTR answer then SRV, TXT, A, AAAA and NSEC;
+  the PTR answer then TXT, SRV, A, AAAA and NSEC; its answer goes by unicast
+  to a question that asks for it only where its unicast replies are switched
+  on, so `multicast_replies` has it answer to the group, as it does without;
 - "mdnsd": mDNSResponder (Android 11-13), answering a question from another
   port than 5353: the ID and question echoed, TTLs of 10 s, no cache-flush
   bit, the PTR answer then SRV, TXT and A.
 Names are compressed as both do. What a service says is taken as given, so
 a hostile responder is one with hostile services: a name with shell
 metacharacters, port 0, a public address, or `extra_addresses` that give a
-phone's host name another address (hostile_responder has them all).
+phone's host name another address (hostile_responder has them all), or one
+that answers from an address outside the querier's networks (`reply_from`).
 
     with Responder() as responder:
         responder.advertise(PAIRING, "kestrova-7Kq2Xw9PzM", 37123)
@@ -21,8 +24,9 @@ phone's host name another address (hostile_responder has them all).
         responder.withdraw(PAIRING, "kestrova-7Kq2Xw9PzM")
 
 Run as a program it advertises the services named on its command line until
-it is ended: mdns_responder.py [--form nsd|mdnsd] TYPE INSTANCE PORT [TXT...]
-(TYPE pairing or connect); it prints "ready" once it answers.
+it is ended: mdns_responder.py [--form nsd|mdnsd] [--interface ADDRESS]
+[--reply-from ADDRESS] [--address ADDRESS] TYPE INSTANCE PORT [TXT...] (TYPE
+pairing or connect); it prints "ready" once it answers.
 """
 
 import argparse
@@ -145,12 +149,14 @@ def read_questions(data):
 
 
 class Responder:
-    def __init__(self, form="nsd", extra_addresses=()):
+    def __init__(self, form="nsd", extra_addresses=(), multicast_replies=False, interface=LOOPBACK,
+                 reply_from=None):
         if form not in ("nsd", "mdnsd"):
             raise ValueError("no responder form " + form)
         if not loopback_takes_multicast():
             raise RuntimeError("no test network here: run under tests/support/in_mdns_netns")
         self.form = form
+        self.multicast_replies = multicast_replies
         self.extra_addresses = [(labels(host), address) for host, address in extra_addresses]
         self.services = []
         self.questions = []  # each question message's questions, as they came
@@ -159,9 +165,15 @@ class Responder:
         self.socket.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
         self.socket.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEPORT, 1)
         self.socket.bind(("", PORT))
-        membership = socket.inet_aton(GROUP) + socket.inet_aton(LOOPBACK)
+        membership = socket.inet_aton(GROUP) + socket.inet_aton(interface)
         self.socket.setsockopt(socket.IPPROTO_IP, socket.IP_ADD_MEMBERSHIP, membership)
-        self.socket.setsockopt(socket.IPPROTO_IP, socket.IP_MULTICAST_IF, socket.inet_aton(LOOPBACK))
+        self.socket.setsockopt(socket.IPPROTO_IP, socket.IP_MULTICAST_IF, socket.inet_aton(interface))
+        # Answers from another of this machine's addresses: a sender outside
+        # the networks the querier asks on.
+        self.reply_socket = self.socket
+        if reply_from is not None:
+            self.reply_socket = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+            self.reply_socket.bind((reply_from, 0))
         self.stop_reading, self.stop_writing = socket.socketpair()
         self.thread = threading.Thread(target=self.serve, daemon=True)
         self.thread.start()
@@ -195,7 +207,7 @@ class Responder:
             return
         self.stop_writing.send(b"x")
         self.thread.join(10)
-        for closing in (self.socket, self.stop_reading, self.stop_writing):
+        for closing in {self.socket, self.reply_socket, self.stop_reading, self.stop_writing}:
             closing.close()
 
     def serve(self):
@@ -213,8 +225,8 @@ class Responder:
                 reply = self.answer(query_id, questions)
             if reply is None:
                 continue
-            unicast = sender[1] != PORT or any(qu for _, _, qu in questions)
-            self.socket.sendto(reply, sender if unicast else (GROUP, PORT))
+            unicast = not self.multicast_replies and (sender[1] != PORT or any(qu for _, _, qu in questions))
+            self.reply_socket.sendto(reply, sender if unicast else (GROUP, PORT))
 
     def answer(self, query_id, questions):
         answers, additional = [], []
@@ -222,7 +234,11 @@ class Responder:
             for service in self.services:
                 if question_type in (TYPE_PTR, TYPE_ANY) and same_name(name, service.type):
                     answers.append(("ptr", service))
-                    additional += [("srv", service), ("txt", service), ("a", service)]
+                    # The order each sends them in.
+                    if self.form == "nsd":
+                        additional += [("txt", service), ("srv", service), ("a", service)]
+                    else:
+                        additional += [("srv", service), ("txt", service), ("a", service)]
                 elif same_name(name, service.full_name()):
                     if question_type in (TYPE_SRV, TYPE_ANY):
                         answers.append(("srv", service))
@@ -304,13 +320,17 @@ def hostile_responder(phone_host, names_like=""):
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("--form", choices=["nsd", "mdnsd"], default="nsd")
+    parser.add_argument("--interface", default=LOOPBACK, help="the address of the interface to answer on")
+    parser.add_argument("--reply-from", help="the address to answer from")
+    parser.add_argument("--address", default=LOOPBACK, help="the service's address")
     parser.add_argument("type", choices=["pairing", "connect"])
     parser.add_argument("instance")
     parser.add_argument("port", type=int)
     parser.add_argument("txt", nargs="*")
     args = parser.parse_args()
-    with Responder(args.form) as responder:
-        responder.advertise(PAIRING if args.type == "pairing" else CONNECT, args.instance, args.port, txt=args.txt)
+    with Responder(args.form, interface=args.interface, reply_from=args.reply_from) as responder:
+        responder.advertise(PAIRING if args.type == "pairing" else CONNECT, args.instance, args.port,
+                            address=args.address, txt=args.txt)
         print("ready", flush=True)
         signal.sigwait([signal.SIGTERM, signal.SIGINT])
 

@@ -7,6 +7,7 @@ server starts inside the namespace, since Wine makes its sockets there)."""
 
 import os
 import subprocess
+import sys
 import time
 import unittest
 
@@ -51,6 +52,14 @@ class PhonesFound(unittest.TestCase):
                 self.assertEqual(find_services("connect", PHONE_GUID, 5000),
                                  ([" ".join([PHONE_GUID, "127.0.0.1:40001"] + txt)], 0))
 
+    def test_an_advertiser_that_answers_to_the_group(self):
+        """NsdManager's advertiser with its unicast replies off answers to
+        224.0.0.251:5353 whatever the question asked: the querier takes it
+        there too, where it can share the port."""
+        with Responder("nsd", multicast_replies=True) as phone:
+            phone.advertise(PAIRING, QR_NAME, 37123)
+            self.assertEqual(find_services("pairing", QR_NAME, 5000), ([QR_NAME + " 127.0.0.1:37123"], 0))
+
     def test_another_name_is_not_the_one_asked_for(self):
         with Responder("nsd") as phone:
             phone.advertise(PAIRING, DIALOG_NAME, 41234)
@@ -76,6 +85,61 @@ class HostileAnswers(unittest.TestCase):
             phone.advertise(PAIRING, QR_NAME, 37123)
             self.assertEqual(find_services("pairing", QR_NAME, 5000), ([QR_NAME + " 127.0.0.1:37123"], 0))
             self.assertEqual(find_services("pairing", "", 5000), ([QR_NAME + " 127.0.0.1:37123"], 0))
+
+
+class ForeignSender(unittest.TestCase):
+    """A second network beside loopback, on a virtual link to a machine of
+    its own (a network namespace): this machine at 10.9.0.1/24, that one at
+    10.9.0.2 and also at 198.51.100.9, outside every network of this one.
+    Its answer from 10.9.0.2 is read; the same answer from 198.51.100.9 is
+    not."""
+
+    SERVICE = ["pairing", QR_NAME, "37123"]
+
+    @classmethod
+    def setUpClass(cls):
+        # The other machine: a process in a network of its own, set up from here.
+        cls.machine = subprocess.Popen(["unshare", "--net", "sleep", "600"])
+        cls.addClassCleanup(cls.stop, cls.machine)
+        inside = ["nsenter", "--net=/proc/%d/ns/net" % cls.machine.pid]
+        deadline = time.monotonic() + 10
+        while os.readlink("/proc/%d/ns/net" % cls.machine.pid) == os.readlink("/proc/self/ns/net"):
+            assert time.monotonic() < deadline, "the other machine has no network of its own"
+            time.sleep(0.01)
+        for command in (["ip", "link", "add", "kforeign0", "type", "veth", "peer", "name", "kforeign1", "netns",
+                         str(cls.machine.pid)],
+                        ["ip", "addr", "add", "10.9.0.1/24", "dev", "kforeign0"],
+                        ["ip", "link", "set", "kforeign0", "up"],
+                        inside + ["ip", "link", "set", "lo", "up", "multicast", "on"],
+                        inside + ["ip", "addr", "add", "10.9.0.2/24", "dev", "kforeign1"],
+                        inside + ["ip", "addr", "add", "198.51.100.9/32", "dev", "kforeign1"],
+                        inside + ["ip", "link", "set", "kforeign1", "up"]):
+            subprocess.run(command, check=True, timeout=30)
+        cls.inside = inside
+
+    @staticmethod
+    def stop(process):
+        process.terminate()
+        process.wait(30)
+        if process.stdout:
+            process.stdout.close()
+
+    def answering(self, *options):
+        """The other machine's responder for the QR code's service at 10.9.0.2."""
+        responder = subprocess.Popen(
+            self.inside + [sys.executable, "mdns_responder.py", "--interface", "10.9.0.2", "--address", "10.9.0.2"]
+            + list(options) + self.SERVICE, stdout=subprocess.PIPE, text=True)
+        self.addCleanup(self.stop, responder)
+        self.assertEqual(responder.stdout.readline(), "ready\n")
+        return responder
+
+    def test_its_answers_from_this_network_are_read(self):
+        self.answering()
+        self.assertEqual(find_services("pairing", QR_NAME, 5000), ([QR_NAME + " 10.9.0.2:37123"], 0))
+
+    def test_its_answers_from_outside_every_network_are_not(self):
+        self.answering("--reply-from", "198.51.100.9")
+        self.assertEqual(find_services("pairing", QR_NAME, 1500), ([], 0))
 
 
 class NoPhone(unittest.TestCase):

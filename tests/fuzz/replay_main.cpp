@@ -1,4 +1,4 @@
-// Runs the settings fuzz target over files and folders of inputs, without
+// Runs a fuzz target over files and folders of inputs, without
 // libFuzzer: how the seed corpus and the kept crash inputs run as a plain
 // test in every build.
 

@@ -71,10 +71,10 @@ TEST(ReadMessageTest, NsdAdvertiserPassesOverAaaaAndNsec) {
   ASSERT_TRUE(message);
   ASSERT_EQ(message->records.size(), 4u);
   EXPECT_EQ(message->records[0].target[0], "kestrova-7Kq2Xw9PzM");
-  EXPECT_EQ(message->records[1].port, 36127);
-  EXPECT_EQ(message->records[1].target, (Name{"Android_GA59MQ48", "local"}));
-  EXPECT_EQ(message->records[1].ttl, 120u);
-  EXPECT_EQ(message->records[2].strings, std::vector<std::string>{""});
+  EXPECT_EQ(message->records[1].strings, std::vector<std::string>{""});
+  EXPECT_EQ(message->records[2].port, 36127);
+  EXPECT_EQ(message->records[2].target, (Name{"Android_GA59MQ48", "local"}));
+  EXPECT_EQ(message->records[2].ttl, 120u);
   EXPECT_EQ(message->records[3].address, 0xC0A80117u);
 }
 

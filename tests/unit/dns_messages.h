@@ -42,7 +42,7 @@ inline const std::string kAdbdConnect(
 
 // A pairing service registered through NsdManager (Android 14 and later,
 // the system's own advertiser), answering a QU question: ID 0, no question,
-// the PTR, then SRV, TXT (empty: one zero-length string), A, AAAA and NSEC
+// the PTR, then TXT (empty: one zero-length string), SRV, A, AAAA and NSEC
 // with the cache-flush bit. Instance kestrova-7Kq2Xw9PzM on
 // Android_GA59MQ48.local, 192.168.1.23, port 36127.
 inline const std::string kNsdPairing(
@@ -53,20 +53,20 @@ inline const std::string kNsdPairing(
     "\x13"
     "kestrova-7Kq2Xw9PzM"
     "\xc0\x0c"
-    // 73: SRV, name at 51, TTL 120, 25 bytes: port 36127, target at 91
+    // 73: TXT, name at 51, one empty string
+    "\xc0\x33\x00\x10\x80\x01\x00\x00\x11\x94\x00\x01"
+    "\x00"
+    // 86: SRV, name at 51, TTL 120, 25 bytes: port 36127, target at 104
     "\xc0\x33\x00\x21\x80\x01\x00\x00\x00\x78\x00\x19"
     "\x00\x00\x00\x00\x8d\x1f"
     "\x10"
     "Android_GA59MQ48"
     "\xc0\x22"
-    // 110: TXT, name at 51, one empty string
-    "\xc0\x33\x00\x10\x80\x01\x00\x00\x11\x94\x00\x01"
-    "\x00"
-    // 123: A, name at 91
-    "\xc0\x5b\x00\x01\x80\x01\x00\x00\x00\x78\x00\x04"
+    // 123: A, name at 104
+    "\xc0\x68\x00\x01\x80\x01\x00\x00\x00\x78\x00\x04"
     "\xc0\xa8\x01\x17"
-    // 139: AAAA, name at 91, fe80::1c2a:3bff:fe4d:5e6f
-    "\xc0\x5b\x00\x1c\x80\x01\x00\x00\x00\x78\x00\x10"
+    // 139: AAAA, name at 104, fe80::1c2a:3bff:fe4d:5e6f
+    "\xc0\x68\x00\x1c\x80\x01\x00\x00\x00\x78\x00\x10"
     "\xfe\x80\x00\x00\x00\x00\x00\x00\x1c\x2a\x3b\xff\xfe\x4d\x5e\x6f"
     // 167: NSEC, name at 51: next name 51, TXT and SRV
     "\xc0\x33\x00\x2f\x80\x01\x00\x00\x11\x94\x00\x09"

@@ -69,11 +69,10 @@ class Reader {
   void Skip(std::size_t count) {
     if (Need(count)) offset_ += count;
   }
-  void Fail() { failed_ = true; }
 
   // A name at the reader's place, following compression pointers. Each
-  // pointer must point below every byte of the name read so far: the
-  // offsets fall at each jump, so the reading ends.
+  // pointer must point below the place the name began, or the place the
+  // last pointer led to: the offsets fall at each jump, so the reading ends.
   Name ReadName() {
     Name name;
     std::size_t at = offset_;

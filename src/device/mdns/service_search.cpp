@@ -38,9 +38,13 @@ std::string ServiceSearch::Query() const {
   return BuildQuery(questions);
 }
 
+bool ServiceSearch::IsOfType(const Name& full_name) const {
+  return full_name.size() == type_name_.size() + 1 &&
+         SameName(Name(full_name.begin() + 1, full_name.end()), type_name_);
+}
+
 ServiceSearch::Instance* ServiceSearch::InstanceNamed(const Name& full_name) {
-  if (full_name.size() != type_name_.size() + 1 || !SameName(Name(full_name.begin() + 1, full_name.end()), type_name_))
-    return nullptr;
+  if (!IsOfType(full_name)) return nullptr;
   const auto found = std::find_if(instances_.begin(), instances_.end(), [&](const Instance& instance) {
     return SameLabel(instance.label, full_name[0]);
   });
@@ -73,8 +77,7 @@ void ServiceSearch::Take(std::string_view datagram) {
 void ServiceSearch::TakePointer(const Record& record) {
   if (!SameName(record.name, type_name_)) return;
   const Name& target = record.target;
-  if (target.size() != type_name_.size() + 1 || !SameName(Name(target.begin() + 1, target.end()), type_name_)) return;
-  if (!IsSafeInstanceName(target[0])) return;
+  if (!IsOfType(target) || !IsSafeInstanceName(target[0])) return;
   if (!wanted_.empty() && !SameLabel(target[0], wanted_)) return;
   if (record.ttl == 0) {
     if (wanted_.empty()) {

@@ -63,6 +63,8 @@ class ServiceSearch {
   };
 
   Name FullName(const std::string& label) const;
+  // One label, then the type's name: an instance of this type.
+  bool IsOfType(const Name& full_name) const;
   Instance* InstanceNamed(const Name& full_name);
   const Host* HostNamed(const Name& name) const;
   void TakePointer(const Record& record);
