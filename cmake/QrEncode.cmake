@@ -7,7 +7,9 @@
 #
 #   kestrova_qrencode()
 #
-# defines the target kestrova::qrencode.
+# defines the target kestrova::qrencode; in the cross build also
+# KESTROVA_QRENCODE_LICENSE, the library's license, and the name the
+# package gives it (KESTROVA_QRENCODE_LICENSE_NAME).
 include_guard(GLOBAL)
 include(PlatformTools)  # KESTROVA_DOWNLOAD_CACHE
 
@@ -76,4 +78,5 @@ function(kestrova_qrencode)
   target_include_directories(kestrova_qrencode SYSTEM INTERFACE ${source})
   add_library(kestrova::qrencode ALIAS kestrova_qrencode)
   set(KESTROVA_QRENCODE_LICENSE ${source}/COPYING PARENT_SCOPE)
+  set(KESTROVA_QRENCODE_LICENSE_NAME libqrencode-COPYING.txt PARENT_SCOPE)
 endfunction()
