@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "device/compile/battery_watch.h"
+#include "fake_device.h"
 #include "platform/platform.h"
 #include "scratch_dir.h"
 
@@ -86,6 +87,24 @@ TEST_F(BatteryWatchTest, NothingReadBeforeItsInterval) {
   const BatteryWatch watch(RealCommandRunner(), {{}}, {}, std::chrono::hours(1));
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
   EXPECT_FALSE(watch.Lowest());
+}
+
+// A phone that does not answer in the background keeps the level last
+// read; the one that answers shows its new one.
+TEST(BatteryWatchOfPhonesTest, APhoneThatDoesNotAnswerKeepsItsLevel) {
+  FakeRunner runner;
+  runner.On("adb shell -n dumpsys battery", FakeReply{"  status: 3\n  level: 70\n  scale: 100\n"}, "P1");
+  runner.On("adb shell -n dumpsys battery", FakeReply{"", "error: device offline\n", {.exit_code = 1}}, "P2");
+  const BatteryWatch watch(runner,
+                           {{{"ANDROID_SERIAL", "P1"}}, {{"ANDROID_SERIAL", "P2"}}},
+                           {Battery{40, 3, 300}, Battery{50, 3, 300}},
+                           std::chrono::milliseconds(20));
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (watch.Lowest()->percent == 40 && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  EXPECT_EQ(watch.Lowest()->percent, 50);
+  for (const FakeRunner::Ran& ran : runner.RanSoFar()) EXPECT_TRUE(ran.in_background) << ran.line;
 }
 
 }  // namespace

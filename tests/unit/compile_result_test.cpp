@@ -13,10 +13,6 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-constexpr CompileVerdict kSucceeded = CompileVerdict::kSucceeded;
-constexpr CompileVerdict kFailed = CompileVerdict::kFailed;
-constexpr CompileVerdict kCutShort = CompileVerdict::kCutShort;
-
 constexpr AdbSearch kPathOnly{false, false};
 constexpr AdbSearch kBesideTheProgram{true, false};
 constexpr AdbSearch kFromInsideAZip{true, true};
@@ -26,103 +22,85 @@ const std::string kOtherAdbHint =
     "检测到其他 adb 程序在争用连接 (常见于手机助手), 请关闭所有手机助手类程序, 然后再试一次.";
 const std::string kUnzipAll = "请先解压 zip 中的全部文件, 再在解压出的文件夹中启动 kestrova.exe.";
 
-struct VerdictCase {
+struct FailureCase {
   const char* name;
   CompileResult result;
-  CompileVerdict verdict;
   Lines lines;  // empty: succeeded
   AdbSearch search = kPathOnly;
 };
 
-class CompileVerdictTest : public ::testing::TestWithParam<VerdictCase> {};
+class FailureLinesTest : public ::testing::TestWithParam<FailureCase> {};
 
-TEST_P(CompileVerdictTest, SaysWhatWentWrong) {
-  const VerdictCase& c = GetParam();
-  EXPECT_EQ(VerdictOf(c.result), c.verdict);
-  EXPECT_EQ(Succeeded(c.result), c.verdict == kSucceeded);
+TEST_P(FailureLinesTest, SaysWhatWentWrong) {
+  const FailureCase& c = GetParam();
   EXPECT_EQ(FailureLines(c.result, c.search), c.lines);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Results, CompileVerdictTest,
+    Results, FailureLinesTest,
     ::testing::Values(
-        VerdictCase{"Success", {{0, false, {}}, {}, 0, 0}, kSucceeded, {}},
-        VerdictCase{
-            "SuccessSaysNothingOfTroubles", {{0, false, {}}, {}, 0, 0, {}, {AdbTrouble::kOtherAdb}}, kSucceeded, {}},
+        FailureCase{"Success", {{0, false, {}}, {}, 0, 0}, {}},
+        FailureCase{
+            "SuccessSaysNothingOfTroubles", {{0, false, {}}, {}, 0, 0, {}, {AdbTrouble::kOtherAdb}}, {}},
         // Android 14 and later end with status 0 after failed apps.
-        VerdictCase{"AppsFailedWithStatusZero",
+        FailureCase{"AppsFailedWithStatusZero",
                     {{0, false, {}}, {"com.android.chrome", "com.google.maps"}, 0, 0},
-                    kFailed,
                     {"编译未成功: 2 个应用编译失败:", "  com.android.chrome", "  com.google.maps"}},
-        VerdictCase{"AppsFailedWithStatusOne",
+        FailureCase{"AppsFailedWithStatusOne",
                     {{0, false, {}}, {"com.android.chrome"}, 0, 1},
-                    kFailed,
                     {"编译未成功: 1 个应用编译失败:", "  com.android.chrome"}},
-        VerdictCase{"SomeUnlisted",
+        FailureCase{"SomeUnlisted",
                     {{0, false, {}}, {"a.b"}, 3, 0},
-                    kFailed,
                     {"编译未成功: 4 个应用编译失败:", "  a.b", "  … 另有 3 个"}},
         // The phone's status, from the end marker, is the one named.
-        VerdictCase{
-            "PhoneStatusOnly", {{0, false, {}}, {}, 0, 1}, kFailed, {"编译未成功 (adb 退出码 1), 请查看上方信息."}},
-        VerdictCase{"AdbStatusAfterTheMarker",
+        FailureCase{
+            "PhoneStatusOnly", {{0, false, {}}, {}, 0, 1}, {"编译未成功 (adb 退出码 1), 请查看上方信息."}},
+        FailureCase{"AdbStatusAfterTheMarker",
                     {{255, false, {}}, {}, 0, 0},
-                    kFailed,
                     {"编译未成功 (adb 退出码 255), 请查看上方信息."}},
-        VerdictCase{"AdbMissing",
+        FailureCase{"AdbMissing",
                     {{127, true, {}}, {}, 0, {}},
-                    kFailed,
                     {"未找到 adb, 没有编译任何应用.", "请安装 Android SDK Platform-Tools 并将其所在目录加入 PATH."}},
         // Where the working folder is searched first, adb.exe comes beside
         // kestrova.exe in the zip.
-        VerdictCase{"AdbMissingBesideTheProgram",
+        FailureCase{"AdbMissingBesideTheProgram",
                     {{9009, true, {}}, {}, 0, {}},
-                    kFailed,
                     {"当前文件夹中没有 adb.exe, 没有编译任何应用.", kUnzipAll},
                     kBesideTheProgram},
-        VerdictCase{"AdbMissingFromInsideAZip",
+        FailureCase{"AdbMissingFromInsideAZip",
                     {{9009, true, {}}, {}, 0, {}},
-                    kFailed,
                     {"Kestrova 是在 zip 压缩包内直接启动的, 找不到 adb, 没有编译任何应用.", kUnzipAll},
                     kFromInsideAZip},
-        VerdictCase{"InterpreterNotStarted",
+        FailureCase{"InterpreterNotStarted",
                     {{127, false, "Permission denied"}, {}, 0, {}},
-                    kFailed,
                     {"电脑无法运行 adb 命令 (Permission denied), 没有编译任何应用.", "请重新启动电脑, 然后再试一次."}},
         // adb's own trouble before the start: the cause in plain words and
         // its next step, no exit status.
-        VerdictCase{"NoMarkerButAdbNamedTheTrouble",
+        FailureCase{"NoMarkerButAdbNamedTheTrouble",
                     {{1, false, {}}, {}, 0, {}, {}, {AdbTrouble::kOffline}},
-                    kFailed,
                     {"手机已连接, 但没有响应, 没有编译任何应用.", "请拔下 USB 线再重新插上, 然后再试一次."}},
-        VerdictCase{"AnotherAdbAndNoDevice",
+        FailureCase{"AnotherAdbAndNoDevice",
                     {{1, false, {}}, {}, 0, {}, {}, {AdbTrouble::kOtherAdb, AdbTrouble::kNoDevice}},
-                    kFailed,
                     {"未检测到手机 (电脑上的其他 adb 程序在争用连接), 没有编译任何应用.",
                      "请关闭所有手机助手类程序, 然后再试一次."}},
-        VerdictCase{"AppsFailedBesideAnotherAdb",
+        FailureCase{"AppsFailedBesideAnotherAdb",
                     {{0, false, {}}, {"a.b"}, 0, 0, {}, {AdbTrouble::kOtherAdb}},
-                    kFailed,
                     {"编译未成功: 1 个应用编译失败:", "  a.b", kOtherAdbHint}},
         // No marker and no cause named: cut short, whatever adb's status.
-        VerdictCase{"CutOnAndroid7To13",
+        FailureCase{"CutOnAndroid7To13",
                     {{0, false, {}}, {}, 0, {}, {3, 6}},
-                    kCutShort,
                     {kCutLine + "手机编译到第 3/6 个应用时中断)."}},
-        VerdictCase{"CutOnAndroid14",
+        FailureCase{"CutOnAndroid14",
                     {{255, false, {}}, {}, 0, {}, {3, {}}},
-                    kCutShort,
                     {kCutLine + "手机已报告 3 个应用的编译结果)."}},
-        VerdictCase{
-            "CutBeforeAnyApp", {{1, false, {}}, {}, 0, {}, {}}, kCutShort, {kCutLine + "手机尚未报告任何应用)."}},
-        VerdictCase{"CutAfterFailedApps",
+        FailureCase{
+            "CutBeforeAnyApp", {{1, false, {}}, {}, 0, {}, {}}, {kCutLine + "手机尚未报告任何应用)."}},
+        FailureCase{"CutAfterFailedApps",
                     {{0, false, {}}, {"a.b"}, 0, {}, {2, {}}},
-                    kCutShort,
                     {kCutLine + "手机已报告 2 个应用的编译结果)."}},
         // Another adb that kills the server cuts the compile: said below the cut.
-        VerdictCase{"CutByAnotherAdb",
+        FailureCase{"CutByAnotherAdb",
                     {{0, false, {}}, {}, 0, {}, {2, 6}, {AdbTrouble::kOtherAdb}},
-                    kCutShort,
                     {kCutLine + "手机编译到第 2/6 个应用时中断).", kOtherAdbHint}}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -155,7 +155,7 @@ class ResultScreenTest : public ::testing::TestWithParam<ScreenCase> {};
 TEST_P(ResultScreenTest, ShowsEachRunAndOffersOneNextStep) {
   const ScreenCase& c = GetParam();
   const ResultScreen screen =
-      ResultScreenOf(c.runs, c.rows, c.unusable, c.search, {"speed", std::chrono::seconds{125}});
+      ResultScreenOf(OutcomeOf(c.runs, c.rows, c.unusable, {"speed", std::chrono::seconds{125}}), c.search);
   EXPECT_EQ(screen.completed, c.completed);
   EXPECT_EQ(screen.lines, c.lines);
   ASSERT_EQ(screen.offer.has_value(), c.letter != 0);
@@ -169,7 +169,7 @@ TEST_P(ResultScreenTest, ShowsEachRunAndOffersOneNextStep) {
 TEST_P(ResultScreenTest, EveryLineWrapsCleanlyAtEightyColumns) {
   const ScreenCase& c = GetParam();
   const ResultScreen screen =
-      ResultScreenOf(c.runs, c.rows, c.unusable, c.search, {"speed", std::chrono::seconds{125}});
+      ResultScreenOf(OutcomeOf(c.runs, c.rows, c.unusable, {"speed", std::chrono::seconds{125}}), c.search);
   for (const std::string& line : screen.lines) EXPECT_TRUE(WrapsCleanly(line)) << line;
   if (screen.offer) EXPECT_TRUE(WrapsCleanly(screen.offer->line)) << screen.offer->line;
 }
@@ -407,5 +407,51 @@ INSTANTIATE_TEST_SUITE_P(
                    "",
                    {kUnauthorized}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// --- Fitted to the smallest console ----------------------------------------
+
+struct FitCase {
+  const char* name;
+  std::vector<std::size_t> failed;  // each phone's failed apps
+};
+
+class ResultScreenFitTest : public ::testing::TestWithParam<FitCase> {};
+
+// Long lists give up rows, down to an app and "… 另有 N 个" each, until the
+// verdicts fit at 80x25 with the next step; lists that fit stay whole.
+TEST_P(ResultScreenFitTest, TheScreenFitsWithEachListCutOnce) {
+  std::vector<PhoneRun> runs;
+  std::vector<DeviceRow> rows;
+  std::size_t all_apps = 0;
+  for (std::size_t i = 0; i < GetParam().failed.size(); ++i) {
+    runs.push_back(::Run(ManyFailed(GetParam().failed[i])));
+    rows.push_back({"SERIAL" + std::to_string(i), "device", "Pixel_7"});
+    all_apps += GetParam().failed[i];
+  }
+  if (runs.size() == 1) rows.clear();
+  const ResultScreen screen =
+      ResultScreenOf(OutcomeOf(runs, rows, {}, {"speed", std::chrono::seconds{125}}), AdbSearch{});
+  std::size_t taken = 2;  // "按 Enter 键以继续." and the answer's row
+  std::size_t listed = 0;
+  std::size_t more = 0;
+  for (const std::string& line : screen.lines) {
+    taken += RowsOf(line, kNarrowColumns);
+    if (line.find("a.app") != std::string::npos) ++listed;
+    if (const auto at = line.find("… 另有 "); at != std::string::npos) more += std::stoul(line.substr(at + 10));
+  }
+  ASSERT_TRUE(screen.offer);
+  taken += RowsOf(screen.offer->line, kNarrowColumns);
+  const bool fits_at_fewest = GetParam().failed.size() * 4 + 6 <= kNarrowRows;
+  if (fits_at_fewest) EXPECT_LE(taken, kNarrowRows);
+  EXPECT_EQ(listed + more, all_apps);  // every app named or counted
+}
+
+INSTANTIATE_TEST_SUITE_P(Phones, ResultScreenFitTest,
+                         ::testing::Values(FitCase{"OnePhoneAFewApps", {3}}, FitCase{"OnePhoneManyApps", {200}},
+                                           FitCase{"TwoPhonesOneLongList", {2, 60}},
+                                           FitCase{"ThreePhonesLongLists", {30, 40, 50}},
+                                           // Too many phones to fit at all: each list keeps its fewest rows.
+                                           FitCase{"NinePhones", {9, 9, 9, 9, 9, 9, 9, 9, 9}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include "compile_action.h"
+
 #include "compile_loop.h"
 #include "console/console.h"
 #include "console/shared_screens.h"
@@ -66,7 +68,8 @@ std::vector<CompileResult> Compile(const DeviceIo& io, const CompileRequest& req
 std::optional<char> ShowResult(const DeviceIo& io, const CompileRequest& request, const std::vector<DeviceRow>& rows,
                                const std::vector<PhoneRun>& runs, const std::vector<DeviceRow>& unusable,
                                std::chrono::seconds took) {
-  ResultScreen screen = ResultScreenOf(runs, rows, unusable, AdbSearchHere(), {request.profile.filter, took});
+  const CompileOutcome outcome = OutcomeOf(runs, rows, unusable, {request.profile.filter, took});
+  ResultScreen screen = ResultScreenOf(outcome, AdbSearchHere());
   if (screen.offer && screen.offer->letter == kPairLetter) {
     WithoutWirelessWhereAdbCannotPair(screen.offer, screen.lines, AskPairSupport(io.runner), AdbSearchHere());
   }
@@ -113,17 +116,18 @@ void Undo(const DeviceIo& io, const PhoneRun& run) {
 void ShowAndGoOn(const DeviceIo& io, const CompileRequest& request, const std::vector<DeviceRow>& rows,
                  std::vector<PhoneRun> runs, const std::vector<DeviceRow>& unusable, std::chrono::seconds took) {
   for (;;) {
-    const std::optional<char> taken = ShowResult(io, request, rows, runs, unusable, took);
-    if (taken == kGoOnLetter) {
-      const Clock::time_point start = Clock::now();
-      GoOn(io, request, runs);
-      took = SecondsSince(start);
-      continue;
+    switch (AfterResultOf(ShowResult(io, request, rows, runs, unusable, took))) {
+      case AfterResult::kGoOn: {
+        const Clock::time_point start = Clock::now();
+        GoOn(io, request, runs);
+        took = SecondsSince(start);
+        continue;
+      }
+      case AfterResult::kPair: PairPhone(io); return;
+      case AfterResult::kUndo: Undo(io, runs.front()); return;
+      case AfterResult::kTimeStarts: TimeAppStarts(io, GoingOnName(runs.front()), StartMoment::kAfterCompile); return;
+      case AfterResult::kBack: return;
     }
-    if (taken == kPairLetter) PairPhone(io);
-    if (taken == kUndoLetter) Undo(io, runs.front());
-    if (taken == kStartTimesLetter) TimeAppStarts(io, GoingOnName(runs.front()), StartMoment::kAfterCompile);
-    return;
   }
 }
 
@@ -172,6 +176,23 @@ void CompileAll(const DeviceIo& io, const CompileRequest& request, const std::ve
 
 }  // namespace
 
+CompileTarget TargetOf(const DeviceList& list) {
+  const std::vector<DeviceRow> phones = ReadyPhones(list);
+  if (phones.empty()) return {list.rows.size() > 1 ? CompileTarget::Kind::kNoneUsable : CompileTarget::Kind::kAdbsOwn};
+  if (phones.size() > 1) return {CompileTarget::Kind::kAskUser};
+  // A lone ready phone beside others adb cannot use (unauthorized, offline)
+  // is named, or adb would refuse with "more than one device".
+  return {CompileTarget::Kind::kOne, list.rows.size() > 1 ? NamePhone(phones[0]) : Environment{}};
+}
+
+AfterResult AfterResultOf(std::optional<char> taken) {
+  if (taken == kGoOnLetter) return AfterResult::kGoOn;
+  if (taken == kPairLetter) return AfterResult::kPair;
+  if (taken == kUndoLetter) return AfterResult::kUndo;
+  if (taken == kStartTimesLetter) return AfterResult::kTimeStarts;
+  return AfterResult::kBack;
+}
+
 void RunCompile(const DeviceIo& io, const CompileProfile& profile, const std::string& NotificationSound) {
   const CompileRequest request{profile, NotificationSound == "ON"};
   if (RefusedInThisFolder(io.console)) return;
@@ -186,24 +207,16 @@ void RunCompile(const DeviceIo& io, const CompileProfile& profile, const std::st
   const DeviceList list = PhonesToChooseFrom(io.runner);
   const std::vector<DeviceRow> phones = ReadyPhones(list);
   const std::vector<DeviceRow> unusable = UnusablePhones(list);
-  if (phones.empty() && list.rows.size() > 1) {
-    ShowNoUsablePhone(io.console, unusable);
-    return;
-  }
-  if (phones.empty()) {
-    // No phone or one adb cannot use: adb's own message says which, and
-    // the next step follows it.
-    CompileOne(io, request, {}, {}, {});
-    return;
-  }
-  if (phones.size() == 1) {
-    // A lone ready phone beside others adb cannot use (unauthorized,
-    // offline) is named, or adb would refuse with "more than one device".
-    const Environment environment = list.rows.size() > 1 ? NamePhone(phones[0]) : Environment{};
-    const auto health = CheckBeforeCompile(io, {{1, phones[0], environment}});
-    if (!health) return;
-    CompileOne(io, request, environment, phones[0].serial, unusable, *health);
-    return;
+  const CompileTarget target = TargetOf(list);
+  switch (target.kind) {
+    case CompileTarget::Kind::kNoneUsable: ShowNoUsablePhone(io.console, unusable); return;
+    case CompileTarget::Kind::kAdbsOwn: CompileOne(io, request, {}, {}, {}); return;
+    case CompileTarget::Kind::kOne: {
+      const auto health = CheckBeforeCompile(io, {{1, phones[0], target.environment}});
+      if (health) CompileOne(io, request, target.environment, phones[0].serial, unusable, *health);
+      return;
+    }
+    case CompileTarget::Kind::kAskUser: break;
   }
   const DeviceAnswer answer = AskForPhones(io.console, phones, unusable);
   io.console.Clear();

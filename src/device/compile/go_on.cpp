@@ -14,12 +14,6 @@
 
 namespace {
 
-// What a phone answered when asked again before going on.
-struct PhoneAgain {
-  PackageListing listing;
-  std::optional<DexoptRecordReader> record;
-};
-
 // Its packages first, then its record: all phones at once, each time.
 std::vector<PhoneAgain> AskAgain(CommandRunner& runner, const std::vector<Environment>& phones) {
   std::vector<PackageListing> listings = AskPackageLists(runner, phones);
@@ -38,13 +32,6 @@ std::vector<std::string> AppsNow(const CompileProfile& profile, const PhoneRun& 
   return again.record ? NotCompiledSince(left, *again.record, profile.filter) : left;
 }
 
-// A phone that finished every app it was left on its own: nothing to run.
-CompileResult NothingLeft() {
-  CompileResult result;
-  result.end_status = 0;
-  return result;
-}
-
 // The phones that go on, each fed its script by its own command.
 struct GoingOn {
   std::vector<platform::CommandLine> commands;
@@ -52,28 +39,9 @@ struct GoingOn {
   std::vector<PhoneRun*> runs;    // of each command
 };
 
-// A phone not back keeps its run, with adb's next step; one back gets a run
-// of the apps still left, and a script of them in `going` when there are any
-// and the script could be written.
-void PrepareToGoOn(const CompileProfile& profile, PhoneRun& run, const PhoneAgain& again, GoingOn& going) {
-  if (!again.listing.count) {
-    for (const AdbTrouble trouble : again.listing.troubles) run.hints.push_back(TroubleHint(trouble));
-    if (run.hints.empty()) run.hints.emplace_back(kReconnectThenGoOn);
-    return;
-  }
-  const std::vector<std::string> apps = AppsNow(profile, run, again);
-  const GoOnScript script = GoOnScriptFor(profile, apps);
-  std::vector<std::string> failed_before = run.failed_before;
-  if (VerdictOf(run.result) == CompileVerdict::kFailed) {
-    failed_before.insert(failed_before.end(), run.result.failed_apps.begin(), run.result.failed_apps.end());
-  }
-  run = {.serial = run.serial,
-         .base = apps,
-         .full = false,
-         .result = NothingLeft(),
-         .failed_before = std::move(failed_before),
-         .names_left_out = script.left_out};
-  if (script.apps == 0) return;
+// The script of `run` into `going`, with the command that feeds it to the
+// phone; where it cannot be written, the run says so instead.
+void Queue(const CompileProfile& profile, const GoOnScript& script, PhoneRun& run, GoingOn& going) {
   const std::string file = ScriptFileOf(profile, going.commands.size());
   if (const auto reason = WriteCommandScript(file, {script.text})) {
     run.result.end_status.reset();
@@ -85,7 +53,36 @@ void PrepareToGoOn(const CompileProfile& profile, PhoneRun& run, const PhoneAgai
   going.runs.push_back(&run);
 }
 
+// A phone that finished every app it was left on its own: nothing to run.
+CompileResult NothingLeft() {
+  CompileResult result;
+  result.end_status = 0;
+  return result;
+}
+
 }  // namespace
+
+GoOnStep PrepareToGoOn(const CompileProfile& profile, PhoneRun run, const PhoneAgain& again) {
+  if (!again.listing.count) {
+    for (const AdbTrouble trouble : again.listing.troubles) run.hints.push_back(TroubleHint(trouble));
+    if (run.hints.empty()) run.hints.emplace_back(kReconnectThenGoOn);
+    return {std::move(run), std::nullopt};
+  }
+  const std::vector<std::string> apps = AppsNow(profile, run, again);
+  GoOnScript script = GoOnScriptFor(profile, apps);
+  std::vector<std::string> failed_before = std::move(run.failed_before);
+  if (VerdictOf(run.result) == CompileVerdict::kFailed) {
+    failed_before.insert(failed_before.end(), run.result.failed_apps.begin(), run.result.failed_apps.end());
+  }
+  GoOnStep step{.run = {.serial = std::move(run.serial),
+                        .base = apps,
+                        .full = false,
+                        .result = NothingLeft(),
+                        .failed_before = std::move(failed_before),
+                        .names_left_out = script.left_out}};
+  if (script.apps > 0) step.script = std::move(script);
+  return step;
+}
 
 void GoOn(const DeviceIo& io, const CompileRequest& request, std::vector<PhoneRun>& runs) {
   std::vector<Environment> phones;
@@ -99,7 +96,11 @@ void GoOn(const DeviceIo& io, const CompileRequest& request, std::vector<PhoneRu
       phones,
       [](const PhoneRun& run) { return !run.Left().empty(); },
       [&](const std::vector<Environment>& asked) { return AskAgain(io.runner, asked); },
-      [&](PhoneRun& run, const PhoneAgain& again) { PrepareToGoOn(request.profile, run, again, going); });
+      [&](PhoneRun& run, const PhoneAgain& again) {
+        GoOnStep step = PrepareToGoOn(request.profile, std::move(run), again);
+        run = std::move(step.run);
+        if (step.script) Queue(request.profile, *step.script, run, going);
+      });
   if (going.commands.empty()) return;
   // Only now: a phone not back compiles nothing, and its screen says only that.
   io.console.WriteLine(kCompiling);

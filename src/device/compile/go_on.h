@@ -4,13 +4,16 @@
 // asked again for its packages and record, then what is still left compiled,
 // all phones at once.
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "compile_loop.h"
 #include "compile_profiles.h"
 #include "device/adb/adb_commands.h"
 #include "device/device_io.h"
+#include "device/phone/dexopt_record.h"
 #include "device/phone/phone_run.h"
 
 // What a compile choice asks for, passed on to each phone's compile.
@@ -23,6 +26,23 @@ struct CompileRequest {
 inline Environment GoingOnName(const PhoneRun& run) {
   return run.serial ? Environment{{kSerialVariable, *run.serial}} : Environment{};
 }
+
+// What a phone answered when asked again before going on: its packages,
+// then its record.
+struct PhoneAgain {
+  PackageListing listing;
+  std::optional<DexoptRecordReader> record;
+};
+
+// A phone's run once it answered again. Not back, it keeps its run, with
+// adb's next step among its hints; back, it gets a run of the apps still
+// left, and their script when there are any to run.
+struct GoOnStep {
+  PhoneRun run;
+  std::optional<GoOnScript> script{};
+};
+
+GoOnStep PrepareToGoOn(const CompileProfile& profile, PhoneRun run, const PhoneAgain& again);
 
 // The phones of `runs` that have apps left, each asked again for its
 // packages and record; those back compile what is still left, all at once.

@@ -1,6 +1,9 @@
 // Menu choice 1: the attached devices, as adb lists them, the phones ready
 // to compile and the next step for a trouble it shows.
 
+#include "check_connection.h"
+
+#include <optional>
 #include <string>
 
 #include "console/console.h"
@@ -13,21 +16,29 @@
 #include "device/screens/wireless_screens.h"
 #include "list_devices.h"
 
+ChoiceOneOffer OfferBelowTheList(const DeviceList& list, const std::vector<AdbTrouble>& troubles) {
+  if (PcSeesNoPhone(ListedTroubles(list, troubles))) return ChoiceOneOffer::kPair;
+  if (OnePhoneReady(list)) return ChoiceOneOffer::kStartTimes;
+  return ChoiceOneOffer::kNone;
+}
+
 void CheckConnection(const DeviceIo& io) {
   if (RefusedInThisFolder(io.console)) return;
   io.console.Clear();
   const DeviceListing listing = ShowDevices(io, ConnectionVerdict);
   io.console.WriteLine("");
-  const bool none_seen = PcSeesNoPhone(ListedTroubles(listing.list, listing.troubles));
   std::optional<Offer> offer;
-  if (none_seen) {
-    offer = WirelessOfferFor(AskPairSupport(io.runner));
-    if (!offer) io.console.WriteLine(NoWirelessHere(AdbSearchHere()));
+  switch (OfferBelowTheList(listing.list, listing.troubles)) {
+    case ChoiceOneOffer::kPair:
+      // Where the adb in use cannot pair: what would make it possible instead.
+      offer = WirelessOfferFor(AskPairSupport(io.runner));
+      if (!offer) io.console.WriteLine(NoWirelessHere(AdbSearchHere()));
+      break;
+    case ChoiceOneOffer::kStartTimes: offer = StartTimesOffer(); break;
+    case ChoiceOneOffer::kNone: break;
   }
-  const std::optional<Environment> phone = OnePhoneReady(listing.list);
-  if (!offer && phone && CanTimeAppStarts(*phone)) offer = StartTimesOffer();
   const std::optional<char> taken = PressEnterOrTake(io.console, offer);
-  if (taken == kStartTimesLetter) TimeAppStarts(io, *phone, StartMoment::kChecking);
+  if (taken == kStartTimesLetter) TimeAppStarts(io, *OnePhoneReady(listing.list), StartMoment::kChecking);
   if (taken == kPairLetter) PairPhone(io);
 }
 

@@ -134,16 +134,16 @@ bool TimeApp(const DeviceIo& io, const TimedApp& app, std::size_t number, std::s
     // The work first, as while compiling: a taskbar button shows it.
     io.console.ShowTitle(TimingTitle(number, apps, app.app, run) + " - " + std::string(kWorkingTitleName));
     const PhoneAnswer answer = Ask(io.runner, ColdStartCommand(app.component), phone, kColdStartTimeLimit);
-    const LaunchRun launch = ReadLaunchRun(answer.output);
-    timing.cut_short = !launch.answered;
-    timing.locked = launch.NotCold();
+    const StartClass start = ClassifyStart(ReadLaunchRun(answer.output), answer.status.timed_out);
+    timing.cut_short = start.kind == StartClass::Kind::kGone;
+    timing.locked = start.kind == StartClass::Kind::kNotCold;
     if (timing.cut_short || timing.locked) return false;
-    if (launch.outcome != LaunchRun::Outcome::kStarted) {
-      const bool too_long = launch.outcome == LaunchRun::Outcome::kTimedOut || answer.status.timed_out;
-      timing.not_timed.push_back({app.app, too_long ? NotTimed::kTimedOut : NotTimed::kFailed});
+    if (start.kind != StartClass::Kind::kStarted) {
+      timing.not_timed.push_back(
+          {app.app, start.kind == StartClass::Kind::kTooLong ? NotTimed::kTimedOut : NotTimed::kFailed});
       return true;
     }
-    figures.millis.push_back(*launch.millis);
+    figures.millis.push_back(start.millis);
   }
   timing.figures.push_back(std::move(figures));
   return true;
@@ -214,13 +214,22 @@ bool TimeOnce(const DeviceIo& io, const std::string& serial, const Environment& 
 
 }  // namespace
 
+StartClass ClassifyStart(const LaunchRun& launch, bool cut_off) {
+  if (!launch.answered) return {StartClass::Kind::kGone};
+  if (launch.NotCold()) return {StartClass::Kind::kNotCold};
+  switch (launch.outcome) {
+    case LaunchRun::Outcome::kStarted: return {StartClass::Kind::kStarted, *launch.millis};
+    case LaunchRun::Outcome::kTimedOut: return {StartClass::Kind::kTooLong};
+    case LaunchRun::Outcome::kFailed: break;
+  }
+  return {cut_off ? StartClass::Kind::kTooLong : StartClass::Kind::kFailed};
+}
+
 std::optional<Environment> OnePhoneReady(const DeviceList& list) {
   const std::vector<DeviceRow> ready = ReadyPhones(list);
   if (ready.size() != 1) return std::nullopt;
   return NamePhone(ready.front());
 }
-
-bool CanTimeAppStarts(const Environment& phone) { return SerialOf(phone).has_value(); }
 
 void TimeAppStarts(const DeviceIo& io, const Environment& phone, StartMoment moment) {
   const std::optional<std::string> serial = SerialOf(phone);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <utility>
 
 #include "device_screens.h"
 #include "nothing_compiled.h"
@@ -15,60 +16,68 @@ int FailedStatus(const CompileResult& result) {
   return result.end_status.value_or(0) != 0 ? *result.end_status : result.status.exit_code;
 }
 
-// `apps` a line each, cut to `rows` (`more`: known beyond them, unnamed).
-std::vector<std::string> AppList(const std::vector<std::string_view>& apps, std::size_t rows, std::size_t more = 0) {
+// `apps` a line each, a list that gives up rows to fit (`more`: known
+// beyond them, unnamed).
+void AddAppList(ScreenDraft& draft, const std::vector<std::string_view>& apps, std::size_t more = 0) {
   if (apps.empty()) {
-    return more > 0 ? std::vector<std::string>{MoreLine(FailedApp(""), more)} : std::vector<std::string>{};
+    if (more > 0) draft.AddLine(MoreLine(FailedApp(""), more));
+    return;
   }
   std::vector<std::string> lines;
   lines.reserve(apps.size());
   for (const std::string_view app : apps) lines.push_back(FailedApp(app));
-  return FitLines(lines, rows, kNarrowColumns, more);
+  draft.AddList(std::move(lines), more);
 }
 
-void Append(std::vector<std::string>& lines, const std::vector<std::string>& more) {
-  lines.insert(lines.end(), more.begin(), more.end());
+void AddLines(ScreenDraft& draft, std::vector<std::string> lines) {
+  for (std::string& line : lines) draft.AddLine(std::move(line));
 }
 
 // The failed apps: those that failed again first, as the phone's own, then
 // the others.
-std::vector<std::string> AppsFailedLines(const CompileResult& result, const FailureLayout& layout) {
+ScreenDraft AppsFailedLines(const CompileResult& result, const std::vector<std::string>& failed_before) {
   std::vector<std::string_view> again;
   std::vector<std::string_view> first;
   for (const std::string_view app : result.failed_apps) {
-    const bool before =
-        std::find(layout.failed_before.begin(), layout.failed_before.end(), app) != layout.failed_before.end();
+    const bool before = std::find(failed_before.begin(), failed_before.end(), app) != failed_before.end();
     (before ? again : first).push_back(app);
   }
-  std::vector<std::string> lines;
+  ScreenDraft draft;
   if (!again.empty()) {
-    lines.push_back(AppsFailedAgain(again.size()));
-    Append(lines, AppList(again, layout.list_rows));
-    lines.emplace_back(kFailsOnThePhone);
+    draft.AddLine(AppsFailedAgain(again.size()));
+    AddAppList(draft, again);
+    draft.AddLine(std::string(kFailsOnThePhone));
   }
   if (!first.empty() || result.unlisted_failures > 0) {
-    lines.push_back(AppsFailed(first.size() + result.unlisted_failures));
-    Append(lines, AppList(first, layout.list_rows, result.unlisted_failures));
+    draft.AddLine(AppsFailed(first.size() + result.unlisted_failures));
+    AddAppList(draft, first, result.unlisted_failures);
   }
-  return lines;
+  return draft;
 }
 
-std::vector<std::string> FailedLines(const CompileResult& result, const AdbSearch& search,
-                                     const FailureLayout& layout) {
+ScreenDraft FailedLines(const CompileResult& result, const AdbSearch& search,
+                        const std::vector<std::string>& failed_before) {
   const AdbStatus& status = result.status;
+  ScreenDraft draft;
   if (NoAppFailed(result)) {
-    if (status.not_started) return {InterpreterNotStarted(*status.not_started)};
-    if (status.command_missing) return AdbMissingLines(search);
-    return {CompileFailed(FailedStatus(result), !result.troubles.empty())};
+    if (status.not_started) {
+      draft.AddLine(InterpreterNotStarted(*status.not_started));
+    } else if (status.command_missing) {
+      AddLines(draft, AdbMissingLines(search));
+    } else {
+      draft.AddLine(CompileFailed(FailedStatus(result), !result.troubles.empty()));
+    }
+    return draft;
   }
-  return AppsFailedLines(result, layout);
+  return AppsFailedLines(result, failed_before);
 }
 
-std::vector<std::string> NotCompiledLines(const CompileResult& result, const FailureLayout& layout) {
-  std::vector<std::string> lines{AppsNotCompiled(result.not_compiled.size(), result.filter)};
-  Append(lines, AppList({result.not_compiled.begin(), result.not_compiled.end()}, layout.list_rows));
-  lines.emplace_back(kNotCompiledNextStep);
-  return lines;
+ScreenDraft NotCompiledLines(const CompileResult& result) {
+  ScreenDraft draft;
+  draft.AddLine(AppsNotCompiled(result.not_compiled.size(), result.filter));
+  AddAppList(draft, {result.not_compiled.begin(), result.not_compiled.end()});
+  draft.AddLine(std::string(kNotCompiledNextStep));
+  return draft;
 }
 
 // Where no app failed, the plain cause of nothing compiled, if Kestrova knows it.
@@ -81,22 +90,30 @@ std::optional<std::vector<std::string>> PlainCause(const CompileResult& result, 
 
 }  // namespace
 
-std::vector<std::string> FailureLines(const CompileResult& result, const AdbSearch& search,
-                                      const FailureLayout& layout) {
-  std::vector<std::string> lines;
-  switch (VerdictOf(result)) {
-    case CompileVerdict::kSucceeded: return {};
-    case CompileVerdict::kCutShort: lines = {CompileCutShort(result.progress)}; break;
+ScreenDraft FailureDraft(const CompileResult& result, CompileVerdict verdict, const AdbSearch& search,
+                         const std::vector<std::string>& failed_before) {
+  ScreenDraft draft;
+  switch (verdict) {
+    case CompileVerdict::kSucceeded: return draft;
+    case CompileVerdict::kCutShort: draft.AddLine(CompileCutShort(result.progress)); break;
     case CompileVerdict::kFailed:
       // A cause Kestrova names says its own next step: adb's troubles add none.
-      if (auto plain = PlainCause(result, search)) return std::move(*plain);
-      lines = FailedLines(result, search, layout);
+      if (auto plain = PlainCause(result, search)) {
+        AddLines(draft, std::move(*plain));
+        return draft;
+      }
+      draft = FailedLines(result, search, failed_before);
       break;
-    case CompileVerdict::kNotCompiled: return NotCompiledLines(result, layout);
+    case CompileVerdict::kNotCompiled: return NotCompiledLines(result);
   }
   // Another adb that killed the server is the likely cause of a cut too.
-  for (const AdbTrouble trouble : result.troubles) lines.emplace_back(TroubleHint(trouble));
-  return lines;
+  for (const AdbTrouble trouble : result.troubles) draft.AddLine(TroubleHint(trouble));
+  return draft;
+}
+
+std::vector<std::string> FailureLines(const CompileResult& result, const AdbSearch& search,
+                                      const FailureLayout& layout) {
+  return FailureDraft(result, VerdictOf(result), search, layout.failed_before).Lines(layout.list_rows);
 }
 
 std::string GoOnOfferFor(CompileVerdict verdict, std::size_t count) {

@@ -11,6 +11,7 @@
 
 #include "device/phone/adb_search.h"
 #include "device/phone/phone_run.h"
+#include "screen_draft.h"
 
 // How the lines of one phone's result are laid out.
 struct FailureLayout {
@@ -30,6 +31,10 @@ struct FailureLayout {
 // `search`: where a missing adb was looked for.
 std::vector<std::string> FailureLines(const CompileResult& result, const AdbSearch& search,
                                       const FailureLayout& layout = {});
+// The same, for a result whose verdict is `verdict`, its lists of apps
+// still to be fitted to the screen they go on.
+ScreenDraft FailureDraft(const CompileResult& result, CompileVerdict verdict, const AdbSearch& search,
+                         const std::vector<std::string>& failed_before = {});
 
 // The line that offers going on with `count` apps, by how the compile ended.
 std::string GoOnOfferFor(CompileVerdict verdict, std::size_t count);

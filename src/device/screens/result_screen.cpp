@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 
 #include "compile_done.h"
 #include "compile_result.h"
@@ -15,67 +16,68 @@
 
 namespace {
 
-bool WasCutShort(const PhoneRun& run) { return VerdictOf(run.result) == CompileVerdict::kCutShort; }
+bool WasCutShort(const RunOutcome& run) { return run.verdict == CompileVerdict::kCutShort; }
 
 // How one phone's run ended, a line each, what going on met included. A
 // phone going on did not find back says only that, with adb's next step:
 // the verdict it is not back for stands above, from before. One phone's
 // cut names the steps to take before going on.
-std::vector<std::string> RunLines(const PhoneRun& run, bool all_phones, const AdbSearch& search,
-                                  std::size_t list_rows) {
+ScreenDraft RunLines(const RunOutcome& outcome, bool all_phones, const AdbSearch& search) {
+  const PhoneRun& run = outcome.run;
+  ScreenDraft draft;
   if (!run.hints.empty()) {
-    std::vector<std::string> lines{std::string(kPhoneNotBack)};
-    lines.insert(lines.end(), run.hints.begin(), run.hints.end());
-    return lines;
+    draft.AddLine(std::string(kPhoneNotBack));
+    for (const std::string& hint : run.hints) draft.AddLine(hint);
+    return draft;
   }
-  std::vector<std::string> lines = FailureLines(run.result, search, {list_rows, run.failed_before});
-  if (WasCutShort(run) && !all_phones) {
-    const std::vector<std::string> steps = CutShortSteps({false, run.Left().size()});
-    lines.insert(lines.end(), steps.begin(), steps.end());
+  draft = FailureDraft(run.result, outcome.verdict, search, run.failed_before);
+  if (WasCutShort(outcome) && !all_phones) {
+    for (std::string& step : CutShortSteps({false, outcome.left.size()})) draft.AddLine(std::move(step));
   }
-  if (run.result.not_installed > 0) lines.push_back(AppsNotInstalled(run.result.not_installed));
-  if (run.names_left_out > 0) lines.push_back(NamesLeftOut(run.names_left_out));
-  return lines;
+  if (run.result.not_installed > 0) draft.AddLine(AppsNotInstalled(run.result.not_installed));
+  if (run.names_left_out > 0) draft.AddLine(NamesLeftOut(run.names_left_out));
+  return draft;
 }
 
 // One phone's lines on the result, the space its compile took included:
 // all phones, in its row; below the verdict, where it left the phone short
 // (what it took only where neither the row nor the payoff names it).
-std::vector<std::string> PhoneLines(const PhoneRun& run, bool all_phones, const AdbSearch& search,
-                                    std::size_t list_rows) {
-  std::vector<std::string> lines = RunLines(run, all_phones, search, list_rows);
+ScreenDraft PhoneLines(const RunOutcome& outcome, bool all_phones, const AdbSearch& search) {
+  const PhoneRun& run = outcome.run;
+  ScreenDraft draft = RunLines(outcome, all_phones, search);
   if (const auto took = run.SpaceTook(); took && all_phones) {
-    if (lines.empty()) lines.emplace_back(kPhoneDone);
-    lines.front() += ", " + SpaceTaken(*took);
+    if (draft.Empty()) draft.AddLine(std::string(kPhoneDone));
+    draft.FirstLine() += ", " + SpaceTaken(*took);
   }
-  if (!run.LeftShortOfSpace()) return lines;
+  if (!run.LeftShortOfSpace()) return draft;
   const std::uint64_t left = run.space_after->available_kib;
-  lines.push_back(all_phones || Succeeded(run.result) ? SpaceLeft(left) : SpaceAfterCompile(*run.SpaceTook(), left));
-  return lines;
+  const bool succeeded = outcome.verdict == CompileVerdict::kSucceeded;
+  draft.AddLine(all_phones || succeeded ? SpaceLeft(left) : SpaceAfterCompile(*run.SpaceTook(), left));
+  return draft;
 }
 
 // Under "编译完成!!": one phone's compile, or all phones' with the time of
 // them all.
-std::string PayoffLine(const std::vector<PhoneRun>& runs, bool all_phones, const CompileAsked& asked) {
+std::string PayoffLine(const CompileOutcome& outcome, bool all_phones) {
+  const CompileAsked& asked = outcome.asked;
   if (!all_phones) {
-    const PhoneRun& run = runs.front();
+    const PhoneRun& run = outcome.runs.front().run;
     return CompileDoneLine({asked.filter, run.result.progress.apps, asked.took, run.SpaceTook()});
   }
   std::vector<std::size_t> apps;
-  apps.reserve(runs.size());
-  for (const PhoneRun& run : runs) apps.push_back(run.result.progress.apps);
+  apps.reserve(outcome.runs.size());
+  for (const RunOutcome& run : outcome.runs) apps.push_back(run.run.result.progress.apps);
   return AllPhonesDoneLine(asked.filter, apps, asked.took);
 }
 
 // What going on does for all phones, in one phone's words where every
 // phone with apps left has them for one reason.
-std::string_view AllPhonesGoOnWords(const std::vector<PhoneRun>& runs) {
+std::string_view AllPhonesGoOnWords(const std::vector<RunOutcome>& runs) {
   std::optional<CompileVerdict> common;
-  for (const PhoneRun& run : runs) {
-    if (run.Left().empty()) continue;
-    const CompileVerdict verdict = VerdictOf(run.result);
-    if (common && *common != verdict) return kGoOnMixed;
-    common = verdict;
+  for (const RunOutcome& run : runs) {
+    if (run.left.empty()) continue;
+    if (common && *common != run.verdict) return kGoOnMixed;
+    common = run.verdict;
   }
   if (common == CompileVerdict::kCutShort) return kGoOnCutShort;
   if (common == CompileVerdict::kFailed) return kGoOnFailed;
@@ -84,73 +86,108 @@ std::string_view AllPhonesGoOnWords(const std::vector<PhoneRun>& runs) {
 
 // Going on when apps are known left; else wireless debugging where the
 // computer saw no phone at all; else none.
-std::optional<Offer> GoOnOrPairOffer(const std::vector<PhoneRun>& runs) {
+std::optional<Offer> GoOnOrPairOffer(const std::vector<RunOutcome>& runs) {
   std::size_t apps = 0;
   std::size_t phones = 0;
-  for (const PhoneRun& run : runs) {
-    const std::size_t left = run.Left().size();
-    apps += left;
-    phones += left > 0 ? 1 : 0;
+  for (const RunOutcome& run : runs) {
+    apps += run.left.size();
+    phones += run.left.empty() ? 0 : 1;
   }
-  if (apps == 0 && runs.size() == 1 && PcSeesNoPhone(runs.front().result.troubles)) return WirelessOffer();
+  if (apps == 0 && runs.size() == 1 && PcSeesNoPhone(runs.front().run.result.troubles)) return WirelessOffer();
   if (apps == 0) return std::nullopt;
   if (runs.size() > 1) return Offer{GoOnOfferAllPhones(phones, AllPhonesGoOnWords(runs), apps), kGoOnLetter};
-  return Offer{GoOnOfferFor(VerdictOf(runs.front().result), apps), kGoOnLetter};
+  return Offer{GoOnOfferFor(runs.front().verdict, apps), kGoOnLetter};
 }
 
-std::optional<Offer> OfferFor(const std::vector<PhoneRun>& runs) {
+std::optional<Offer> OfferFor(const std::vector<RunOutcome>& runs) {
   if (std::optional<Offer> offer = GoOnOrPairOffer(runs)) return offer;
-  if (runs.size() == 1 && runs.front().LeftShortOfSpace()) return Offer{std::string(kUndoOffer), kUndoLetter};
+  const RunOutcome& first = runs.front();
+  if (runs.size() == 1 && first.run.LeftShortOfSpace()) return Offer{std::string(kUndoOffer), kUndoLetter};
   // A compile on one phone that went well: how fast its apps start now.
-  if (runs.size() == 1 && Succeeded(runs.front().result) && runs.front().serial) return StartTimesOffer();
+  if (runs.size() == 1 && first.verdict == CompileVerdict::kSucceeded && first.run.serial) return StartTimesOffer();
   return std::nullopt;
 }
 
-// `block` below `lines`, set apart by a blank line; nothing when empty.
-void AddAfterABlankLine(std::vector<std::string>& lines, const std::vector<std::string>& block) {
+// A part of the screen before it is fitted: lines of its own, or one
+// phone's lines under its row (all phones: the row with the first line of
+// how its compile ended, the others indented below it).
+struct Piece {
+  ScreenDraft lines;
+  const DeviceRow* phone = nullptr;  // laid out under its row
+  std::size_t number = 0;
+  std::size_t row_rows = 0;  // the row's own, with the first line in it
+};
+
+// The screen's pieces before it is fitted, each list of apps whole.
+struct Drafted {
+  bool completed = false;
+  std::optional<Offer> offer;
+  std::vector<Piece> pieces;
+};
+
+// `block` below what `pieces` hold, set apart by a blank line; nothing when
+// empty.
+void AddAfterABlankLine(std::vector<Piece>& pieces, const std::vector<std::string>& block) {
   if (block.empty()) return;
-  lines.emplace_back();
-  lines.insert(lines.end(), block.begin(), block.end());
+  Piece piece;
+  piece.lines.AddLine("");
+  for (const std::string& line : block) piece.lines.AddLine(line);
+  pieces.push_back(std::move(piece));
 }
 
-// The screen with each list of apps cut to `list_rows`.
-ResultScreen ScreenWith(const std::vector<PhoneRun>& runs, const std::vector<DeviceRow>& rows,
-                        const std::vector<DeviceRow>& unusable, const AdbSearch& search, const CompileAsked& asked,
-                        std::size_t list_rows) {
-  const PhoneColumns columns = ColumnsFor(rows, unusable);
-  const bool all_phones = !rows.empty();
-  std::vector<std::string> results;
+Drafted Draft(const CompileOutcome& outcome, const AdbSearch& search, const PhoneColumns& columns) {
+  const std::vector<RunOutcome>& runs = outcome.runs;
+  const bool all_phones = !outcome.rows.empty();
+  Drafted drafted;
+  drafted.completed = std::all_of(
+      runs.begin(), runs.end(), [](const RunOutcome& run) { return run.verdict == CompileVerdict::kSucceeded; });
+  drafted.offer = OfferFor(runs);
+  Piece head;
+  head.lines.AddLine("");
+  if (drafted.completed) {
+    head.lines.AddLine(std::string(kCompileDone));
+    head.lines.AddLine(PayoffLine(outcome, all_phones));
+  }
+  drafted.pieces.push_back(std::move(head));
+  std::vector<Piece> results;
   for (std::size_t i = 0; i < runs.size(); ++i) {
-    std::vector<std::string> lines = PhoneLines(runs[i], all_phones, search, list_rows);
-    if (all_phones) lines = PhoneResultLines(i + 1, rows[i], columns, lines);
-    results.insert(results.end(), lines.begin(), lines.end());
+    Piece piece{PhoneLines(runs[i], all_phones, search)};
+    if (all_phones) {
+      piece.phone = &outcome.rows[i];
+      piece.number = i + 1;
+      const std::string first = piece.lines.Empty() ? std::string(kPhoneDone) : piece.lines.FirstLine();
+      piece.row_rows = RowsOf(PhoneRow(piece.number, *piece.phone, columns, first), kNarrowColumns);
+    } else if (piece.lines.Empty()) {
+      continue;
+    }
+    results.push_back(std::move(piece));
   }
-  ResultScreen screen;
-  screen.completed = std::all_of(runs.begin(), runs.end(), [](const PhoneRun& run) { return Succeeded(run.result); });
-  screen.offer = OfferFor(runs);
-  if (screen.completed) {
-    screen.lines = {"", std::string(kCompileDone), PayoffLine(runs, all_phones, asked)};
-    AddAfterABlankLine(screen.lines, results);
-  } else {
-    screen.lines = {""};
-    screen.lines.insert(screen.lines.end(), results.begin(), results.end());
+  // On the completion screen the phones' lines are set apart from the payoff.
+  if (drafted.completed && !results.empty()) {
+    Piece blank;
+    blank.lines.AddLine("");
+    drafted.pieces.push_back(std::move(blank));
   }
-  const bool any_cut =
-      std::any_of(runs.begin(), runs.end(), [](const PhoneRun& run) { return WasCutShort(run) && run.hints.empty(); });
+  for (Piece& piece : results) drafted.pieces.push_back(std::move(piece));
+  const bool any_cut = std::any_of(
+      runs.begin(), runs.end(), [](const RunOutcome& run) { return WasCutShort(run) && run.run.hints.empty(); });
   if (all_phones && any_cut) {
-    const bool going_on = screen.offer && screen.offer->letter == kGoOnLetter;
-    AddAfterABlankLine(screen.lines, CutShortSteps({true, going_on ? 1U : 0U}));
+    const bool going_on = drafted.offer && drafted.offer->letter == kGoOnLetter;
+    AddAfterABlankLine(drafted.pieces, CutShortSteps({true, going_on ? 1U : 0U}));
   }
-  AddAfterABlankLine(screen.lines, UnusablePhoneLines(kUnusableNotCompiled, unusable, columns));
-  return screen;
+  AddAfterABlankLine(drafted.pieces, UnusablePhoneLines(kUnusableNotCompiled, outcome.unusable, columns));
+  return drafted;
 }
 
 // The rows the screen takes at the narrow console, from its first line to
-// the row the answer is typed on.
-std::size_t RowsTaken(const ResultScreen& screen) {
+// the row the answer is typed on, with each list cut to `list_rows`.
+std::size_t RowsTaken(const Drafted& drafted, const PhoneColumns& columns, std::size_t list_rows) {
   std::size_t rows = 2;  // "按 Enter 键以继续." and the answer's
-  for (const std::string& line : screen.lines) rows += RowsOf(line, kNarrowColumns);
-  if (screen.offer) rows += RowsOf(screen.offer->line, kNarrowColumns);
+  for (const Piece& piece : drafted.pieces) {
+    rows += piece.phone ? piece.row_rows + piece.lines.Rows(list_rows, UnderSerial(columns), 1)
+                        : piece.lines.Rows(list_rows);
+  }
+  if (drafted.offer) rows += RowsOf(drafted.offer->line, kNarrowColumns);
   return rows;
 }
 
@@ -159,14 +196,25 @@ constexpr std::size_t kFewestListRows = 2;
 
 }  // namespace
 
-ResultScreen ResultScreenOf(const std::vector<PhoneRun>& runs, const std::vector<DeviceRow>& rows,
-                            const std::vector<DeviceRow>& unusable, const AdbSearch& search,
-                            const CompileAsked& asked) {
-  std::size_t list_rows = kNarrowRows;
-  ResultScreen screen = ScreenWith(runs, rows, unusable, search, asked, list_rows);
+CompileOutcome OutcomeOf(const std::vector<PhoneRun>& runs, std::vector<DeviceRow> rows,
+                         std::vector<DeviceRow> unusable, CompileAsked asked) {
+  CompileOutcome outcome{{}, std::move(rows), std::move(unusable), asked};
+  outcome.runs.reserve(runs.size());
+  for (const PhoneRun& run : runs) outcome.runs.push_back({run, VerdictOf(run.result), run.Left()});
+  return outcome;
+}
+
+ResultScreen ResultScreenOf(const CompileOutcome& outcome, const AdbSearch& search) {
+  const PhoneColumns columns = ColumnsFor(outcome.rows, outcome.unusable);
+  const Drafted drafted = Draft(outcome, search, columns);
   // Long lists give up rows until the verdict above them fits with the next step.
-  while (RowsTaken(screen) > kNarrowRows && list_rows > kFewestListRows) {
-    screen = ScreenWith(runs, rows, unusable, search, asked, --list_rows);
+  std::size_t list_rows = kNarrowRows;
+  while (RowsTaken(drafted, columns, list_rows) > kNarrowRows && list_rows > kFewestListRows) --list_rows;
+  ResultScreen screen{drafted.completed, {}, drafted.offer};
+  for (const Piece& piece : drafted.pieces) {
+    std::vector<std::string> lines = piece.lines.Lines(list_rows);
+    if (piece.phone) lines = PhoneResultLines(piece.number, *piece.phone, columns, lines);
+    screen.lines.insert(screen.lines.end(), lines.begin(), lines.end());
   }
   return screen;
 }

@@ -33,9 +33,29 @@ struct CompileAsked {
   std::chrono::seconds took{};  // the compile of every phone, or the going on that ended it
 };
 
-// `rows`: the phones of "all phones", in list order, a run each; empty for
-// one phone. `unusable`: the phones adb could not use, named below.
+// One phone's run as its result reads it: the verdict and the apps it
+// left, each decided once.
+struct RunOutcome {
+  const PhoneRun& run;
+  CompileVerdict verdict;
+  std::vector<std::string> left;
+};
+
+// What a compile choice came to, built once for its result screen.
+struct CompileOutcome {
+  std::vector<RunOutcome> runs;
+  // The phones of "all phones", in list order, a run each; empty for one
+  // phone.
+  std::vector<DeviceRow> rows;
+  std::vector<DeviceRow> unusable;  // the phones adb could not use, named below
+  CompileAsked asked;
+};
+
+// `runs` must outlive the outcome, which reads them.
+CompileOutcome OutcomeOf(const std::vector<PhoneRun>& runs, std::vector<DeviceRow> rows,
+                         std::vector<DeviceRow> unusable, CompileAsked asked);
+
 // `search`: where a missing adb was looked for. A completion screen says
-// under "编译完成!!" what was done (compile_done.h).
-ResultScreen ResultScreenOf(const std::vector<PhoneRun>& runs, const std::vector<DeviceRow>& rows,
-                            const std::vector<DeviceRow>& unusable, const AdbSearch& search, const CompileAsked& asked);
+// under "编译完成!!" what was done (compile_done.h). Built once, with each
+// list of apps cut once to the rows the whole screen leaves it.
+ResultScreen ResultScreenOf(const CompileOutcome& outcome, const AdbSearch& search);

@@ -1,0 +1,118 @@
+// Menu choice 1 in-process: adb's list as the phone side answers it, the
+// one next step offered below it, and where each letter leads.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "device/adb/adb_commands.h"
+#include "device/connect/check_connection.h"
+#include "device/device_actions.h"
+#include "fake_device.h"
+#include "phone_answers.h"
+
+namespace {
+
+constexpr char kWirelessOfferPart[] = "输入 W 并按 Enter";
+constexpr char kStartTimesOfferPart[] = "输入 T 并按 Enter";
+
+struct OfferCase {
+  const char* name;
+  std::string adb_output;
+  std::vector<AdbTrouble> troubles;
+  ChoiceOneOffer offer;
+};
+
+class OfferBelowTheListTest : public ::testing::TestWithParam<OfferCase> {};
+
+TEST_P(OfferBelowTheListTest, FromWhatAdbListed) {
+  EXPECT_EQ(OfferBelowTheList(ReadDeviceList(GetParam().adb_output), GetParam().troubles), GetParam().offer);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lists, OfferBelowTheListTest,
+    ::testing::Values(
+        OfferCase{"NoneListed", DevicesAttached({}), {}, ChoiceOneOffer::kPair},
+        OfferCase{"AdbSaysNoDevice", "", {AdbTrouble::kNoDevice}, ChoiceOneOffer::kPair},
+        OfferCase{"OneReady", DevicesAttached({{"P1", "device"}}), {}, ChoiceOneOffer::kStartTimes},
+        // The computer sees the other phone: its own step is the one to take.
+        OfferCase{"OneReadyBesideAnOfflineOne",
+                  DevicesAttached({{"P1", "device"}, {"P2", "offline"}}),
+                  {},
+                  ChoiceOneOffer::kStartTimes},
+        OfferCase{"TwoReady", DevicesAttached({{"P1", "device"}, {"P2", "device"}}), {}, ChoiceOneOffer::kNone},
+        OfferCase{"OneUnauthorized", DevicesAttached({{"P1", "unauthorized"}}), {}, ChoiceOneOffer::kNone},
+        // adb could not say: nothing is offered on a guess.
+        OfferCase{"NoListAtAll", "", {}, ChoiceOneOffer::kNone}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+class CheckConnectionTest : public ::testing::Test {
+ protected:
+  void Run(std::vector<std::string> typed) {
+    console = FakeConsole(std::move(typed));
+    CheckConnection({runner, console});
+  }
+
+  FakeRunner runner;
+  FakeConsole console;
+};
+
+TEST_F(CheckConnectionTest, ShowsAdbsListAsItCameAndOffersTheTiming) {
+  const std::string list = DevicesAttached({{"P1", "device"}});
+  runner.On("adb devices -l", FakeReply{list});
+  Run({""});
+  EXPECT_TRUE(Contains(console.Shown(), list));
+  EXPECT_TRUE(Contains(console.Shown(), kStartTimesOfferPart));
+  EXPECT_FALSE(Contains(console.Shown(), kWirelessOfferPart));
+  EXPECT_TRUE(console.AllRead());
+  EXPECT_EQ(runner.RanSoFar().size(), 1u);
+}
+
+TEST_F(CheckConnectionTest, TTimesTheOnePhoneByItsSerial) {
+  runner.On("adb devices -l", FakeReply{DevicesAttached({{"P1", "device"}})});
+  runner.On("adb shell -n cmd package list packages -3", FakeReply{"", "", {.exit_code = 1}}, "P1");
+  Run({"t", ""});
+  const std::vector<FakeRunner::Ran> ran = runner.RanSoFar();
+  ASSERT_EQ(ran.size(), 2u);
+  EXPECT_EQ(ran[1], (FakeRunner::Ran{"adb shell -n cmd package list packages -3", "P1"}));
+  EXPECT_TRUE(console.AllRead());
+}
+
+TEST_F(CheckConnectionTest, NoPhoneSeenOffersWirelessDebuggingAndWStartsIt) {
+  runner.On("adb devices -l", FakeReply{DevicesAttached({})});
+  runner.On(AdbVersionCommand(), FakeReply{AdbVersion("33.0.3-8952118")});
+  // W, then Enter at the QR code's question goes back to the menu.
+  Run({"W", ""});
+  EXPECT_TRUE(Contains(console.Shown(), kWirelessOfferPart));
+  EXPECT_TRUE(console.AllRead());
+  EXPECT_TRUE(Contains(console.Shown(), "使用二维码配对设备"));
+  EXPECT_EQ(runner.RanSoFar().size(), 2u);  // the list and adb's release: nothing paired
+}
+
+// An adb that cannot pair (Debian 12's): no W, and what would make wireless
+// debugging possible in its place.
+TEST_F(CheckConnectionTest, NoWirelessOfferWhereAdbCannotPair) {
+  runner.On("adb devices -l", FakeReply{DevicesAttached({})});
+  runner.On(AdbVersionCommand(), FakeReply{AdbVersion("29.0.6-debian")});
+  Run({"W"});
+  EXPECT_FALSE(Contains(console.Shown(), kWirelessOfferPart));
+  EXPECT_TRUE(Contains(console.Shown(), "无线调试需要较新的 adb"));
+  EXPECT_FALSE(Contains(console.Shown(), "使用二维码配对设备"));
+  EXPECT_TRUE(console.AllRead());
+}
+
+TEST_F(CheckConnectionTest, ALetterNotOfferedGoesBack) {
+  runner.On("adb devices -l", FakeReply{DevicesAttached({{"P1", "device"}, {"P2", "device"}})});
+  Run({"T"});
+  EXPECT_FALSE(Contains(console.Shown(), kStartTimesOfferPart));
+  EXPECT_EQ(runner.RanSoFar().size(), 1u);
+}
+
+TEST_F(CheckConnectionTest, MissingAdbIsSaidBelowTheList) {
+  runner.On("adb devices -l", FakeReply{"", "sh: 1: adb: not found\n", {.exit_code = 127, .command_missing = true}});
+  Run({""});
+  EXPECT_TRUE(Contains(console.Shown(), "未找到 adb"));
+}
+
+}  // namespace
