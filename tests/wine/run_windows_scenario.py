@@ -21,6 +21,7 @@ from texts import (  # noqa: E402
     TITLE, WINDOW_TITLE, WINE_CMD_NOT_FOUND_ZH, apps_failed, lines, menu,
 )
 from own_network import NotInItsOwnNetwork, network_for  # noqa: E402
+from mdns_responder import PAIRING, Responder  # noqa: E402
 from workspace import Workspace, windows_path  # noqa: E402
 
 SCENARIOS = Scenarios()
@@ -173,6 +174,20 @@ def gbk_from_cmd_and_adb_reads_as_chinese(ws, watch):
     phone_lines = art_lines(["com.android.phone"])
     output = lines(phone_lines[0]) + GBK_TEXT.encode() + lines(*phone_lines[1:])
     term.expect_screen(COMPILING + output + apps_failed("com.android.phone"), "the stand-in's GBK as Chinese")
+
+
+# A Chinese console (code page 936, which has the lower half block "▄" but
+# not the upper one): the QR code still reads off the screen, and pairs.
+@SCENARIOS.on_the_network
+def qr_code_reads_off_a_chinese_console(ws, watch):
+    with Responder() as responder:
+        term = ws.start(Phone(phones=[]), **CHINESE)
+        term.expect_screen(TITLE + menu("ON"))
+        name, password = open_pairing(ws, term)
+        responder.advertise(PAIRING, name, 37123)
+        term.wait_for(lambda: ws.adb_calls()[-1:] == [f"pair 127.0.0.1:37123 {password}"],
+                      "adb pair with the code's password")
+        term.close()
 
 
 @scenario
