@@ -24,15 +24,16 @@ from phone import ART, MIB, Phone, failing  # noqa: E402
 from phone_output import art_lines, go_on_script, going_on, pm_lines, pm_verdict, progress_lines  # noqa: E402
 from scenarios.common import back_to_menu  # noqa: E402
 from texts import (  # noqa: E402
-    ADB_MISSING, ASK_CONNECT_ADDRESS, ASK_PAIRING_CODE, COMPILE_ADB_MISSING, COMPILE_DONE, COMPILING, CONNECTED, CONNECT_STEPS,
-    DONE_START, EVERYTHING_SCRIPT, HEALTH_QUERY, HINT_NO_DEVICE, HINT_OFFLINE, HINT_UNAUTHORIZED, NOT_ALLOWED,
-    NOT_BACK_YET, NO_ANSWER, NO_WIRELESS_ON_PATH, NO_PHONE, PAIRING_ADDRESS_GONE, PAIR_AGAIN_OFFER, PRESS_ENTER,
-    PROGRESS_TITLE_ELAPSED, RESET_SCRIPT, SPEED_SCRIPT, START_TIMES_OFFER, TITLE, TITLE_TIME_TO_GO, UNDOING, UNDONE,
-    WINDOW_TITLE, WIRELESS_OFFER, WRONG_CODE, all_phones_done, all_phones_failed, apps_failed, apps_not_compiled,
+    ADB_MISSING, ASK_CONNECT_ADDRESS, ASK_FOUND_CODE, ASK_PAIRING_CODE, COMPILE_ADB_MISSING, COMPILE_DONE,
+    COMPILING, CONNECTED, CONNECT_STEPS, DONE_START, EVERYTHING_SCRIPT, FINDING_PHONE, HEALTH_QUERY, HINT_NO_DEVICE,
+    HINT_OFFLINE, HINT_UNAUTHORIZED, NOT_ALLOWED, NOT_BACK_YET, NO_ANSWER, NO_PHONE, NO_WIRELESS_ON_PATH,
+    PAIRING_ADDRESS_GONE, PAIR_AGAIN_OFFER, PRESS_ENTER, PROGRESS_TITLE_ELAPSED, QR_SCANNED, RESET_SCRIPT,
+    SPEED_SCRIPT, START_TIMES_OFFER, TITLE, TITLE_TIME_TO_GO, UNDOING, UNDONE, WINDOW_TITLE, WIRELESS_OFFER,
+    WRONG_CODE, all_phones_done, all_phones_failed, apps_failed, apps_not_compiled, code_dialog_found,
     compile_cut_short, compile_failed, connecting, cut_short_lines, cut_short_row, device_list_screen,
     done_short_of_space, failed_again_lines, failed_apps_lines, go_on_offer, health_warning, lines, low_battery,
-    low_space, menu, no_usable_phone, ASK_FOUND_CODE, FINDING_PHONE, QR_SCANNED, code_dialog_found, not_compiled_lines, nothing_compiled, pairing, progress_count, qr_steps,
-    progress_counts, ready_line, space_too_low, thermal_status, title_battery, too_hot, undone,
+    low_space, menu, no_usable_phone, not_compiled_lines, nothing_compiled, pairing, progress_count,
+    progress_counts, qr_steps, ready_line, space_too_low, thermal_status, title_battery, too_hot, undone,
 )
 from qr_screen import wait_for_qr_code  # noqa: E402
 from workspace import Workspace  # noqa: E402

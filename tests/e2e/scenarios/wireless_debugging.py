@@ -10,12 +10,13 @@ from phone import Phone
 from phone_output import fake_device_rows
 from qr_screen import wait_for_qr_code
 from texts import (
-    ASK_WHILE_WAITING, ASK_CONNECT_ADDRESS, ASK_PAIRING_ADDRESS, ASK_PAIRING_CODE, CODE_FORM, COMPILE_DONE, COMPILING, CONNECTED,
-    CONNECT_ADDRESS_FORM, CONNECT_ADDRESS_GONE, CONNECT_STEPS, HINT_NO_DEVICE, INVALID_CHOICE, NOT_TRUSTED,
-    NO_ANSWER, NO_WIRELESS_IN_ZIP, NO_WIRELESS_ON_PATH, NO_PHONE as NO_PHONE_LINES, PAIRING_ADDRESS_FORM,
-    INTERRUPTED_WAITING, WAITING_TITLE_START, WINDOW_TITLE, ASK_FOUND_CODE, FINDING_PHONE, QR_SCANNED, code_dialog_found, PAIRING_ADDRESS_GONE, PAIRING_STEPS, PAIR_AGAIN_OFFER, PRESS_ENTER, START_TIMES_OFFER, TITLE, WIRELESS_OFFER,
-    WRONG_CODE, compiled_calls, connecting, device_list_screen, lines, menu, no_usable_phone, nothing_compiled,
-    pairing, pairing_screen, qr_steps, ready_line,
+    ASK_CONNECT_ADDRESS, ASK_FOUND_CODE, ASK_PAIRING_ADDRESS, ASK_PAIRING_CODE, ASK_WHILE_WAITING, CODE_FORM,
+    COMPILE_DONE, COMPILING, CONNECTED, CONNECT_ADDRESS_FORM, CONNECT_ADDRESS_GONE, CONNECT_STEPS, FINDING_PHONE,
+    HINT_NO_DEVICE, INTERRUPTED_WAITING, INVALID_CHOICE, NOT_TRUSTED, NO_ANSWER, NO_PHONE as NO_PHONE_LINES,
+    NO_WIRELESS_IN_ZIP, NO_WIRELESS_ON_PATH, PAIRING_ADDRESS_FORM, PAIRING_ADDRESS_GONE, PAIRING_STEPS,
+    PAIR_AGAIN_OFFER, PRESS_ENTER, QR_SCANNED, START_TIMES_OFFER, TITLE, WAITING_TITLE_START, WINDOW_TITLE,
+    WIRELESS_OFFER, WRONG_CODE, code_dialog_found, compiled_calls, connecting, device_list_screen, lines, menu,
+    no_usable_phone, nothing_compiled, pairing, pairing_screen, qr_steps, ready_line,
 )
 from .common import back_to_menu, end_run, interrupt
 
@@ -110,7 +111,8 @@ def wireless_debugging_pairs_connects_and_the_phone_compiles(ws):
     term.send_line("2")
     term.expect_screen(COMPILE_DONE, "the compile over wireless debugging")
     back_to_menu(term)
-    check_equal(ws.adb_calls(), ["devices -l", "version", f"pair {PAIRING_ADDRESS} {CODE}", f"connect {CONNECT_ADDRESS}",
+    check_equal(ws.adb_calls(), ["devices -l", "version", f"pair {PAIRING_ADDRESS} {CODE}",
+                                 f"connect {CONNECT_ADDRESS}",
                                  "devices -l", "devices -l"] + compiled_calls(), "adb calls")
     check(CODE.encode() not in getattr(term, "transcript", b""), "the pairing code shown")
     for name in os.listdir(ws.work):
@@ -386,7 +388,8 @@ def full_width_address_and_code_pair_and_connect(ws):
     term.send_line(CONNECT_ADDRESS.translate(full_width))
     term.expect_screen(connected_screen(), "connected, the phone listed by its address")
     back_to_menu(term)
-    check_equal(ws.adb_calls(), ["devices -l", "version", f"pair {PAIRING_ADDRESS} {CODE}", f"connect {CONNECT_ADDRESS}",
+    check_equal(ws.adb_calls(), ["devices -l", "version", f"pair {PAIRING_ADDRESS} {CODE}",
+                                 f"connect {CONNECT_ADDRESS}",
                                  "devices -l"], "adb calls: the ASCII forms")
 
 
