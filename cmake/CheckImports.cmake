@@ -3,7 +3,7 @@ cmake_minimum_required(VERSION 3.25)
 # itself, so that it runs where nothing else is installed.
 #   cmake -DOBJDUMP=<objdump> -DPROGRAM=<program.exe> -P CheckImports.cmake
 
-set(SYSTEM_DLLS advapi32.dll gdi32.dll kernel32.dll msvcrt.dll ole32.dll shell32.dll user32.dll winmm.dll ws2_32.dll iphlpapi.dll)
+set(SYSTEM_DLLS advapi32.dll gdi32.dll kernel32.dll msvcrt.dll ole32.dll shell32.dll user32.dll winmm.dll ws2_32.dll iphlpapi.dll bcrypt.dll)
 
 execute_process(COMMAND ${OBJDUMP} -p ${PROGRAM} OUTPUT_VARIABLE dump COMMAND_ERROR_IS_FATAL ANY)
 string(REGEX MATCHALL "DLL Name: [^\n]+" entries "${dump}")

@@ -25,6 +25,11 @@ class PlatformConsole final : public Console {
     platform::LeaveAtInterrupt(title, last_line);
   }
   void ForgetInterruptWords() override { platform::ForgetInterruptWords(); }
+  void WriteColoured(const std::vector<std::vector<platform::ColouredText>>& lines) override {
+    platform::WriteColouredLines(lines);
+  }
+  std::size_t HalfBlockColumns() override { return platform::HalfBlockColumns(); }
+  bool WaitForLine(std::chrono::milliseconds within) override { return platform::WaitForLine(within); }
 };
 
 }  // namespace

@@ -3,6 +3,8 @@
 // What the menu's actions do with the console, handed to them (a test hands
 // in its own), and the screen endings they share.
 
+#include <chrono>
+#include <cstddef>
 #include <initializer_list>
 #include <optional>
 #include <string>
@@ -38,6 +40,21 @@ class Console {
   // (platform::LeaveAtInterrupt), and nothing again.
   virtual void LeaveAtInterrupt(std::string_view title, std::string_view last_line) = 0;
   virtual void ForgetInterruptWords() = 0;
+
+  // Lines in fixed colours (platform::WriteColouredLines); a console
+  // without colours writes their text.
+  virtual void WriteColoured(const std::vector<std::vector<platform::ColouredText>>& lines) {
+    for (const std::vector<platform::ColouredText>& line : lines) {
+      std::string text;
+      for (const platform::ColouredText& piece : line) text += piece.text;
+      WriteLine(text);
+    }
+  }
+  // The columns a half block "▄" takes (platform::HalfBlockColumns).
+  virtual std::size_t HalfBlockColumns() { return 1; }
+  // Whether a line can be read at once, waiting up to `within` for one
+  // (platform::WaitForLine); a console whose lines are at hand always can.
+  virtual bool WaitForLine(std::chrono::milliseconds /*within*/) { return true; }
 };
 
 // The program's own console (platform::). It lays out each line it writes

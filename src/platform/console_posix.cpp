@@ -1,12 +1,15 @@
 // POSIX side of the platform layer, the console: a UTF-8 terminal, its
 // input, and the system's own words (its messages, its environment).
 
+#include <poll.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -71,6 +74,22 @@ void WriteLine(std::string_view text) {
 }
 
 std::optional<std::string> ReadLine() { return NextLine(PendingInput(), ReadMoreInput); }
+
+// A terminal in its line mode makes its input readable only once a line
+// is whole (or input ended), echoing the keys meanwhile itself.
+bool WaitForLine(std::chrono::milliseconds within) {
+  if (PendingInput().find('\n') != std::string::npos) return true;
+  pollfd input{STDIN_FILENO, POLLIN, 0};
+  const auto started = std::chrono::steady_clock::now();
+  for (;;) {
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(within - (std::chrono::steady_clock::now() - started));
+    const int ready = poll(&input, 1, static_cast<int>(std::max<std::chrono::milliseconds::rep>(left.count(), 0)));
+    if (ready < 0 && errno == EINTR) continue;
+    // An error: the read that follows says what became of the input.
+    return ready != 0;
+  }
+}
 
 namespace {
 

@@ -7,10 +7,13 @@
 #define NOMINMAX
 #include <windows.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
 #include <utility>
+#include <vector>
 
 #include "commands_win32.h"
 #include "console_win32.h"
@@ -197,6 +200,43 @@ void WriteLine(std::string_view text) {
     WriteToConsole(out, Widen(WindowsLines(text) + "\r\n"));
   } else {
     WriteToFile(out, WindowsLines(text) + "\r\n");
+  }
+}
+
+namespace {
+
+// Whether the console's input holds the Enter that ends a line (or the
+// Ctrl+Z that ends the input), without taking anything from it.
+bool LineEndTyped(HANDLE console) {
+  DWORD count = 0;
+  if (!GetNumberOfConsoleInputEvents(console, &count)) return true;  // the read says what went wrong
+  if (count == 0) return false;
+  std::vector<INPUT_RECORD> events(count);
+  DWORD got = 0;
+  if (!PeekConsoleInputW(console, events.data(), count, &got)) return true;
+  return std::any_of(events.begin(), events.begin() + got, [](const INPUT_RECORD& event) {
+    return event.EventType == KEY_EVENT && event.Event.KeyEvent.bKeyDown &&
+           (event.Event.KeyEvent.uChar.UnicodeChar == L'\r' ||
+            event.Event.KeyEvent.uChar.UnicodeChar == kEndOfInputKey);
+  });
+}
+
+}  // namespace
+
+// The console shows the keys of a line only while it is read: they appear
+// once Enter is pressed.
+bool WaitForLine(std::chrono::milliseconds within) {
+  const HANDLE in = GetStdHandle(STD_INPUT_HANDLE);
+  if (!IsConsole(in)) return true;
+  if (PendingConsoleInput().find(L'\n') != std::wstring::npos) return true;
+  constexpr std::chrono::milliseconds kLook{50};
+  const auto until = std::chrono::steady_clock::now() + within;
+  for (;;) {
+    if (LineEndTyped(in)) return true;
+    if (std::chrono::steady_clock::now() >= until) return false;
+    // Any key, even one let go, would wake a wait on the console at once:
+    // look again after a while instead.
+    Sleep(static_cast<DWORD>(kLook.count()));
   }
 }
 

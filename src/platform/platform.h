@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -41,6 +42,12 @@ std::optional<std::string> ReadLine();
 // end of input, and when Ctrl+C ends the program meanwhile. Input from a
 // file or pipe is read as by ReadLine.
 std::optional<std::string> ReadSecretLine(std::string_view question);
+
+// Waits up to `within` for a whole line to be typed; true once ReadLine
+// would return at once (a line typed, or input ended), false when the time
+// is up first. What was typed of a line so far stays for the next read.
+// Input from a file or pipe is ready as soon as any of it is there.
+bool WaitForLine(std::chrono::milliseconds within);
 
 // Sets the console window's title (POSIX: only when stdout is a terminal).
 void SetTitle(std::string_view title);
@@ -166,6 +173,40 @@ void RunAtInterrupt(std::optional<CommandLine> command);
 // stream, unchanged (on a Windows console: as text, UTF-8 or else in the
 // console's code page, a character split between two calls still whole).
 void WriteBytes(Stream stream, std::string_view bytes);
+
+// --- Drawing -------------------------------------------------------------
+
+// Text in one of two colourings that hold whatever the console's own are:
+// dark (black) on a light (white) ground, or light on dark.
+struct ColouredText {
+  std::string text;
+  bool light_on_dark = false;
+
+  bool operator==(const ColouredText&) const = default;
+};
+
+// Writes each line, its pieces in their colours, followed by a line end;
+// the console's own colours come back before each line end (POSIX: only on
+// a terminal; text to a file or pipe goes out plain).
+void WriteColouredLines(const std::vector<std::vector<ColouredText>>& lines);
+
+// The columns the console gives the half block "▄": Windows measures it on
+// its console, where a font that draws it as wide as a Chinese character
+// (a Chinese console's) gives it 2; 1 elsewhere.
+std::size_t HalfBlockColumns();
+
+// --- Network -------------------------------------------------------------
+
+// Whether the system's firewall asks the user, the first time the program
+// takes answers from the network, whether it may (Windows Defender
+// Firewall); the screen that listens says what to answer.
+bool FirewallAsksToListen();
+
+// --- Randomness ----------------------------------------------------------
+
+// Fills `bytes` from the system's random source for secrets (getrandom,
+// BCryptGenRandom); false when the system gave none.
+bool FillRandom(std::span<unsigned char> bytes);
 
 // --- Environment ---------------------------------------------------------
 

@@ -24,17 +24,18 @@ from phone import ART, MIB, Phone, failing  # noqa: E402
 from phone_output import art_lines, go_on_script, going_on, pm_lines, pm_verdict, progress_lines  # noqa: E402
 from scenarios.common import back_to_menu  # noqa: E402
 from texts import (  # noqa: E402
-    ADB_MISSING, ASK_CONNECT_ADDRESS, ASK_PAIRING_CODE, COMPILE_ADB_MISSING, COMPILE_DONE, COMPILING, CONNECTED, CONNECT_STEPS,
-    DONE_START, EVERYTHING_SCRIPT, HEALTH_QUERY, HINT_NO_DEVICE, HINT_OFFLINE, HINT_UNAUTHORIZED, NOT_ALLOWED,
-    NOT_BACK_YET, NO_ANSWER, NO_PAIR_ON_PATH, NO_PHONE, PAIRING_ADDRESS_GONE, PAIR_AGAIN_OFFER, PRESS_ENTER,
-    PROGRESS_TITLE_ELAPSED, RESET_SCRIPT, SPEED_SCRIPT, START_TIMES_OFFER, TITLE, TITLE_TIME_TO_GO, UNDOING, UNDONE,
-    WINDOW_TITLE, WIRELESS_OFFER, WRONG_CODE, all_phones_done, all_phones_failed, apps_failed, apps_not_compiled,
+    ADB_MISSING, ASK_CONNECT_ADDRESS, ASK_FOUND_CODE, ASK_PAIRING_CODE, COMPILE_ADB_MISSING, COMPILE_DONE,
+    COMPILING, CONNECTED, CONNECT_STEPS, DONE_START, EVERYTHING_SCRIPT, FINDING_PHONE, HEALTH_QUERY, HINT_NO_DEVICE,
+    HINT_OFFLINE, HINT_UNAUTHORIZED, NOT_ALLOWED, NOT_BACK_YET, NO_ANSWER, NO_PHONE, NO_WIRELESS_ON_PATH,
+    PAIRING_ADDRESS_GONE, PAIR_AGAIN_OFFER, PRESS_ENTER, PROGRESS_TITLE_ELAPSED, QR_SCANNED, RESET_SCRIPT,
+    SPEED_SCRIPT, START_TIMES_OFFER, TITLE, TITLE_TIME_TO_GO, UNDOING, UNDONE, WINDOW_TITLE, WIRELESS_OFFER,
+    WRONG_CODE, all_phones_done, all_phones_failed, apps_failed, apps_not_compiled, code_dialog_found,
     compile_cut_short, compile_failed, connecting, cut_short_lines, cut_short_row, device_list_screen,
     done_short_of_space, failed_again_lines, failed_apps_lines, go_on_offer, health_warning, lines, low_battery,
-    low_space, menu, no_usable_phone, not_compiled_lines, nothing_compiled, pairing, pairing_screen, progress_count,
-    progress_counts, ready_line, space_too_low, thermal_status, title_battery, too_hot, undone,
-    laid_out,
+    low_space, menu, no_usable_phone, not_compiled_lines, nothing_compiled, pairing, progress_count,
+    laid_out, progress_counts, qr_steps, ready_line, space_too_low, thermal_status, title_battery, too_hot, undone,
 )
+from qr_screen import wait_for_qr_code  # noqa: E402
 from workspace import Workspace  # noqa: E402
 
 PACKAGES = ["com.android.settings", "com.android.contacts", "com.android.camera2", "com.android.chrome",
@@ -75,17 +76,23 @@ def device_list(screen):
     return listed[:1] + sorted(listed[1:rows]) + listed[rows:]
 
 
-def check_device_list(term, rows, hint=None):
+def wireless_line(lab):
+    """Below the list where no phone is listed: wireless debugging offered,
+    or with adb 29, which cannot pair, what would make it possible."""
+    return NO_WIRELESS_ON_PATH if lab.client_version == "29.0.6" else WIRELESS_OFFER
+
+
+def check_device_list(term, lab, rows, hint=None):
     """Choice 1's list, the phones ready and the hint below it; with no phone
     listed, wireless debugging offered under them; with one ready, timing its apps."""
     ready = sum(row.split()[1] == "device" for row in rows)
-    offer = [WIRELESS_OFFER] if not rows else [START_TIMES_OFFER] if ready == 1 else []
+    offer = [wireless_line(lab)] if not rows else [START_TIMES_OFFER] if ready == 1 else []
     verdict = [ready_line(ready)] if ready else []
     term.send_line("1")
     term.wait_for(lambda: term.screen().endswith(lines("", *offer, PRESS_ENTER)), "the device list")
     check_equal(device_list(term.screen()),
                 ["List of devices attached", *sorted(rows), "", *verdict, *(laid_out(hint) if hint else []), "",
-                 *offer, PRESS_ENTER, ""], "the device list")
+                 *(row for line in offer for row in laid_out(line)), PRESS_ENTER, ""], "the device list")
     back_to_menu(term)
 
 
@@ -96,7 +103,7 @@ def check_device_list(term, rows, hint=None):
 def one_phone_is_listed_and_compiled_both_ways(ws, lab):
     phone, = add_phones(lab, [Phone()])
     term = start_kestrova(ws, lab)
-    check_device_list(term, [f"{phone.serial} device {PHONE} transport_id:1"])
+    check_device_list(term, lab, [f"{phone.serial} device {PHONE} transport_id:1"])
     for session, (choice, command) in enumerate([("2", EVERYTHING_SCRIPT), ("3", SPEED_SCRIPT)], 1):
         term.send_line(choice)
         term.expect_screen(COMPILE_DONE, f"the completion screen of choice {choice}")
@@ -523,10 +530,10 @@ def failure_scenario(name, descriptions, device_rows, adb_says, hint, cause, off
             term.expect_screen(lines(ADB_NOT_FOUND, *ADB_MISSING, "", PRESS_ENTER), "the device list")
             back_to_menu(term)
         else:
-            check_device_list(term, [row.format(*(phone.serial for phone in phones)) for row in device_rows], hint)
+            check_device_list(term, lab, [row.format(*(phone.serial for phone in phones)) for row in device_rows], hint)
         term.send_line("2")
         # The cause first, that nothing was compiled, its step; wireless debugging where no phone is listed.
-        failure_line = nothing_compiled(cause, offer)
+        failure_line = nothing_compiled(cause, wireless_line(lab) if offer == WIRELESS_OFFER else offer)
         says = [line.format(error=lab.error_prefix) for line in adb_says]
         term.expect_screen(COMPILING + lines(*says) + failure_line, "the failure screen")
         check("退出码".encode() not in failure_line, "no exit status where the cause is known")
@@ -797,8 +804,8 @@ def first_adb_call_starts_the_server_on_the_screen(ws, lab):
     ws.add_sound_file()
     term = start_kestrova(ws, lab)
     term.send_line("1")
-    term.expect_screen(lines(*daemon_lines(lab), "List of devices attached", "", HINT_NO_DEVICE, "", WIRELESS_OFFER,
-                             PRESS_ENTER),
+    term.expect_screen(lines(*daemon_lines(lab), "List of devices attached", "", HINT_NO_DEVICE, "",
+                             wireless_line(lab), PRESS_ENTER),
                        "the server starting above the empty device list")
     back_to_menu(term)
     # The server Kestrova's adb started is the one the phone connects to.
@@ -814,25 +821,23 @@ def first_adb_call_starts_the_server_on_the_screen(ws, lab):
 
 # --- wireless debugging -------------------------------------------------------------
 
-# What each client answers `adb pair` with no pairing server at the address,
-# and the next steps below it: adb 29 has no such command.
-PAIR_WITH_NOTHING_THERE = {
-    "error: ": (["adb: unknown command pair"], [NO_PAIR_ON_PATH], []),
-    "adb: ": (["Failed: Unable to start pairing client."], [PAIRING_ADDRESS_GONE, NO_ANSWER], [PAIR_AGAIN_OFFER]),
-}
+# What Platform-Tools 33 answers `adb pair` with no pairing server at the
+# address, and the next steps below it.
+PAIR_WITH_NOTHING_THERE = (["Failed: Unable to start pairing client."], [PAIRING_ADDRESS_GONE, NO_ANSWER],
+                           [PAIR_AGAIN_OFFER])
 
 
 @scenario
 def wireless_pairing_with_nothing_listening_gets_its_next_step(ws, lab):
     address = f"127.0.0.1:{free_loopback_port()}"
     term = start_kestrova(ws, lab)
-    term.send_line("1")
-    term.expect_screen(lines("List of devices attached", "", HINT_NO_DEVICE, "", WIRELESS_OFFER, PRESS_ENTER))
+    if not offers_wireless(term, lab):
+        return
     term.send_line("W")
-    term.expect_screen(pairing_screen(), "the pairing screen")
+    wait_for_qr_code(term, lines(*qr_steps(ws.wine)))
     term.send_line(address)
     term.send_line("482915")
-    adb_says, next_steps, offer = PAIR_WITH_NOTHING_THERE[lab.error_prefix]
+    adb_says, next_steps, offer = PAIR_WITH_NOTHING_THERE
     term.expect_screen(lines(pairing(address), *adb_says, "", *next_steps, *offer, PRESS_ENTER),
                        "adb's answer and the next step")
     back_to_menu(term)
@@ -846,18 +851,27 @@ def wireless_pairing_with_an_address_that_never_answers_is_cut_off(ws, lab):
     with socket.create_server(("127.0.0.1", 0)) as silent:
         address = "127.0.0.1:%d" % silent.getsockname()[1]
         term = start_kestrova(ws, lab)
-        term.send_line("1")
-        term.expect_screen(lines("List of devices attached", "", HINT_NO_DEVICE, "", WIRELESS_OFFER, PRESS_ENTER))
+        if not offers_wireless(term, lab):
+            return
         term.send_line("W")
-        term.expect_screen(pairing_screen(), "the pairing screen")
+        wait_for_qr_code(term, lines(*qr_steps(ws.wine)))
         pair_with(term, address, "482915")
-        if lab.client_version == "29.0.6":
-            next_steps = lines(pairing(address), "adb: unknown command pair", "", NO_PAIR_ON_PATH, PRESS_ENTER)
-        else:
-            next_steps = lines(pairing(address), "", PAIRING_ADDRESS_GONE, NO_ANSWER, PAIR_AGAIN_OFFER, PRESS_ENTER)
+        next_steps = lines(pairing(address), "", PAIRING_ADDRESS_GONE, NO_ANSWER, PAIR_AGAIN_OFFER, PRESS_ENTER)
         term.timeout += 20  # Kestrova gives adb pair 20 s
         term.expect_screen(next_steps, "the next steps once adb pair is cut off")
         back_to_menu(term)
+
+def offers_wireless(term, lab):
+    """Choice 1 with no phone: whether W is offered (adb 29 cannot pair: no W,
+    and W typed is no answer)."""
+    term.send_line("1")
+    term.expect_screen(lines("List of devices attached", "", HINT_NO_DEVICE, "", wireless_line(lab), PRESS_ENTER))
+    if lab.client_version != "29.0.6":
+        return True
+    term.send_line("W")
+    term.expect_screen(menu("ON"), "the menu: W is no answer with adb 29")
+    return False
+
 
 def pair_with(term, address, code):
     """Answers the pairing screen's two questions (a pseudo-terminal echoes
@@ -872,20 +886,15 @@ def wireless_debugging_pairs_connects_and_compiles(ws, lab):
     code = "482916"
     phone = lab.add_wireless_phone(code)
     term = start_kestrova(ws, lab)
-    term.send_line("1")
-    term.expect_screen(lines("List of devices attached", "", HINT_NO_DEVICE, "", WIRELESS_OFFER, PRESS_ENTER))
-    term.send_line("W")
-    term.expect_screen(pairing_screen(), "the pairing screen")
-    pair_with(term, phone.pairing_address, "000000")
-    if lab.client_version == "29.0.6":
-        term.expect_screen(lines(pairing(phone.pairing_address), "adb: unknown command pair", "", NO_PAIR_ON_PATH,
-                                 PRESS_ENTER), "an adb without pair: the step to a newer adb")
-        back_to_menu(term)
+    if not offers_wireless(term, lab):
         return
+    term.send_line("W")
+    wait_for_qr_code(term, lines(*qr_steps(ws.wine)))
+    pair_with(term, phone.pairing_address, "000000")
     term.expect_screen(lines(pairing(phone.pairing_address), "Failed: Wrong password or connection was dropped.", "",
                              WRONG_CODE, PAIR_AGAIN_OFFER, PRESS_ENTER), "a wrong code and its next step")
     term.send_line("W")
-    term.expect_screen(pairing_screen(), "the pairing screen again")
+    wait_for_qr_code(term, lines(*qr_steps(ws.wine)), "the QR code again")
     pair_with(term, phone.pairing_address, code)
     term.expect_screen(lines(pairing(phone.pairing_address),
                              f"Successfully paired to {phone.pairing_address} [guid={phone.guid}]", "",
@@ -907,6 +916,62 @@ def wireless_debugging_pairs_connects_and_compiles(ws, lab):
         for name in files:
             with open(os.path.join(folder, name), "rb") as written:
                 check(code.encode() not in written.read(), f"the pairing code written to {name}")
+
+
+def connected_by_itself(term, phone, pairing_lines):
+    """After `pairing_lines`: adb pair at the address the phone advertised,
+    then adb connect at its connect service's, nothing typed; the phone
+    listed by that address."""
+    term.wait_for(lambda: term.screen().endswith(lines("", CONNECTED, "", PRESS_ENTER)), "connected")
+    check_equal([" ".join(line.split()) for line in term.screen().decode().split("\n")],
+                [*pairing_lines, pairing(phone.pairing_address),
+                 f"Successfully paired to {phone.pairing_address} [guid={phone.guid}]", "", FINDING_PHONE,
+                 connecting(phone.serial), f"connected to {phone.serial}", "", "List of devices attached",
+                 f"{phone.serial} device {PHONE} transport_id:1", "", "", CONNECTED, "", PRESS_ENTER, ""],
+                "paired and connected by what the phone advertised")
+
+
+@scenario
+def qr_code_read_off_the_screen_pairs_and_connects_with_nothing_typed(ws, lab):
+    term = start_kestrova(ws, lab)
+    if not offers_wireless(term, lab):
+        return
+    term.send_line("W")
+    # The phone's camera reads the code off the screen; its password is
+    # what the phone's pairing server then takes.
+    name, password = wait_for_qr_code(term, lines(*qr_steps(ws.wine)))
+    check(name.startswith("kestrova-") and len(password) >= 10, f"the QR code's name {name!r}")
+    phone = lab.add_wireless_phone(password)
+    phone.advertise_pairing(name)
+    connected_by_itself(term, phone, [QR_SCANNED])
+    back_to_menu(term)
+    term.send_line("2")
+    term.expect_screen(COMPILE_DONE, "the compile over wireless debugging")
+    back_to_menu(term)
+    shown = [line for line in term.transcript.decode(errors="replace").split("\n") if password in line]
+    check(shown == [], f"the QR code's password shown in {shown}")
+    for folder, _, files in os.walk(ws.work):
+        for file_name in files:
+            with open(os.path.join(folder, file_name), "rb") as written:
+                check(password.encode() not in written.read(), f"the QR code's password written to {file_name}")
+
+
+@scenario
+def code_dialog_found_on_the_network_asks_only_its_code(ws, lab):
+    code = "482916"
+    phone = lab.add_wireless_phone(code)
+    term = start_kestrova(ws, lab)
+    if not offers_wireless(term, lab):
+        return
+    term.send_line("W")
+    wait_for_qr_code(term, lines(*qr_steps(ws.wine)))
+    # The pairing code dialog open: its service under the phone's own name.
+    phone.advertise_pairing()
+    found = code_dialog_found(phone.pairing_address)
+    term.expect_screen(lines(found, ASK_FOUND_CODE), "only the code asked")
+    term.send_line(code)
+    connected_by_itself(term, phone, [])
+    back_to_menu(term)
 
 
 def main():

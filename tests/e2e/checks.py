@@ -10,9 +10,23 @@ from texts import COMPILING, DONE_LINE, screen_matches
 class Scenarios(dict):
     """Scenarios by name; used as a decorator, it registers the function."""
 
+    def __init__(self):
+        super().__init__()
+        # Scenarios whose Kestrova asks the network for the phone (W): run
+        # only in a network of the test's own (tests/support/in_mdns_netns).
+        self.network = set()
+
     def __call__(self, function):
         self[function.__name__] = function
         return function
+
+    def on_the_network(self, function):
+        self.network.add(function.__name__)
+        return self(function)
+
+    def update(self, other):
+        super().update(other)
+        self.network |= getattr(other, "network", set())
 
 
 def check(condition, message):
@@ -109,12 +123,17 @@ def runner_arguments(names, add_options=lambda parser: None):
     parser = argparse.ArgumentParser()
     parser.add_argument("name", nargs="?")
     parser.add_argument("--list", action="store_true")
+    parser.add_argument("--without-network", action="store_true", help="with --list: leave out network scenarios")
+    parser.add_argument("--list-network", action="store_true", help="lists the network scenarios")
     parser.add_argument("--kestrova")
     parser.add_argument("--adb-dir")
     parser.add_argument("--tone")
     add_options(parser)
     args = parser.parse_args()
-    if args.list:
-        print("\n".join(names))
+    network = getattr(names, "network", set())
+    if args.list or args.list_network:
+        listed = [name for name in names if (name in network) == args.list_network or
+                  (args.list and not args.without_network)]
+        print("\n".join(listed))
         sys.exit(0)
     return args

@@ -11,6 +11,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from checks import report, runner_arguments  # noqa: E402
 from scenarios import SCENARIOS  # noqa: E402
+from own_network import NotInItsOwnNetwork, network_for  # noqa: E402
 from workspace import Workspace  # noqa: E402
 
 
@@ -20,11 +21,16 @@ def main():
         lambda parser: parser.add_argument(
             "--wine", nargs=2, metavar=("WINE_RUN", "FOLDER"), help="run the Windows build under Wine"),
     )
-    workspace = Workspace(args.kestrova, args.adb_dir, args.tone, args.wine)
     try:
-        return report(args.name, lambda: SCENARIOS[args.name](workspace), workspace.stand_in_refusals)
-    finally:
-        workspace.close()
+        with network_for(args.name, SCENARIOS, args.wine):
+            workspace = Workspace(args.kestrova, args.adb_dir, args.tone, args.wine)
+            try:
+                return report(args.name, lambda: SCENARIOS[args.name](workspace), workspace.stand_in_refusals)
+            finally:
+                workspace.close()
+    except NotInItsOwnNetwork as refused:
+        print(f"FAILED {refused}")
+        return 1
 
 
 if __name__ == "__main__":

@@ -13,14 +13,14 @@ import time
 
 from texts import (
     CLEAR, PROGRAM_TITLE_START, PROGRESS_TITLE_SEQUENCE_START, TASKBAR_START, TIMING_TITLE_SEQUENCE_START,
-    UNDO_TITLE_SEQUENCE_START, screen_matches,
+    UNDO_TITLE_SEQUENCE_START, WAITING_TITLE_SEQUENCE_START, screen_matches,
 )
 
 # The program's own sequences that a terminal takes in without showing them:
 # the window title (the program's own, or the work it does first) and the
 # taskbar progress. A phone's output holds none of these starts.
 SEQUENCE_STARTS = (PROGRAM_TITLE_START, PROGRESS_TITLE_SEQUENCE_START, UNDO_TITLE_SEQUENCE_START,
-                   TIMING_TITLE_SEQUENCE_START, TASKBAR_START)
+                   TIMING_TITLE_SEQUENCE_START, WAITING_TITLE_SEQUENCE_START, TASKBAR_START)
 SEQUENCE_END = b"\x07"
 # A start with no end within this many bytes is no sequence of the program's.
 LONGEST_SEQUENCE = 4096
@@ -154,6 +154,10 @@ class Terminal:
     def screen(self):
         with memoryview(self.output) as output:
             return bytes(output[self.screen_start:])
+
+    def screen_in_colour(self):
+        """The screen with the program's colour sequences, which it keeps."""
+        return self.screen()
 
     def screen_ends_with(self, suffix):
         """Whether the screen ends with `suffix`, without copying the screen."""

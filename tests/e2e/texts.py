@@ -20,6 +20,9 @@ PROGRESS_TITLE_SEQUENCE_START = b"\x1b]0;" + PROGRESS_TITLE_START.encode()
 TIMING_TITLE_SEQUENCE_START = b"\x1b]0;" + "测速中 ".encode()
 # While a compile is undone.
 UNDO_TITLE_SEQUENCE_START = b"\x1b]0;" + "撤销中 ".encode()
+# The title while a QR code waits to be scanned.
+WAITING_TITLE_START = "等待手机扫码, 已等 "
+WAITING_TITLE_SEQUENCE_START = b"\x1b]0;" + WAITING_TITLE_START.encode()
 # The time taken, then the time to go and the battery once they are known.
 PROGRESS_TITLE_ELAPSED = re.compile(
     r"  已用 (\d+) 分 ([0-5]?\d) 秒(?:  预计还需 (\d+) 分)?(?:  电量 (\d+)%( 充电中)?)? - Kestrova v0\.05$")
@@ -550,12 +553,38 @@ NOT_TRUSTED = "手机拒绝了这台电脑: 这台电脑尚未配对, 或配对�
 NO_PAIR_IN_ZIP = ("这个 adb 版本太旧, 不能无线配对 (adb pair): "
                   "请使用 zip 中自带的 adb, 在 adb.exe 所在的文件夹中启动 kestrova.exe.")
 NO_PAIR_ON_PATH = ("这个 adb 版本太旧, 不能无线配对 (adb pair): "
-                   "请安装 Android SDK Platform-Tools 33 或更高版本, 放在 PATH 的最前面.")
+                   "请安装 Android SDK Platform-Tools 30 或更高版本的 adb, 代替这台电脑上的 adb.")
+# In place of WIRELESS_OFFER where the adb in use cannot pair.
+NO_WIRELESS_IN_ZIP = ("没有数据线或电脑认不出手机? 无线调试需要较新的 adb: "
+                      "请使用 zip 中自带的 adb, 在 adb.exe 所在的文件夹中启动 kestrova.exe.")
+NO_WIRELESS_ON_PATH = ("没有数据线或电脑认不出手机? 无线调试需要较新的 adb: "
+                       "请安装 Android SDK Platform-Tools 30 或更高版本的 adb, 代替这台电脑上的 adb.")
 
 
 def pairing_screen():
     """The steps and the first question."""
     return lines(*PAIRING_STEPS, ASK_PAIRING_ADDRESS)
+
+
+# Below the QR code that W shows; Windows names its firewall.
+SCAN_STEP = '用手机扫码: 在 "开发者选项" > "无线调试" 中点 "使用二维码配对设备".'
+CODE_DIALOG_STEP = '或点 "使用配对码配对设备": 电脑找到手机后, 在这里输入手机上的 6 位配对码.'
+FIREWALL_STEP = 'Windows 防火墙询问时, 请允许 kestrova.exe 访问 "专用网络", 电脑才能找到手机.'
+ASK_WHILE_WAITING = "正在等待手机. 也可以输入配对码下面的 IP 地址和端口, 直接按 Enter 回主菜单:"
+QR_SCANNED = "手机已扫码."
+ASK_FOUND_CODE = "请输入手机上显示的 6 位配对码 (输入时不显示), 直接按 Enter 回主菜单:"
+FINDING_PHONE = "正在网络上查找手机的无线调试端口...."
+PHONE_NOT_FOUND = "没有在网络上找到手机的无线调试端口, 请按下面的步骤输入."
+INTERRUPTED_WAITING = "Kestrova 已中断, 没有配对手机."
+
+
+def qr_steps(wine):
+    """The lines under the QR code, the question last."""
+    return [SCAN_STEP, CODE_DIALOG_STEP, *([FIREWALL_STEP] if wine else []), ASK_WHILE_WAITING]
+
+
+def code_dialog_found(address):
+    return f"已找到手机的配对码对话框 ({address})."
 
 
 def pairing(address):

@@ -80,6 +80,13 @@ class TmuxTerminal:
             self.first_shown = time.monotonic()
         return shown
 
+    def screen_in_colour(self):
+        """The pane's rows with the colours of its text, as SGR sequences."""
+        try:
+            return self._tmux("capture-pane", "-e", "-p", "-t", "kestrova")
+        except subprocess.CalledProcessError:
+            return b""
+
     def screen_ends_with(self, suffix):
         """Whether the pane's last rows show `suffix`, which starts at a line start."""
         return self.screen().endswith(self.visible(suffix))

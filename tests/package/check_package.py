@@ -88,6 +88,8 @@ def main():
                         help="the project's documents that the package must hold as they are, by file name")
     parser.add_argument("--version", help="the Windows program's version, read back out of it")
     parser.add_argument("--bundled-adb", help="the folder of the verified adb files that the package must hold")
+    parser.add_argument("--bundled", nargs="*", default=[], metavar="NAME=PATH",
+                        help="other files the package must hold under NAME, as PATH holds them (licenses)")
     args = parser.parse_args()
 
     with tempfile.TemporaryDirectory() as out:
@@ -104,7 +106,8 @@ def main():
     bundled = BUNDLED_ADB if args.bundled_adb else []
     # Beside the program, in the one folder: cmd.exe finds adb.exe there.
     documents = {os.path.basename(path): path for path in args.documents}
-    expected = {top + name for name in [args.program, *documents, "NotificationSound.mp3", *bundled]}
+    others = dict(entry.split("=", 1) for entry in args.bundled)
+    expected = {top + name for name in [args.program, *documents, "NotificationSound.mp3", *bundled, *others]}
     if set(members) != expected:
         failures.append(f"files {sorted(members)}, expected {sorted(expected)}")
     else:
@@ -122,6 +125,10 @@ def main():
                 failures += version_failures(program, args.program, args.version) + manifest_failures(program)
             except (PeError, ElementTree.ParseError) as error:
                 failures.append(f"{args.program} cannot be read: {error}")
+        for name, path in others.items():
+            with open(path, "rb") as original:
+                if members[top + name] != original.read():
+                    failures.append(f"{name} differs from {path}")
         for name in bundled:
             with open(os.path.join(args.bundled_adb, name), "rb") as verified:
                 if members[top + name] != verified.read():

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "device/adb/adb_commands.h"
 #include "device/connect/check_connection.h"
 #include "device/device_actions.h"
 #include "fake_device.h"
@@ -80,12 +81,25 @@ TEST_F(CheckConnectionTest, TTimesTheOnePhoneByItsSerial) {
 
 TEST_F(CheckConnectionTest, NoPhoneSeenOffersWirelessDebuggingAndWStartsIt) {
   runner.On("adb devices -l", FakeReply{DevicesAttached({})});
-  // W, then Enter at the pairing address goes back to the menu.
+  runner.On(AdbVersionCommand(), FakeReply{AdbVersion("33.0.3-8952118")});
+  // W, then Enter at the QR code's question goes back to the menu.
   Run({"W", ""});
   EXPECT_TRUE(Contains(console.Shown(), kWirelessOfferPart));
   EXPECT_TRUE(console.AllRead());
-  EXPECT_TRUE(Contains(console.Shown(), "IP 地址和端口"));
-  EXPECT_EQ(runner.RanSoFar().size(), 1u);  // nothing paired
+  EXPECT_TRUE(Contains(console.Shown(), "使用二维码配对设备"));
+  EXPECT_EQ(runner.RanSoFar().size(), 2u);  // the list and adb's release: nothing paired
+}
+
+// An adb that cannot pair (Debian 12's): no W, and what would make wireless
+// debugging possible in its place.
+TEST_F(CheckConnectionTest, NoWirelessOfferWhereAdbCannotPair) {
+  runner.On("adb devices -l", FakeReply{DevicesAttached({})});
+  runner.On(AdbVersionCommand(), FakeReply{AdbVersion("29.0.6-debian")});
+  Run({"W"});
+  EXPECT_FALSE(Contains(console.Shown(), kWirelessOfferPart));
+  EXPECT_TRUE(Contains(console.Shown(), "无线调试需要较新的 adb"));
+  EXPECT_FALSE(Contains(console.Shown(), "使用二维码配对设备"));
+  EXPECT_TRUE(console.AllRead());
 }
 
 TEST_F(CheckConnectionTest, ALetterNotOfferedGoesBack) {

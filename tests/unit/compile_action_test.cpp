@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "device/adb/adb_commands.h"
 #include "device/compile/compile_action.h"
 #include "device/compile/compile_profiles.h"
 #include "device/device_actions.h"
@@ -132,11 +133,24 @@ TEST_F(CompileActionTest, NoPhoneLeavesItToAdb) {
   runner.On(kDevices, FakeReply{DevicesAttached({})});
   runner.On(kPackages, AdbError("adb: no devices/emulators found\n"));
   runner.On(kCompileSpeed, AdbError("adb: no devices/emulators found\n"));
+  runner.On(AdbVersionCommand(), FakeReply{AdbVersion("33.0.3-8952118")});
   Run({""});
   EXPECT_EQ(runner.TimesRan(kHealth), 0u);
   EXPECT_EQ(runner.TimesRan(kCompileSpeed), 1u);
   EXPECT_TRUE(Contains(console.Shown(), "未检测到手机"));
   EXPECT_TRUE(Contains(console.Shown(), "输入 W 并按 Enter"));
+}
+
+// An adb that cannot pair: no W below the verdict, what would make it possible instead.
+TEST_F(CompileActionTest, NoPhoneAndAnAdbThatCannotPairOffersNoW) {
+  runner.On(kDevices, FakeReply{DevicesAttached({})});
+  runner.On(kPackages, AdbError("adb: no devices/emulators found\n"));
+  runner.On(kCompileSpeed, AdbError("adb: no devices/emulators found\n"));
+  runner.On(AdbVersionCommand(), FakeReply{AdbVersion("29.0.6-debian")});
+  Run({""});
+  EXPECT_TRUE(Contains(console.Shown(), "未检测到手机"));
+  EXPECT_FALSE(Contains(console.Shown(), "输入 W 并按 Enter"));
+  EXPECT_TRUE(Contains(console.Shown(), "无线调试需要较新的 adb"));
 }
 
 TEST_F(CompileActionTest, AllPhonesCompileAtOnceEachByItsSerial) {

@@ -20,6 +20,12 @@ inline std::string DevicesAttached(const std::vector<std::pair<std::string, std:
   return list + "\n";
 }
 
+// What `adb version` prints for a release: "33.0.3-8952118" (Google's,
+// pairs), "29.0.6-debian" (Debian 12's, cannot pair).
+inline std::string AdbVersion(const std::string& release) {
+  return "Android Debug Bridge version 1.0.41\nVersion " + release + "\nInstalled as /usr/bin/adb\n";
+}
+
 inline std::string PackageLines(const std::vector<std::string>& apps) {
   std::string lines;
   for (const std::string& app : apps) lines += "package:" + app + "\n";

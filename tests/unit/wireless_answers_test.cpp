@@ -77,6 +77,37 @@ INSTANTIATE_TEST_SUITE_P(
         PairCase{"Nothing", "", PairAnswer::kOther, kUnknown}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The guid the phone's connect service is advertised under, only in the
+// form adb gives it.
+struct GuidCase {
+  const char* name;
+  const char* output;
+  const char* guid;
+};
+
+class PairedGuidTest : public ::testing::TestWithParam<GuidCase> {};
+
+TEST_P(PairedGuidTest, FromTheSuccessLine) { EXPECT_EQ(ReadPairedGuid(GetParam().output), GetParam().guid); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, PairedGuidTest,
+    ::testing::Values(
+        GuidCase{"Adb33",
+                 "Successfully paired to 192.168.1.5:37123 [guid=adb-R58M123ABC-XyZ12a]\n",
+                 "adb-R58M123ABC-XyZ12a"},
+        GuidCase{"CarriageReturn", "Successfully paired to 192.168.1.5:37123 [guid=adb-1-a]\r\n", "adb-1-a"},
+        GuidCase{"NoGuid", "Successfully paired to 192.168.1.5:37123\n", ""},
+        GuidCase{"Unclosed", "Successfully paired to 192.168.1.5:37123 [guid=adb-1\n", ""},
+        GuidCase{"Empty", "Successfully paired to 192.168.1.5:37123 [guid=]\n", ""},
+        GuidCase{"Metacharacters", "Successfully paired to 192.168.1.5:37123 [guid=adb-1;reboot]\n", ""},
+        GuidCase{"Blank", "Successfully paired to 192.168.1.5:37123 [guid=adb 1]\n", ""},
+        GuidCase{
+            "LongerThanALabel",
+            "Successfully paired to 1.2.3.4:5 [guid=adb-0123456789012345678901234567890123456789012345678901234567890]\n",
+            ""},
+        GuidCase{"NotPaired", "Failed: Wrong password or connection was dropped. [guid=adb-1-a]\n", ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 struct ConnectCase {
   const char* name;
   const char* output;

@@ -51,8 +51,25 @@ TEST(NoPairCommandTest, NamesTheAdbThatCanPair) {
             "这个 adb 版本太旧, 不能无线配对 (adb pair): 请使用 zip 中自带的 adb, 在 adb.exe 所在的文件夹中启动 "
             "kestrova.exe.");
   EXPECT_EQ(NoPairCommand({false, false}),
-            "这个 adb 版本太旧, 不能无线配对 (adb pair): 请安装 Android SDK Platform-Tools 33 或更高版本, 放在 PATH "
-            "的最前面.");
+            "这个 adb 版本太旧, 不能无线配对 (adb pair): 请安装 Android SDK Platform-Tools 30 或更高版本的 adb, "
+            "代替这台电脑上的 adb.");
+}
+
+// Where no phone is seen: W only with an adb that can pair (or that did not
+// say), else one line on what would make wireless debugging possible.
+TEST(WirelessOfferForTest, OnlyWhereAdbCanPair) {
+  EXPECT_EQ(WirelessOfferFor(PairSupport::kCanPair)->letter, 'W');
+  EXPECT_EQ(WirelessOfferFor(PairSupport::kUnknown)->letter, 'W');
+  EXPECT_FALSE(WirelessOfferFor(PairSupport::kTooOld));
+  EXPECT_EQ(NoWirelessHere({true, false}),
+            "没有数据线或电脑认不出手机? 无线调试需要较新的 adb: 请使用 zip 中自带的 adb, 在 adb.exe "
+            "所在的文件夹中启动 kestrova.exe.");
+  EXPECT_EQ(NoWirelessHere({false, false}),
+            "没有数据线或电脑认不出手机? 无线调试需要较新的 adb: 请安装 Android SDK Platform-Tools 30 "
+            "或更高版本的 adb, 代替这台电脑上的 adb.");
+  for (const bool folder_first : {false, true}) {
+    EXPECT_EQ(NoWirelessHere({folder_first, false}).find("PATH"), std::string::npos);
+  }
 }
 
 }  // namespace
@@ -64,6 +81,11 @@ TEST(WirelessScreensFitTest, NoLineLeavesAWordAlone) {
   Lines lines = PairingAddressTaken("[fe80::1c2d:3e4f:5a6b:7c8d]:65535");
   const Lines connect = ConnectStepLines();
   lines.insert(lines.end(), connect.begin(), connect.end());
+  const Lines qr_steps = QrStepLines(true);
+  lines.insert(lines.end(), qr_steps.begin(), qr_steps.end());
+  for (const std::string_view line : {kAskFoundCode, kQrScanned, kFindingPhone, kPhoneNotFound, kInterruptedWaiting}) {
+    lines.emplace_back(line);
+  }
   for (const std::string_view line : {kWirelessOffer,
                                       kPairAgainOffer,
                                       kAskPairingCode,
@@ -84,7 +106,11 @@ TEST(WirelessScreensFitTest, NoLineLeavesAWordAlone) {
                                   Pairing("255.255.255.255:65535"),
                                   Connecting("255.255.255.255:65535"),
                                   NoPairCommand({true, false}),
-                                  NoPairCommand({false, false})}) {
+                                  NoPairCommand({false, false}),
+                                  NoWirelessHere({true, false}),
+                                  NoWirelessHere({false, false}),
+                                  CodeDialogFound("255.255.255.255:65535"),
+                                  NoSearchHere("no IPv4 interface is up with multicast")}) {
     lines.push_back(line);
   }
   for (const AdbTrouble trouble : {AdbTrouble::kNoDevice,
@@ -106,6 +132,41 @@ TEST(WirelessScreensFitTest, NoLineLeavesAWordAlone) {
   lines.push_back(PhoneNumberForm(2));
   lines.push_back(PhoneNumberForm(99));
   EXPECT_TRUE(LaysOutCleanly(lines));
+}
+
+// The compile's screen where no phone is seen: its W offer goes where adb
+// cannot pair, its line in place; any other offer stays.
+TEST(WithoutWirelessWhereAdbCannotPairTest, OnlyTheWirelessOfferGoes) {
+  std::optional<Offer> offer = WirelessOffer();
+  Lines lines = {"未检测到手机."};
+  WithoutWirelessWhereAdbCannotPair(offer, lines, PairSupport::kTooOld, {false, false});
+  EXPECT_FALSE(offer);
+  EXPECT_EQ(lines, (Lines{"未检测到手机.", NoWirelessHere({false, false})}));
+  for (const PairSupport support : {PairSupport::kCanPair, PairSupport::kUnknown}) {
+    offer = WirelessOffer();
+    lines = {"未检测到手机."};
+    WithoutWirelessWhereAdbCannotPair(offer, lines, support, {false, false});
+    EXPECT_EQ(offer->letter, kPairLetter);
+    EXPECT_EQ(lines.size(), 1U);
+  }
+  offer = Offer{"输入 R 并按 Enter, 继续编译.", 'R'};
+  WithoutWirelessWhereAdbCannotPair(offer, lines, PairSupport::kTooOld, {false, false});
+  EXPECT_EQ(offer->letter, 'R');
+}
+
+// The QR code (19 rows) and the lines below it, the answer's row too, fit
+// an 80x25 console, each step in one row.
+TEST(QrScreenFitTest, TheCodeAndItsStepsFitEightyByTwentyFive) {
+  const std::size_t code_rows = 19;  // qr_drawing_test: the pairing code with its quiet zone
+  for (const bool firewall : {false, true}) {
+    const Lines steps = QrStepLines(firewall);
+    std::size_t rows = code_rows + 1;
+    for (const std::string& line : steps) {
+      EXPECT_EQ(RowsOf(line, kNarrowColumns), 1U) << line;
+      rows += RowsOf(line, kNarrowColumns);
+    }
+    EXPECT_LE(rows, kNarrowRows);
+  }
 }
 
 namespace {

@@ -16,12 +16,14 @@ from checks import Scenarios, check, check_equal, report, runner_arguments  # no
 from phone import ART, Phone, failing  # noqa: E402
 from phone_output import FAKE_COMPILE_OUTPUT, FAKE_DEVICES, art_lines  # noqa: E402
 from scenarios.common import back_to_menu  # noqa: E402
-from scenarios.wireless_debugging import CODE, PAIRING_ADDRESS, code_asked, open_pairing  # noqa: E402
+from scenarios.wireless_debugging import CODE, PAIRING_ADDRESS, expect_code_asked, open_pairing  # noqa: E402
 from texts import (  # noqa: E402
     ADB_MISSING_HERE, ADB_MISSING_IN_ZIP, COMPILE_ADB_MISSING_HERE, COMPILE_ADB_MISSING_IN_ZIP, COMPILING,
     NEEDS_LOCAL_FOLDER, PRESS_ENTER, SETTINGS_OFF, SPEED_SCRIPT,
     TITLE, WINDOW_TITLE, WINE_CMD_NOT_FOUND_ZH, apps_failed, lines, menu,
 )
+from own_network import NotInItsOwnNetwork, network_for  # noqa: E402
+from mdns_responder import PAIRING, Responder  # noqa: E402
 from workspace import Workspace, windows_path  # noqa: E402
 
 SCENARIOS = Scenarios()
@@ -105,7 +107,8 @@ def quick_edit_is_off_while_adb_runs_with_input_from_a_file(ws, watch):
 ENABLE_ECHO_INPUT = 0x4
 
 
-@scenario
+# W asks the network for the phone.
+@SCENARIOS.on_the_network
 def console_echo_comes_back_after_the_code_question(ws, watch):
     # Enter and Ctrl+C: the end of input cannot be typed in Wine's console.
     mode_file = os.path.join(ws.root, "console-mode")
@@ -118,9 +121,9 @@ def console_echo_comes_back_after_the_code_question(ws, watch):
                             Phone(pair_code=CODE, phones=[]))
     term.expect_screen(TITLE + menu("ON"))
     for way, leave in [("Enter", lambda: term.send_line("")), ("Ctrl+C", term.send_interrupt)]:
-        open_pairing(term)
+        open_pairing(ws, term)
         term.send_line(PAIRING_ADDRESS)
-        term.expect_screen(code_asked(term, PAIRING_ADDRESS), "the code asked")
+        expect_code_asked(ws, term, PAIRING_ADDRESS)
         term.wait_for(lambda: not mode() & ENABLE_ECHO_INPUT, "the keys typed not shown at the code question")
         leave()
         if way == "Enter":
@@ -173,6 +176,20 @@ def gbk_from_cmd_and_adb_reads_as_chinese(ws, watch):
     phone_lines = art_lines(["com.android.phone"])
     output = lines(phone_lines[0]) + GBK_TEXT.encode() + lines(*phone_lines[1:])
     term.expect_screen(COMPILING + output + apps_failed("com.android.phone"), "the stand-in's GBK as Chinese")
+
+
+# A Chinese console (code page 936, which has the lower half block "▄" but
+# not the upper one): the QR code still reads off the screen, and pairs.
+@SCENARIOS.on_the_network
+def qr_code_reads_off_a_chinese_console(ws, watch):
+    with Responder() as responder:
+        term = ws.start(Phone(phones=[]), **CHINESE)
+        term.expect_screen(TITLE + menu("ON"))
+        name, password = open_pairing(ws, term)
+        responder.advertise(PAIRING, name, 37123)
+        term.wait_for(lambda: ws.adb_calls()[-1:] == [f"pair 127.0.0.1:37123 {password}"],
+                      "adb pair with the code's password")
+        term.close()
 
 
 @scenario
@@ -253,12 +270,17 @@ def main():
         parser.add_argument("--locales", help="the host locales compiled for Wine's languages"),
     ))
     CHINESE["LOCPATH"] = args.locales
-    workspace = Workspace(args.kestrova, args.adb_dir, args.tone, args.wine)
     try:
-        return report(args.name, lambda: SCENARIOS[args.name](workspace, windows_path(args.watch)),
-                      workspace.stand_in_refusals)
-    finally:
-        workspace.close()
+        with network_for(args.name, SCENARIOS, args.wine):
+            workspace = Workspace(args.kestrova, args.adb_dir, args.tone, args.wine)
+            try:
+                return report(args.name, lambda: SCENARIOS[args.name](workspace, windows_path(args.watch)),
+                              workspace.stand_in_refusals)
+            finally:
+                workspace.close()
+    except NotInItsOwnNetwork as refused:
+        print(f"FAILED {refused}")
+        return 1
 
 
 if __name__ == "__main__":

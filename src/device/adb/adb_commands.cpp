@@ -2,6 +2,8 @@
 
 std::string ListDevicesCommand() { return "adb devices -l"; }
 
+std::string AdbVersionCommand() { return "adb version"; }
+
 // The address goes in quotes: sh would take an IPv6 address's brackets for
 // a pattern of file names.
 std::string PairCommand(std::string_view address, std::string_view code) {

@@ -24,6 +24,8 @@ inline Environment NamePhone(const DeviceRow& phone) { return {{kSerialVariable,
 // --- Phones and the computer -----------------------------------------------
 
 std::string ListDevicesCommand();
+// Its release, which tells whether it can pair (device/phone/adb_version.h).
+std::string AdbVersionCommand();
 // `adb pair` with the pairing dialog's address and code.
 std::string PairCommand(std::string_view address, std::string_view code);
 // `adb connect` with the address of the wireless debugging screen.

@@ -16,6 +16,7 @@
 #include "console/shared_screens.h"
 #include "device/adb/adb_commands.h"
 #include "device/adb/ask_phones.h"
+#include "device/adb/pair_support.h"
 #include "device/adb/platform_facts.h"
 #include "device/connect/choose_phone.h"
 #include "device/device_actions.h"
@@ -68,7 +69,10 @@ std::optional<char> ShowResult(const DeviceIo& io, const CompileRequest& request
                                const std::vector<PhoneRun>& runs, const std::vector<DeviceRow>& unusable,
                                std::chrono::seconds took) {
   const CompileOutcome outcome = OutcomeOf(runs, rows, unusable, {request.profile.filter, took});
-  const ResultScreen screen = ResultScreenOf(outcome, AdbSearchHere());
+  ResultScreen screen = ResultScreenOf(outcome, AdbSearchHere());
+  if (screen.offer && screen.offer->letter == kPairLetter) {
+    WithoutWirelessWhereAdbCannotPair(screen.offer, screen.lines, AskPairSupport(io.runner), AdbSearchHere());
+  }
   if (screen.completed) {
     io.console.Clear();
     if (request.chime) {

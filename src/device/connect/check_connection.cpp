@@ -7,6 +7,8 @@
 #include <string>
 
 #include "console/console.h"
+#include "device/adb/pair_support.h"
+#include "device/adb/platform_facts.h"
 #include "device/device_actions.h"
 #include "device/launch/launch_action.h"
 #include "device/screens/connection_verdict.h"
@@ -27,7 +29,11 @@ void CheckConnection(const DeviceIo& io) {
   io.console.WriteLine("");
   std::optional<Offer> offer;
   switch (OfferBelowTheList(listing.list, listing.troubles)) {
-    case ChoiceOneOffer::kPair: offer = WirelessOffer(); break;
+    case ChoiceOneOffer::kPair:
+      // Where the adb in use cannot pair: what would make it possible instead.
+      offer = WirelessOfferFor(AskPairSupport(io.runner));
+      if (!offer) io.console.WriteLine(NoWirelessHere(AdbSearchHere()));
+      break;
     case ChoiceOneOffer::kStartTimes: offer = StartTimesOffer(); break;
     case ChoiceOneOffer::kNone: break;
   }

@@ -38,7 +38,25 @@ Unreachable WhyUnreachable(std::string_view output) {
   return Unreachable::kUnknown;
 }
 
+bool IsGuidCharacter(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' || c == '_' || c == '-';
+}
+
 }  // namespace
+
+std::string ReadPairedGuid(std::string_view output) {
+  if (!Answers(output, "Successfully paired to ")) return {};
+  constexpr std::string_view kGuid = "[guid=";
+  constexpr std::size_t kMaxLabel = 63;
+  const std::size_t start = output.find(kGuid);
+  if (start == std::string_view::npos) return {};
+  const std::string_view rest = output.substr(start + kGuid.size());
+  const std::size_t end = rest.find(']');
+  if (end == std::string_view::npos || end == 0 || end > kMaxLabel) return {};
+  const std::string_view guid = rest.substr(0, end);
+  if (!std::all_of(guid.begin(), guid.end(), IsGuidCharacter)) return {};
+  return std::string(guid);
+}
 
 PairAnswer ReadPairAnswer(std::string_view output) {
   if (Answers(output, "Successfully paired to ")) return {PairAnswer::kPaired};

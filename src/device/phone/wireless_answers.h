@@ -5,6 +5,7 @@
 // releases with "error: ..." on its errors and status 1, and `adb connect`
 // exits with 0 whatever happened. Both streams are read together.
 
+#include <string>
 #include <string_view>
 
 // Why adb could not reach the phone's address, where its words tell.
@@ -26,6 +27,12 @@ struct PairAnswer {
 };
 
 PairAnswer ReadPairAnswer(std::string_view output);
+
+// Once paired: the name the phone advertises its connect service under
+// ("Successfully paired to ... [guid=adb-R58M123ABC-XyZ12a]"), letters,
+// digits, '.', '_' and '-' only, at most 63 of them (a DNS label); empty
+// where adb named none so.
+std::string ReadPairedGuid(std::string_view output);
 
 struct ConnectAnswer {
   enum Kind {

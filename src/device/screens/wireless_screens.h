@@ -5,6 +5,7 @@
 // `adb connect`.
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "console/answer.h"
 #include "device/phone/adb_search.h"
 #include "device/phone/adb_trouble.h"
+#include "device/phone/adb_version.h"
 #include "device/phone/wireless_answers.h"
 
 // The letter that takes wireless debugging, wherever it is offered.
@@ -43,6 +45,53 @@ inline const std::vector<std::string_view> kPairingSteps = {
     "    配对码下面是手机的 IP 地址和端口.",
     "",
 };
+// --- Pairing by QR code -----------------------------------------------------
+
+// Below the QR code, at most five rows with the answer's: the code (19
+// rows) and these fit an 80x25 console.
+inline constexpr std::string_view kScanStep =
+    "用手机扫码: 在 \"开发者选项\" > \"无线调试\" 中点 \"使用二维码配对设备\".";
+inline constexpr std::string_view kCodeDialogStep =
+    "或点 \"使用配对码配对设备\": 电脑找到手机后, 在这里输入手机上的 6 位配对码.";
+// Where the system asks before the program may use the network (Windows).
+inline constexpr std::string_view kFirewallStep =
+    "Windows 防火墙询问时, 请允许 kestrova.exe 访问 \"专用网络\", 电脑才能找到手机.";
+inline constexpr std::string_view kAskWhileWaiting =
+    "正在等待手机. 也可以输入配对码下面的 IP 地址和端口, 直接按 Enter 回主菜单:";
+
+inline std::vector<std::string> QrStepLines(bool firewall_asks) {
+  std::vector<std::string> lines = {std::string(kScanStep), std::string(kCodeDialogStep)};
+  if (firewall_asks) lines.emplace_back(kFirewallStep);
+  lines.emplace_back(kAskWhileWaiting);
+  return lines;
+}
+
+// The window's title while the QR code waits to be scanned, with how long
+// it has waited; "- Kestrova" last, as the compile's title has it.
+inline std::string WaitingTitle(std::string_view waited) {
+  return "等待手机扫码, 已等 " + std::string(waited) + " - Kestrova";
+}
+// What Ctrl+C leaves below the QR code.
+inline constexpr std::string_view kInterruptedWaiting = "Kestrova 已中断, 没有配对手机.";
+
+// The phone's pairing code dialog found on the network: only its code asked.
+inline std::string CodeDialogFound(std::string_view address) {
+  return "已找到手机的配对码对话框 (" + std::string(address) + ").";
+}
+inline constexpr std::string_view kAskFoundCode =
+    "请输入手机上显示的 6 位配对码 (输入时不显示), 直接按 Enter 回主菜单:";
+inline constexpr std::string_view kQrScanned = "手机已扫码.";
+
+// The network cannot be asked (no network, no socket): the typed way.
+inline std::string NoSearchHere(std::string_view why) {
+  return "电脑无法在网络上查找手机 (" + std::string(why) + "), 请按下面的步骤输入地址.";
+}
+
+// After pairing: the phone's connect address looked for on the network.
+inline constexpr std::string_view kFindingPhone = "正在网络上查找手机的无线调试端口....";
+// Not found in time: the typed way, below.
+inline constexpr std::string_view kPhoneNotFound = "没有在网络上找到手机的无线调试端口, 请按下面的步骤输入.";
+
 inline constexpr std::string_view kAskPairingAddress =
     "请输入配对码下面的 IP 地址和端口 (如 192.168.1.5:37123), 直接按 Enter 回主菜单:";
 // The code is read without showing it: said, so that keys that show nothing
@@ -110,11 +159,38 @@ inline std::vector<std::string> UnreachableLines(Unreachable why, std::string_vi
   return {std::string(address_gone), std::string(kNoAnswer)};
 }
 
-// An adb without `adb pair`: the one in the zip has it; elsewhere a newer one
-// is needed.
+// What gives an adb that pairs: the one in the zip, where the system looks
+// beside Kestrova first (cmd.exe); elsewhere a newer one.
+inline std::string_view NewerAdbStep(const AdbSearch& search) {
+  return search.working_folder_first ? "请使用 zip 中自带的 adb, 在 adb.exe 所在的文件夹中启动 kestrova.exe."
+                                     : "请安装 Android SDK Platform-Tools 30 或更高版本的 adb, 代替这台电脑上的 adb.";
+}
+
+// An adb without `adb pair`, found out as it was asked to pair.
 inline std::string NoPairCommand(const AdbSearch& search) {
-  const std::string_view next_step = search.working_folder_first
-                                         ? "请使用 zip 中自带的 adb, 在 adb.exe 所在的文件夹中启动 kestrova.exe."
-                                         : "请安装 Android SDK Platform-Tools 33 或更高版本, 放在 PATH 的最前面.";
-  return "这个 adb 版本太旧, 不能无线配对 (adb pair): " + std::string(next_step);
+  return "这个 adb 版本太旧, 不能无线配对 (adb pair): " + std::string(NewerAdbStep(search));
+}
+
+// In place of the offer where no phone is seen and the adb in use cannot
+// pair: what would make wireless debugging possible.
+inline std::string NoWirelessHere(const AdbSearch& search) {
+  return "没有数据线或电脑认不出手机? 无线调试需要较新的 adb: " + std::string(NewerAdbStep(search));
+}
+
+// Wireless debugging offered where no phone is seen, unless the adb in use
+// is known not to pair (the offer's own failure screen says so where it is
+// not known).
+inline std::optional<Offer> WirelessOfferFor(PairSupport support) {
+  if (support == PairSupport::kTooOld) return std::nullopt;
+  return WirelessOffer();
+}
+
+// A screen that offers wireless debugging, where the adb in use cannot
+// pair: no offer, and below its lines the one that says what would make
+// wireless debugging possible.
+inline void WithoutWirelessWhereAdbCannotPair(std::optional<Offer>& offer, std::vector<std::string>& lines,
+                                              PairSupport support, const AdbSearch& search) {
+  if (!offer || offer->letter != kPairLetter || WirelessOfferFor(support)) return;
+  offer.reset();
+  lines.push_back(NoWirelessHere(search));
 }

@@ -9,10 +9,11 @@ from phone_output import FAKE_COMPILE_OUTPUT, FAKE_DEVICES, fake_device_rows
 from texts import (
     COMPILE_DONE, COMPILING, HINT_MORE_THAN_ONE, HINT_NO_DEVICE, HINT_OFFLINE, HINT_OTHER_ADB, HINT_UNAUTHORIZED,
     NOT_ALLOWED, NOT_RESPONDING, NO_PHONE, PRESS_ENTER, SEVERAL_PHONES, SPEED_SCRIPT, START_TIMES_OFFER, TITLE,
-    WIRELESS_OFFER, compile_failed, compiled_calls, fought_over, letter_refused, lines, menu, nothing_compiled, pairing_screen,
+    WIRELESS_OFFER, compile_failed, compiled_calls, fought_over, letter_refused, lines, menu, nothing_compiled,
     ready_line,
 )
 from .common import back_to_menu, end_run
+from .wireless_debugging import qr_screen_shown
 
 SCENARIOS = Scenarios()
 scenario = SCENARIOS
@@ -190,7 +191,8 @@ VERDICTS = [
 ]
 
 
-@scenario
+# W looks for the phone on the network.
+@SCENARIOS.on_the_network
 def choice_1_says_how_many_phones_are_ready_and_what_to_do(ws):
     for phones, verdict, offer in VERDICTS:
         term = ws.start(Phone(phones=phones))
@@ -200,7 +202,7 @@ def choice_1_says_how_many_phones_are_ready_and_what_to_do(ws):
         term.expect_screen(screen, f"the verdict on {phones}")
         term.send_line("W")
         if offer == WIRELESS_OFFER:
-            term.expect_screen(pairing_screen(), f"the pairing screen from {phones}")
+            qr_screen_shown(ws, term, what=f"the QR code from {phones}")
             back_to_menu(term)
             continue
         if offer:

@@ -3,22 +3,29 @@ answers with its next step, and answers that are no address or code."""
 
 import os
 import signal
+import sys
 
-from checks import NotOnThisSystem, Scenarios, check, check_equal
+from checks import NotOnThisSystem, Scenarios, check, check_equal, wait_for_title
 from phone import Phone
 from phone_output import fake_device_rows
+from qr_screen import wait_for_qr_code
 from texts import (
-    ASK_CONNECT_ADDRESS, ASK_PAIRING_ADDRESS, ASK_PAIRING_CODE, CODE_FORM, COMPILE_DONE, COMPILING, CONNECTED,
-    CONNECT_ADDRESS_FORM, CONNECT_ADDRESS_GONE, CONNECT_STEPS, HINT_NO_DEVICE, INVALID_CHOICE, NOT_TRUSTED,
-    NO_ANSWER, NO_PAIR_IN_ZIP, NO_PAIR_ON_PATH, NO_PHONE as NO_PHONE_LINES, PAIRING_ADDRESS_FORM,
-    PAIRING_ADDRESS_GONE, PAIRING_STEPS, PAIR_AGAIN_OFFER, PORT_RANGE, PRESS_ENTER, START_TIMES_OFFER, TITLE, WIRELESS_OFFER,
-    WRONG_CODE, compiled_calls, connecting, device_list_screen, letter_refused, lines, menu, no_usable_phone, nothing_compiled,
-    pairing, pairing_screen, ready_line,
+    ASK_CONNECT_ADDRESS, ASK_FOUND_CODE, ASK_PAIRING_ADDRESS, ASK_PAIRING_CODE, ASK_WHILE_WAITING, CODE_FORM,
+    COMPILE_DONE, COMPILING, CONNECTED, CONNECT_ADDRESS_FORM, CONNECT_ADDRESS_GONE, CONNECT_STEPS, FINDING_PHONE,
+    HINT_NO_DEVICE, INTERRUPTED_WAITING, INVALID_CHOICE, NOT_TRUSTED, NO_ANSWER, NO_PHONE as NO_PHONE_LINES,
+    NO_WIRELESS_IN_ZIP, NO_WIRELESS_ON_PATH, PAIRING_ADDRESS_FORM, PAIRING_ADDRESS_GONE, PAIRING_STEPS,
+    PAIR_AGAIN_OFFER, PORT_RANGE, PRESS_ENTER, QR_SCANNED, START_TIMES_OFFER, TITLE, WAITING_TITLE_START, WINDOW_TITLE,
+    WIRELESS_OFFER, WRONG_CODE, code_dialog_found, compiled_calls, connecting, device_list_screen, letter_refused, lines, menu,
+    no_usable_phone, nothing_compiled, pairing, pairing_screen, qr_steps, ready_line,
 )
-from .common import back_to_menu, end_run
+from .common import back_to_menu, end_run, interrupt
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "adb_device"))
+from mdns_responder import CONNECT, PAIRING, Responder, hostile_responder  # noqa: E402
 
 SCENARIOS = Scenarios()
-scenario = SCENARIOS
+# W looks for the phone on the network: each scenario in a network of its own.
+scenario = SCENARIOS.on_the_network
 
 
 PAIRING_ADDRESS = "192.168.1.5:37123"
@@ -28,33 +35,45 @@ PAIRED = f"Successfully paired to {PAIRING_ADDRESS} [guid=adb-FAKE0001-Xy12Ab]"
 NO_PHONE = Phone(phones=[])
 
 
+def qr_screen_shown(ws, term, tail=None, what="the QR code and its steps"):
+    """Waits for a QR code on the screen with `tail` (its steps and question,
+    the QR code's own by default) below it; its name and password."""
+    return wait_for_qr_code(term, lines(*qr_steps(ws.wine)) if tail is None else tail, what)
+
+
+def open_pairing(ws, term):
+    """From the menu, with no phone attached: choice 1, then W. The QR
+    code's name and password."""
+    term.send_line("1")
+    term.expect_screen(fake_device_rows([]) + lines(HINT_NO_DEVICE, "", WIRELESS_OFFER, PRESS_ENTER),
+                       "the empty device list and the offer")
+    term.send_line(" w ")
+    return qr_screen_shown(ws, term)
+
+
 def typed(term, line):
     """A typed line as the console shows it below its question, if it does."""
     return [line] if term.echoes_input else []
 
 
-def open_pairing(term):
-    """From the menu, with no phone attached: choice 1, then W."""
-    term.send_line("1")
-    term.expect_screen(fake_device_rows([]) + lines(HINT_NO_DEVICE, "", WIRELESS_OFFER, PRESS_ENTER),
-                       "the empty device list and the offer")
-    term.send_line(" w ")
-    term.expect_screen(pairing_screen(), "the pairing screen")
+def code_asked(ws, term, address):
+    """A pairing address typed at the QR code: the code asked below it.
+    What the screen ends with."""
+    return lines(*qr_steps(ws.wine), *typed(term, address), ASK_PAIRING_CODE)
 
 
-def code_asked(term, address):
-    """The pairing screen once the address is typed: the code asked below it."""
-    return pairing_screen() + lines(*typed(term, address), ASK_PAIRING_CODE)
+def expect_code_asked(ws, term, address, what="the code asked"):
+    wait_for_qr_code(term, code_asked(ws, term, address), what)
 
 
-def pair(term, address=PAIRING_ADDRESS, code=CODE):
+def pair(ws, term, address=PAIRING_ADDRESS, code=CODE):
     """Answers the pairing screen's two questions. The code is typed
     unseen: the screen shows no key of it before Enter either."""
     term.send_line(address)
-    term.expect_screen(code_asked(term, address), "the code asked")
+    expect_code_asked(ws, term, address)
     term.send_keys(code)
     term.settle()
-    check_equal(term.screen(), term.visible(code_asked(term, address)), "the screen while the code is typed")
+    check(term.screen().endswith(term.visible(code_asked(ws, term, address))), "the screen while the code is typed")
     term.send_line("")
 
 
@@ -82,8 +101,8 @@ def wireless_debugging_pairs_connects_and_the_phone_compiles(ws):
     # A console that shows each key typed, as a user's does: the code's are not.
     term = ws.start_echoing(Phone(pair_code=CODE), NO_PHONE)
     term.expect_screen(TITLE + menu("ON"))
-    open_pairing(term)
-    pair(term)
+    open_pairing(ws, term)
+    pair(ws, term)
     term.expect_screen(paired_screen(), "paired, the connect address asked")
     term.send_line(CONNECT_ADDRESS)
     term.expect_screen(connected_screen(), "connected, the phone listed by its address")
@@ -92,7 +111,8 @@ def wireless_debugging_pairs_connects_and_the_phone_compiles(ws):
     term.send_line("2")
     term.expect_screen(COMPILE_DONE, "the compile over wireless debugging")
     back_to_menu(term)
-    check_equal(ws.adb_calls(), ["devices -l", f"pair {PAIRING_ADDRESS} {CODE}", f"connect {CONNECT_ADDRESS}",
+    check_equal(ws.adb_calls(), ["devices -l", "version", f"pair {PAIRING_ADDRESS} {CODE}",
+                                 f"connect {CONNECT_ADDRESS}",
                                  "devices -l", "devices -l"] + compiled_calls(), "adb calls")
     check(CODE.encode() not in getattr(term, "transcript", b""), "the pairing code shown")
     for name in os.listdir(ws.work):
@@ -107,16 +127,17 @@ def pairing_code_typed_as_its_question_is_written_is_never_shown(ws):
     # the answer: no key of it shows, before Enter or after.
     term = ws.start_echoing(Phone(pair_code=CODE), NO_PHONE)
     term.expect_screen(TITLE + menu("ON"))
-    open_pairing(term)
+    open_pairing(ws, term)
     term.type_while_it_writes(PAIRING_ADDRESS, CODE)
-    term.expect_screen(code_asked(term, PAIRING_ADDRESS), "the code asked")
+    expect_code_asked(ws, term, PAIRING_ADDRESS)
     term.settle()
-    check_equal(term.screen(), term.visible(code_asked(term, PAIRING_ADDRESS)), "the screen while the code is typed")
+    check(term.screen().endswith(term.visible(code_asked(ws, term, PAIRING_ADDRESS))),
+          "the screen while the code is typed")
     term.send_line("")
     term.expect_screen(paired_screen(), "paired, the connect address asked")
     check(CODE.encode() not in getattr(term, "transcript", b""), "the pairing code shown")
     back_to_menu(term)
-    check_equal(ws.adb_calls(), ["devices -l", f"pair {PAIRING_ADDRESS} {CODE}"], "adb calls")
+    check_equal(ws.adb_calls(), ["devices -l", "version", f"pair {PAIRING_ADDRESS} {CODE}"], "adb calls")
     end_run(term)
 
 
@@ -136,9 +157,9 @@ def echo_comes_back_on_every_way_out_of_the_code_question(ws):
     for way, leave, status in WAYS_OUT_OF_THE_CODE:
         term = ws.start_echoing(Phone(pair_code=CODE), NO_PHONE)
         term.expect_screen(TITLE + menu("ON"))
-        open_pairing(term)
+        open_pairing(ws, term)
         term.send_line(PAIRING_ADDRESS)
-        term.expect_screen(code_asked(term, PAIRING_ADDRESS), "the code asked")
+        expect_code_asked(ws, term, PAIRING_ADDRESS)
         check(not term.echoes(), "the keys typed shown at the code question")
         leave(term)
         if status is None:
@@ -174,32 +195,124 @@ def wireless_phone_beside_usb_phones_is_named_by_its_address(ws):
     end_run(term)
 
 
-# What adb pair says (as adb 33, a newer adb, adb 29), and the next step below it.
-def pair_answers(ws):
-    no_pair = NO_PAIR_IN_ZIP if ws.wine else NO_PAIR_ON_PATH
-    return [
-        (Phone(pair_code="111111"), "Failed: Wrong password or connection was dropped.", [WRONG_CODE], True),
-        (Phone(pair="newer-wrong-code"), "error: Failed: Wrong password or connection was dropped.",
-         [WRONG_CODE], True),
-        (Phone(pair="unreachable"), "Failed: Unable to start pairing client.", [PAIRING_ADDRESS_GONE, NO_ANSWER],
-         True),
-        (Phone(pair="no-pair"), "adb: unknown command pair", [no_pair], False),
-    ]
+# The phone on the network of the test's own, as the stand-in adb knows it:
+# its pairing service once the code is scanned (or its code dialog opened),
+# and its connect service under the guid the stand-in's adb pair prints.
+PHONE_PAIRING = "127.0.0.1:37123"
+PHONE_CONNECT = "127.0.0.1:41234"
+FAKE_GUID = "adb-FAKE0001-Xy12Ab"
+
+
+def found_and_connected(pairing_lines):
+    """From the screen where the phone was found: adb pair at its pairing
+    address, adb connect at its connect service's, the phone listed."""
+    return (lines(*pairing_lines, pairing(PHONE_PAIRING), f"Successfully paired to {PHONE_PAIRING} [guid={FAKE_GUID}]",
+                  "", FINDING_PHONE)
+            + connected_screen(PHONE_CONNECT))
+
+
+def phone_on_the_network(responder, pairing_name):
+    responder.advertise(PAIRING, pairing_name, 37123)
+    responder.advertise(CONNECT, FAKE_GUID, 41234, txt=["v=1"])
+
+
+@scenario
+def qr_code_read_off_the_screen_pairs_and_connects_with_nothing_typed(ws):
+    with Responder() as responder:
+        term = ws.start(NO_PHONE)
+        term.expect_screen(TITLE + menu("ON"))
+        # A phone's camera, here zbarimg, reads the code off the screen.
+        name, password = open_pairing(ws, term)
+        check(name.startswith("kestrova-") and len(password) == 10, f"the QR code's name {name!r}, password")
+        phone_on_the_network(responder, name)
+        term.expect_screen(found_and_connected([QR_SCANNED]), "paired and connected, nothing typed")
+        back_to_menu(term)
+        check_equal(ws.adb_calls(), ["devices -l", "version", f"pair {PHONE_PAIRING} {password}",
+                                     f"connect {PHONE_CONNECT}", "devices -l"], "adb calls")
+        check(password.encode() not in getattr(term, "transcript", term.screen()), "the QR code's password shown")
+        for file_name in os.listdir(ws.work):
+            with open(os.path.join(ws.work, file_name), "rb") as written:
+                check(password.encode() not in written.read(), f"the QR code's password written to {file_name}")
+        # Each W makes a code of its own (the phone unplugged again).
+        os.remove(os.path.join(ws.record, "connected.txt"))
+        second_name, second_password = open_pairing(ws, term)
+        check((second_name, second_password) != (name, password), "the same QR code twice")
+        back_to_menu(term)
+        end_run(term)
+
+
+@scenario
+def code_dialog_found_on_the_network_asks_only_its_code(ws):
+    with Responder("mdnsd") as responder:
+        term = ws.start(NO_PHONE)
+        term.expect_screen(TITLE + menu("ON"))
+        open_pairing(ws, term)
+        phone_on_the_network(responder, "adb-FAKE0001-a1b2c3")
+        asked = lines(code_dialog_found(PHONE_PAIRING), ASK_FOUND_CODE)
+        term.expect_screen(asked, "only the code asked")
+        # Typed unseen, as the typed way's code.
+        term.send_keys(CODE)
+        term.settle()
+        check_equal(term.screen(), term.visible(asked), "the screen while the code is typed")
+        term.send_line("")
+        term.expect_screen(found_and_connected([]), "paired and connected with only the code typed")
+        back_to_menu(term)
+        check_equal(ws.adb_calls(), ["devices -l", "version", f"pair {PHONE_PAIRING} {CODE}",
+                                     f"connect {PHONE_CONNECT}", "devices -l"], "adb calls")
+        end_run(term)
+
+
+@scenario
+def hostile_answers_on_the_network_reach_no_command(ws):
+    # Names with shell metacharacters (one like the QR code's name), port
+    # 0, public addresses, the phone's own host given a public address.
+    with hostile_responder("Android_GA59MQ48.local", "kestrova-") as hostile:
+        term = ws.start(NO_PHONE)
+        term.expect_screen(TITLE + menu("ON"))
+        open_pairing(ws, term)
+        term.wait_for(lambda: hostile.asked() >= 3, "the network asked again and again")
+        check_equal(ws.adb_calls(), ["devices -l", "version"], "adb calls while hostile answers came")
+        # The phone itself beside them: only its own address is taken.
+        with Responder() as responder:
+            phone_on_the_network(responder, "adb-FAKE0001-a1b2c3")
+            term.expect_screen(lines(code_dialog_found(PHONE_PAIRING), ASK_FOUND_CODE), "the phone's own address")
+            back_to_menu(term)
+        check_equal(ws.adb_calls(), ["devices -l", "version"], "adb calls: nothing paired")
+        end_run(term)
+
+
+@scenario
+def ctrl_c_at_the_qr_code_gives_the_title_back(ws):
+    term = ws.start(NO_PHONE)
+    term.expect_screen(TITLE + menu("ON"))
+    open_pairing(ws, term)
+    wait_for_title(term, lambda title: title.startswith(WAITING_TITLE_START), "the time waited in the title")
+    title = interrupt(ws, term, [INTERRUPTED_WAITING], "at the QR code")
+    check_equal(title, WINDOW_TITLE, "the title after Ctrl+C at the QR code")
+    check_equal(ws.adb_calls(), ["devices -l", "version"], "adb calls: nothing paired")
+
+
+# What adb pair says (as adb 33, a newer adb), and the next step below it.
+PAIR_ANSWERS = [
+    (Phone(pair_code="111111"), "Failed: Wrong password or connection was dropped.", [WRONG_CODE], True),
+    (Phone(pair="newer-wrong-code"), "error: Failed: Wrong password or connection was dropped.", [WRONG_CODE], True),
+    (Phone(pair="unreachable"), "Failed: Unable to start pairing client.", [PAIRING_ADDRESS_GONE, NO_ANSWER], True),
+]
 
 
 @scenario
 def each_answer_of_adb_pair_gets_its_next_step(ws):
-    for phone, adb_says, next_steps, again in pair_answers(ws):
+    for phone, adb_says, next_steps, again in PAIR_ANSWERS:
         term = ws.start(phone, NO_PHONE)
         term.expect_screen(TITLE + menu("ON"))
-        open_pairing(term)
-        pair(term)
+        open_pairing(ws, term)
+        pair(ws, term)
         offer = [PAIR_AGAIN_OFFER] if again else []
         term.expect_screen(lines(pairing(PAIRING_ADDRESS), adb_says, "", *next_steps, *offer, PRESS_ENTER),
                            f"the next step for {adb_says}")
         if again:
             term.send_line("W")
-            term.expect_screen(pairing_screen(), f"the pairing screen again after {adb_says}")
+            qr_screen_shown(ws, term, what=f"the QR code again after {adb_says}")
         back_to_menu(term)
         end_run(term)
 
@@ -226,8 +339,8 @@ def each_answer_of_adb_connect_gets_its_next_step(ws):
         calls_before = len(ws.adb_calls())
         term = ws.start(Phone(connect=answer), NO_PHONE)
         term.expect_screen(TITLE + menu("ON"))
-        open_pairing(term)
-        pair(term)
+        open_pairing(ws, term)
+        pair(ws, term)
         term.expect_screen(paired_screen())
         term.send_line(CONNECT_ADDRESS)
         term.expect_screen(lines(connecting(CONNECT_ADDRESS), adb_says(CONNECT_ADDRESS), "", *next_steps,
@@ -237,25 +350,25 @@ def each_answer_of_adb_connect_gets_its_next_step(ws):
                                  ASK_CONNECT_ADDRESS), f"the second address tried after {answer}")
         back_to_menu(term)
         check_equal(ws.adb_calls()[calls_before:],
-                    ["devices -l", f"pair {PAIRING_ADDRESS} {CODE}", f"connect {CONNECT_ADDRESS}",
+                    ["devices -l", "version", f"pair {PAIRING_ADDRESS} {CODE}", f"connect {CONNECT_ADDRESS}",
                      f"connect {OTHER_CONNECT_ADDRESS}"], f"adb calls: no new pairing after {answer}")
         end_run(term)
     term = ws.start(Phone(connect="auth"), NO_PHONE)
     term.expect_screen(TITLE + menu("ON"))
-    open_pairing(term)
-    pair(term)
+    open_pairing(ws, term)
+    pair(ws, term)
     term.expect_screen(paired_screen())
     term.send_line(CONNECT_ADDRESS)
     term.expect_screen(lines(connecting(CONNECT_ADDRESS), f"failed to authenticate to {CONNECT_ADDRESS}", "",
                              NOT_TRUSTED, PAIR_AGAIN_OFFER, PRESS_ENTER), "not trusted: a new pairing offered")
     term.send_line("W")
-    term.expect_screen(pairing_screen(), "the pairing screen again")
+    qr_screen_shown(ws, term, what="the QR code again")
     back_to_menu(term)
     end_run(term)
     term = ws.start(Phone(connect="already"), NO_PHONE)
     term.expect_screen(TITLE + menu("ON"))
-    open_pairing(term)
-    pair(term)
+    open_pairing(ws, term)
+    pair(ws, term)
     term.expect_screen(paired_screen())
     term.send_line(CONNECT_ADDRESS)
     term.expect_screen(connected_screen(already=True), "already connected: the phone listed")
@@ -270,17 +383,18 @@ def full_width_address_and_code_pair_and_connect(ws):
     full_width = str.maketrans("0123456789.:", "\uff10\uff11\uff12\uff13\uff14\uff15\uff16\uff17\uff18\uff19\uff0e\uff1a")
     term = ws.start(Phone(pair_code=CODE), NO_PHONE)
     term.expect_screen(TITLE + menu("ON"))
-    open_pairing(term)
+    open_pairing(ws, term)
     typed_address = "\u3000" + PAIRING_ADDRESS.translate(full_width)
     term.send_line(typed_address)
-    term.expect_screen(code_asked(term, typed_address), "the code asked")
+    expect_code_asked(ws, term, typed_address)
     # In threes, as some phones show it, with an ideographic space between.
     term.send_line((CODE[:3] + "\u3000" + CODE[3:]).translate(full_width))
     term.expect_screen(paired_screen(), "paired, the connect address asked")
     term.send_line(CONNECT_ADDRESS.translate(full_width))
     term.expect_screen(connected_screen(), "connected, the phone listed by its address")
     back_to_menu(term)
-    check_equal(ws.adb_calls(), ["devices -l", f"pair {PAIRING_ADDRESS} {CODE}", f"connect {CONNECT_ADDRESS}",
+    check_equal(ws.adb_calls(), ["devices -l", "version", f"pair {PAIRING_ADDRESS} {CODE}",
+                                 f"connect {CONNECT_ADDRESS}",
                                  "devices -l"], "adb calls: the ASCII forms")
 
 
@@ -306,18 +420,17 @@ def hostile_wireless_answers_get_the_form_and_the_same_question_and_run_nothing(
     ws.write("f:37123", b"")
     term = ws.start(Phone(connect="refused"), NO_PHONE)
     term.expect_screen(TITLE + menu("ON"))
-    open_pairing(term)
+    open_pairing(ws, term)
+    refused = lines(*qr_steps(ws.wine)[:-1], PAIRING_ADDRESS_FORM, ASK_WHILE_WAITING)
     for address in filter(term.can_type, HOSTILE_ADDRESSES):
         term.send_line(address)
-        term.expect_screen(asked_again(PAIRING_STEPS, PAIRING_ADDRESS_FORM, ASK_PAIRING_ADDRESS),
-                           f"the form and the address asked again after {address[:40]!r}")
+        qr_screen_shown(ws, term, refused, f"the QR code, the form and the question again after {address[:40]!r}")
+    out_of_range = lines(*qr_steps(ws.wine)[:-1], PORT_RANGE, ASK_WHILE_WAITING)
     for address in PORTS_OUT_OF_RANGE:
         term.send_line(address)
-        term.expect_screen(asked_again(PAIRING_STEPS, PORT_RANGE, ASK_PAIRING_ADDRESS),
-                           f"the port's range and the address asked again after {address!r}")
+        qr_screen_shown(ws, term, out_of_range, f"the QR code, the port's range and the question again after {address!r}")
     term.send_line(ipv6_address)
-    term.expect_screen(asked_again(PAIRING_STEPS, PORT_RANGE, ASK_PAIRING_ADDRESS)
-                       + lines(*typed(term, ipv6_address), ASK_PAIRING_CODE), "the code asked")
+    wait_for_qr_code(term, out_of_range + lines(*typed(term, ipv6_address), ASK_PAIRING_CODE), "the code asked")
     for code in filter(term.can_type, HOSTILE_CODES):
         term.send_line(code)
         term.expect_screen(code_asked_again(ipv6_address), f"the form and the code asked again after {code[:40]!r}")
@@ -329,8 +442,31 @@ def hostile_wireless_answers_get_the_form_and_the_same_question_and_run_nothing(
                            f"the form and the connect address asked again after {address[:40]!r}")
     term.send_line("")
     term.expect_screen(menu("ON"), "back at the menu")
-    check_equal(ws.adb_calls(), ["devices -l", f"pair {ipv6_address} {CODE}"], "adb calls")
+    check_equal(ws.adb_calls(), ["devices -l", "version", f"pair {ipv6_address} {CODE}"], "adb calls")
     check(not os.path.exists(ws.path("out")), "a redirection ran")
+
+
+@SCENARIOS
+def an_adb_that_cannot_pair_gets_no_wireless_offer(ws):
+    # Debian's adb 29 (`adb version`): no W, and what would make wireless debugging possible.
+    term = ws.start(Phone(phones=[], pair="no-pair"))
+    term.expect_screen(TITLE + menu("ON"))
+    term.send_line("1")
+    no_wireless = NO_WIRELESS_IN_ZIP if ws.wine else NO_WIRELESS_ON_PATH
+    term.expect_screen(fake_device_rows([]) + lines(HINT_NO_DEVICE, "", no_wireless, PRESS_ENTER),
+                       "the empty device list and the adb that would pair")
+    term.send_line("W")
+    term.expect_screen(menu("ON"), "the menu: W is no answer")
+    # The compile's screen where no phone is seen says the same.
+    term.send_line("3")
+    on_screen = lines("error: no devices/emulators found") if term.shows_stderr else b""
+    term.expect_screen(COMPILING + on_screen + nothing_compiled(NO_PHONE_LINES, offer=no_wireless),
+                       "nothing compiled, and the adb that would pair")
+    term.send_line("W")
+    term.expect_screen(menu("ON"), "the menu: W is no answer after the compile either")
+    check_equal([call for call in ws.adb_calls() if call.startswith(("version", "pair"))], ["version", "version"],
+                "adb calls: no pairing")
+    end_run(term)
 
 
 @scenario
@@ -338,17 +474,17 @@ def wireless_debugging_is_offered_wherever_no_phone_is_usable(ws):
     # An empty answer at any question goes back to the menu.
     term = ws.start(NO_PHONE)
     term.expect_screen(TITLE + menu("ON"))
-    open_pairing(term)
+    open_pairing(ws, term)
     back_to_menu(term)
-    open_pairing(term)
+    open_pairing(ws, term)
     term.send_line(PAIRING_ADDRESS)
-    term.expect_screen(code_asked(term, PAIRING_ADDRESS))
+    expect_code_asked(ws, term, PAIRING_ADDRESS)
     back_to_menu(term)
     term.send_line("2")
     on_screen = lines("error: no devices/emulators found") if term.shows_stderr else b""
     term.expect_screen(COMPILING + on_screen + nothing_compiled(NO_PHONE_LINES, offer=WIRELESS_OFFER))
     term.send_line("W")
-    term.expect_screen(pairing_screen(), "the pairing screen from a compile with no phone")
+    qr_screen_shown(ws, term, what="the QR code from a compile with no phone")
     back_to_menu(term)
     end_run(term)
     phones = [("unauthorized", None, "R58M123ABC"), ("offline", None, "emulator-5556")]
@@ -359,5 +495,6 @@ def wireless_debugging_is_offered_wherever_no_phone_is_usable(ws):
     term.expect_screen(no_usable_phone([(state, serial) for state, _, serial in phones]))
     term.send_line("w")
     term.expect_screen(menu("ON"), "the menu: w is no answer where phones are listed")
-    check_equal(ws.adb_calls(), ["devices -l", "devices -l", "devices -l", "shell -n cmd package list packages",
-                                 "shell", "devices -l"], "adb calls: no pairing")
+    check_equal(ws.adb_calls(), ["devices -l", "version", "devices -l", "version", "devices -l",
+                                 "shell -n cmd package list packages", "shell", "version", "devices -l"],
+                "adb calls: no pairing")

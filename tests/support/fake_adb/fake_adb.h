@@ -64,6 +64,7 @@ const char* TakeField(const char* text, char stop, char* out, size_t size);
 
 int SayPair(int argc, char** argv);
 int SayConnect(int argc, char** argv);
+int SayVersion(void);
 
 /* --- compile.c: the phone's shell and its compile output ------------------- */
 

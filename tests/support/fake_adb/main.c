@@ -56,6 +56,8 @@ int main(int argc, char** argv) {
     compile_status = SayPair(argc, argv);
   } else if (strcmp(command, "connect") == 0) {
     compile_status = SayConnect(argc, argv);
+  } else if (strcmp(command, "version") == 0) {
+    compile_status = SayVersion();
   } else if (AnswerForPhones(command, &compile_status)) {
     /* answered as adb does with several phones */
   } else if (strcmp(command, "devices") == 0) {

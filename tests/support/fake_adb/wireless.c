@@ -8,6 +8,7 @@
  *   FAKE_ADB_CONNECT  how "connect HOST:PORT" answers: "connected"
  *                    (default), "already", "auth", "refused", "timeout",
  *                    "windows-refused" (Windows adb's words)
+ * "version" names adb 33's release, or with FAKE_ADB_PAIR=no-pair Debian's 29.
  * A phone connected ("already" too) stays connected for the later calls: it is
  * kept in FAKE_ADB_RECORD as connected.txt and listed after those of
  * FAKE_ADB_PHONES, ready, as HOST:PORT (model Pixel_7).
@@ -42,6 +43,14 @@ int SayPair(int argc, char** argv) {
     snprintf(line, sizeof line, "Successfully paired to %s [guid=adb-FAKE0001-Xy12Ab]\n", argv[2]);
     Say(line);
   }
+  return 0;
+}
+
+/* "version": the release that tells whether this adb can pair. */
+int SayVersion(void) {
+  Say("Android Debug Bridge version 1.0.41\n");
+  Say(Setting("FAKE_ADB_PAIR", "no-pair") ? "Version 29.0.6-debian\n" : "Version 33.0.3-8952118\n");
+  Say("Installed as /usr/lib/android-sdk/platform-tools/adb\n");
   return 0;
 }
 
