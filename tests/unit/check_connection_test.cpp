@@ -112,7 +112,12 @@ TEST_F(CheckConnectionTest, ALetterNotOfferedGoesBack) {
 TEST_F(CheckConnectionTest, MissingAdbIsSaidBelowTheList) {
   runner.On("adb devices -l", FakeReply{"", "sh: 1: adb: not found\n", {.exit_code = 127, .command_missing = true}});
   Run({""});
-  EXPECT_TRUE(Contains(console.Shown(), "未找到 adb"));
+  // Where the interpreter looks for it decides the cause named (Windows:
+  // the working folder first, the zip's adb.exe beside kestrova.exe).
+  const std::string shown = console.Shown();
+  EXPECT_TRUE(Contains(shown, "未找到 adb.") || Contains(shown, "当前文件夹中没有 adb.exe.") ||
+              Contains(shown, "找不到 adb."))
+      << shown;
 }
 
 }  // namespace
