@@ -2,6 +2,7 @@
 on either side shows up as a failing test."""
 
 import re
+import unicodedata
 
 RULE = "-" * 45
 CLEAR = b"\x1b[H\x1b[2J\x1b[3J"
@@ -160,6 +161,35 @@ DONE_START = lines("", DONE_LINE, ANY_PAYOFF)
 # Offered where one phone is ready (choice 1) or has just compiled.
 START_TIMES_OFFER = "输入 T 并按 Enter, 测一测常用应用的启动速度 (会在手机上逐个打开几个应用)."
 COMPILE_DONE = DONE_START + lines(START_TIMES_OFFER, PRESS_ENTER)
+
+# The names users know everyday apps by: T shows them with the package beside.
+EVERYDAY_NAMES = {
+    "com.tencent.mm": "微信", "com.eg.android.AlipayGphone": "支付宝", "com.ss.android.ugc.aweme": "抖音",
+    "com.taobao.taobao": "淘宝", "com.tencent.mobileqq": "QQ", "com.sankuai.meituan": "美团",
+    "com.xunmeng.pinduoduo": "拼多多", "tv.danmaku.bili": "哔哩哔哩", "com.sina.weibo": "微博",
+    "com.autonavi.minimap": "高德地图", "com.jingdong.app.mall": "京东", "com.xingin.xhs": "小红书",
+    "com.smile.gifmaker": "快手", "com.baidu.searchbox": "百度",
+}
+# An app's label on T's screens, as a pattern: the package is its group.
+APP_LABEL = r"(?:[^ (]+ \()?([A-Za-z0-9_.]+)\)?"
+
+
+def app_label(package):
+    """"微信 (com.tencent.mm)"; any other app by its package."""
+    name = EVERYDAY_NAMES.get(package)
+    return f"{name} ({package})" if name else package
+
+
+def columns(text):
+    """Columns on the console: a Chinese character takes two."""
+    return sum(2 if unicodedata.east_asian_width(char) in "WF" else 1 for char in text)
+
+
+def label_column(package, width):
+    """The app's label padded to `width` columns."""
+    label = app_label(package)
+    return label + " " * (width - columns(label))
+
 
 
 def done_screen(payoff_line):

@@ -2,20 +2,30 @@
 
 #include <algorithm>
 
+#include "progress_title.h"
+
 namespace {
 
 // Package names run long; past this the figures stop lining up.
 constexpr std::size_t kWidestApp = 40;
 
+// An everyday app by the name users know, its package beside it:
+// "微信 (com.tencent.mm)"; any other by its package.
+std::string AppLabel(std::string_view app) {
+  const std::string_view name = EverydayName(app);
+  return name.empty() ? std::string(app) : std::string(name) + " (" + std::string(app) + ")";
+}
+
 std::string Indented(std::string_view app, std::size_t width) {
-  std::string line = "  " + std::string(app);
-  if (app.size() < width) line.append(width - app.size(), ' ');
+  const std::string label = AppLabel(app);
+  std::string line = "  " + label;
+  if (Columns(label) < width) line.append(width - Columns(label), ' ');
   return line;
 }
 
 std::size_t AppColumn(const std::vector<AppStartTimes>& figures) {
   std::size_t width = 0;
-  for (const AppStartTimes& app : figures) width = std::max(width, app.app.size());
+  for (const AppStartTimes& app : figures) width = std::max(width, Columns(AppLabel(app.app)));
   return std::min(width, kWidestApp);
 }
 
@@ -32,7 +42,8 @@ std::string_view Reason(NotTimed why) {
 void AddNotTimed(std::vector<std::string>& lines, const std::vector<AppNotTimed>& not_timed) {
   if (not_timed.empty()) return;
   lines.emplace_back("以下应用未测速:");
-  for (const AppNotTimed& app : not_timed) lines.push_back("  " + app.app + "  " + std::string(Reason(app.why)));
+  for (const AppNotTimed& app : not_timed)
+    lines.push_back("  " + AppLabel(app.app) + "  " + std::string(Reason(app.why)));
 }
 
 std::string Millis(int millis) { return std::to_string(millis) + " ms"; }
@@ -78,7 +89,7 @@ std::string Verdict(const StartSummary& summary, std::string_view since) {
 std::vector<std::string> StartTimesQuestion(const std::vector<std::string>& apps,
                                             const std::vector<AppNotTimed>& not_timed) {
   std::vector<std::string> lines{"将在手机上测试以下 " + std::to_string(apps.size()) + " 个应用的启动速度:"};
-  for (const std::string& app : apps) lines.push_back("  " + app);
+  for (const std::string& app : apps) lines.push_back("  " + AppLabel(app));
   AddNotTimed(lines, not_timed);
   lines.insert(lines.end(),
                {"",
