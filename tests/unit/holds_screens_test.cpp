@@ -14,6 +14,7 @@
 
 namespace {
 
+using std::chrono::milliseconds;
 using std::chrono::seconds;
 
 // A phone's counts as the reader gives them; `apps` holds that many apps.
@@ -182,7 +183,7 @@ TEST(HoldsBeforeScreenTest, ThePhonesOwnPaceAndEveryReason) {
                                              .phone_choice = 2}),
                                     HeldMode::kEverything,
                                     2);
-  phone.per_app = seconds(12);
+  phone.per_app = milliseconds(12000);
   const HoldsBeforeScreen screen = HoldsBeforeScreenOf(
       {.mode = HeldMode::kEverything, .phones = {phone}, .failing = {"com.example.broken", "com.example.crash"}});
   EXPECT_EQ(screen.lines,
@@ -216,9 +217,9 @@ TEST(HoldsBeforeScreenTest, NothingLeftOffersOnlyAllAgain) {
 
 TEST(HoldsBeforeScreenTest, AllPhonesAtOnceTakeTheSlowestOnesTime) {
   PhoneBefore fast = PhoneBeforeOf(HoldsOf({.speed = 180, .app_update = 32}), HeldMode::kSpeed);
-  fast.per_app = seconds(6);
+  fast.per_app = milliseconds(6000);
   PhoneBefore slow = PhoneBeforeOf(HoldsOf({.speed = 30, .system_update = 10}), HeldMode::kSpeed);
-  slow.per_app = seconds(30);
+  slow.per_app = milliseconds(30000);
   const HoldsBeforeScreen screen = HoldsBeforeScreenOf({.mode = HeldMode::kSpeed, .phones = {fast, slow}});
   EXPECT_EQ(screen.lines,
             (std::vector<std::string>{"2 台手机上 210 个应用仍保持 Speed 编译, 42 个应用没有:",

@@ -64,7 +64,7 @@ std::string Count(std::size_t count) { return std::to_string(count) + " 个"; }
 
 std::string StillHolds(HeldMode mode) { return "仍保持 " + std::string(MenuName(mode)) + " 编译"; }
 
-std::chrono::seconds PaceOf(const PhoneBefore& phone, HeldMode mode) {
+std::chrono::milliseconds PaceOf(const PhoneBefore& phone, HeldMode mode) {
   return phone.per_app.value_or(kRoughPerApp[static_cast<std::size_t>(mode)]);
 }
 
@@ -73,9 +73,9 @@ template <typename AppsOf>
 std::chrono::seconds Longest(const HoldsBeforeFacts& facts, AppsOf apps_of) {
   std::chrono::seconds longest{0};
   for (const PhoneBefore& phone : facts.phones) {
-    const std::chrono::seconds time =
-        PaceOf(phone, facts.mode) * static_cast<std::chrono::seconds::rep>(apps_of(phone));
-    longest = std::max(longest, time);
+    const std::chrono::milliseconds time =
+        PaceOf(phone, facts.mode) * static_cast<std::chrono::milliseconds::rep>(apps_of(phone));
+    longest = std::max(longest, std::chrono::duration_cast<std::chrono::seconds>(time));
   }
   return longest;
 }

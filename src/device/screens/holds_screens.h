@@ -40,7 +40,7 @@ struct PhoneBefore {
   std::size_t left = 0;  // the apps compiling only what was lost goes through
   // Its own pace in an earlier compile, a second for each app at least;
   // nothing: not known.
-  std::optional<std::chrono::seconds> per_app;
+  std::optional<std::chrono::milliseconds> per_app;
 };
 
 // `holds` read for `mode`; `left_out`: the apps of ToCompile(mode) not
