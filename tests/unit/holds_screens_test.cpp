@@ -120,6 +120,19 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"OnlyThePhonesOwnChoices", {.never = 210, .phone_choice = 2}, "", std::nullopt}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST(HoldsLinesTest, OneForEachReadyPhoneThatHeldACompile) {
+  const DeviceRow one{"FAKE0001", "device", "Pixel_7"};
+  const DeviceRow two{"FAKE0002", "device", ""};
+  const DeviceRow three{"FAKE0003", "device", ""};
+  const PhoneHolds held = HoldsOf({.speed = 4, .app_update = 1, .system_update = 1});
+  const std::string line = "上次编译的 6 个应用中, 4 个仍保持 Speed 编译; 2 个因应用更新或系统更新已恢复默认.";
+  EXPECT_EQ(HoldsLines({one}, {held}), (std::vector<std::string>{line}));
+  EXPECT_EQ(HoldsLines({one, two, three}, {HoldsOf({.never = 6}), held, std::nullopt}),
+            (std::vector<std::string>{"手机 FAKE0002: " + line}));
+  EXPECT_TRUE(HoldsLines({one}, {std::nullopt}).empty());
+  EXPECT_TRUE(HoldsLines({one}, {}).empty());
+}
+
 TEST(HoldsCountTest, CountsTheAppsHoldingTheModeChosen) {
   const PhoneHolds holds = HoldsOf({.speed = 170, .everything = 8, .app_update = 32, .phone_choice = 2});
   EXPECT_EQ(HoldsCount(holds, HeldMode::kSpeed), "180/212 已编译");

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <numeric>
+#include <utility>
 
 #include "compile_done.h"
 #include "console/answer.h"
@@ -134,6 +135,18 @@ std::optional<std::string> HoldsLine(const PhoneHolds& holds, std::string_view p
   if (speed > 0) line += Count(speed) + StillHolds(HeldMode::kSpeed);
   if (lost == 0) return line + ".";
   return line + "; " + Count(lost) + LostWords(holds.lost) + ".";
+}
+
+std::vector<std::string> HoldsLines(const std::vector<DeviceRow>& ready,
+                                    const std::vector<std::optional<PhoneHolds>>& holds) {
+  std::vector<std::string> lines;
+  for (std::size_t i = 0; i < ready.size() && i < holds.size(); ++i) {
+    if (!holds[i]) continue;
+    if (auto line = HoldsLine(*holds[i], ready.size() > 1 ? std::string_view(ready[i].serial) : "")) {
+      lines.push_back(std::move(*line));
+    }
+  }
+  return lines;
 }
 
 std::optional<std::string> HoldsCount(const PhoneHolds& holds, HeldMode mode) {

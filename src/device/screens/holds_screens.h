@@ -23,6 +23,12 @@
 // phone where several are listed (empty: the one phone).
 std::optional<std::string> HoldsLine(const PhoneHolds& holds, std::string_view phone = {});
 
+// Choice 1's lines for the ready phones (`holds`: each one's, in the
+// list's order; nothing where its record could not be read): one for each
+// that held a compile, named by serial where several are ready.
+std::vector<std::string> HoldsLines(const std::vector<DeviceRow>& ready,
+                                    const std::vector<std::optional<PhoneHolds>>& holds);
+
 // In a phone's row of the list of phones to compile with `mode`:
 // "180/212 已编译"; nothing when no app of the phone ever held a compile.
 std::optional<std::string> HoldsCount(const PhoneHolds& holds, HeldMode mode);
