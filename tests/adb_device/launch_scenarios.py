@@ -16,6 +16,7 @@ from app_starts import USER_APPS  # noqa: E402
 from checks import Scenarios, check, check_equal, report, runner_arguments  # noqa: E402
 from phone import Phone  # noqa: E402
 from real_adb_scenarios import add_phones, back_to_menu, start_kestrova  # noqa: E402
+from scenarios.common import compile_every_app_again  # noqa: E402
 from texts import (APP_LABEL, COMPILE_DONE, PRESS_ENTER, START_TIMES_OFFER, app_label, columns,  # noqa: E402
                    label_column, lines, menu)
 from workspace import Workspace  # noqa: E402
@@ -232,6 +233,8 @@ def compile_and_every_screen_without_t_never_run_am(ws, lab):
     back_to_menu(term)
     for choice in "23":
         term.send_line(choice)
+        if choice == "3":
+            compile_every_app_again(term)  # every app holds Everything
         term.expect_screen(COMPILE_DONE, f"the completion screen of choice {choice}")
         back_to_menu(term)
     for typed in ["Y", "t1"]:  # no answer to the offer

@@ -24,15 +24,15 @@ from phone import ART, MIB, Phone, failing  # noqa: E402
 from phone_output import art_lines, go_on_script, going_on, pm_lines, pm_verdict, progress_lines  # noqa: E402
 from scenarios.common import back_to_menu  # noqa: E402
 from texts import (  # noqa: E402
-    ADB_MISSING, ASK_CONNECT_ADDRESS, ASK_FOUND_CODE, ASK_PAIRING_CODE, COMPILE_ADB_MISSING, COMPILE_DONE,
+    ADB_MISSING, ASK_CONNECT_ADDRESS, ASK_FOUND_CODE, ASK_PAIRING_CODE, CHECKING, COMPILE_ADB_MISSING, COMPILE_DONE,
     COMPILING, CONNECTED, CONNECT_STEPS, DONE_START, EVERYTHING_SCRIPT, FINDING_PHONE, HEALTH_QUERY, HINT_NO_DEVICE,
     HINT_OFFLINE, HINT_UNAUTHORIZED, NOT_ALLOWED, NOT_BACK_YET, NO_ANSWER, NO_PHONE, NO_WIRELESS_ON_PATH,
     PAIRING_ADDRESS_GONE, PAIR_AGAIN_OFFER, PRESS_ENTER, PROGRESS_TITLE_ELAPSED, QR_SCANNED, RESET_SCRIPT,
     SPEED_SCRIPT, START_TIMES_OFFER, TITLE, TITLE_TIME_TO_GO, UNDOING, UNDONE, WINDOW_TITLE, WIRELESS_OFFER,
     WRONG_CODE, all_phones_done, all_phones_failed, apps_failed, apps_not_compiled, code_dialog_found,
     compile_cut_short, compile_failed, connecting, cut_short_lines, cut_short_row, device_list_screen,
-    done_short_of_space, failed_again_lines, failed_apps_lines, go_on_offer, health_warning, lines, low_battery,
-    low_space, menu, no_usable_phone, not_compiled_lines, nothing_compiled, pairing, progress_count,
+    done_short_of_space, failed_again_lines, failed_apps_lines, go_on_offer, health_warning, holds_before, lines,
+    low_battery, low_space, menu, no_usable_phone, not_compiled_lines, nothing_compiled, pairing, progress_count,
     progress_counts, qr_steps, ready_line, space_too_low, thermal_status, title_battery, too_hot, undone,
 )
 from qr_screen import wait_for_qr_code  # noqa: E402
@@ -106,19 +106,27 @@ def one_phone_is_listed_and_compiled_both_ways(ws, lab):
     check_device_list(term, lab, [f"{phone.serial} device {PHONE} transport_id:1"])
     for session, (choice, command) in enumerate([("2", EVERYTHING_SCRIPT), ("3", SPEED_SCRIPT)], 1):
         term.send_line(choice)
+        if choice == "3":
+            # Every app holds Everything, better than Speed: only A, every app again.
+            term.expect_screen(holds_before(len(PACKAGES), [], 0, len(PACKAGES), ["不到 1 分钟"], mode="Everything",
+                                            timing=True, known_pace=True), "what holds before choice 3")
+            term.send_line("A")
         term.expect_screen(COMPILE_DONE, f"the completion screen of choice {choice}")
         check_equal(term.screens()[-2], COMPILING + lines(*PM_SUCCESS), "what the compile showed")
         check_equal(phone.session_stdin(session), command, "the bytes the phone's shell received")
         back_to_menu(term)
     check_equal([len(phone.session_stdin(n)) for n in (1, 2)], [61, 56], "bytes delivered")
+    # Choice 1 and each compile ask what holds: the packages and the record.
     # Space, battery and heat, then the package count are asked with the
     # command in the service; the compile takes the raw shell protocol v2
     # service, as adb does when stdin is a file; after each success, the
     # phone's record, read by a command that takes no input; then its space.
-    check_equal(phone.services(), ["shell,v2,TERM=xterm,raw:" + HEALTH_COMMAND,
-                                   "shell,v2,TERM=xterm,raw:cmd package list packages", "shell,v2,TERM=xterm,raw:",
-                                   "shell,v2,TERM=xterm,raw:dumpsys -t 60 package dexopt",
-                                   "shell,v2,TERM=xterm,raw:df -k /data"] * 2,
+    holds = ["shell,v2,TERM=xterm,raw:cmd package list packages", "shell,v2,TERM=xterm,raw:dumpsys -t 60 package dexopt"]
+    check_equal(phone.services(), holds + ["shell,v2,TERM=xterm,raw:" + HEALTH_COMMAND, *holds,
+                                           "shell,v2,TERM=xterm,raw:cmd package list packages",
+                                           "shell,v2,TERM=xterm,raw:",
+                                           "shell,v2,TERM=xterm,raw:dumpsys -t 60 package dexopt",
+                                           "shell,v2,TERM=xterm,raw:df -k /data"] * 2,
                 "services opened on the phone")
 
 
@@ -325,7 +333,8 @@ for name, case in UNDO_FORMS.items():
 def check_cut_short(ws, term, phone_lines, how_far):
     term.expect_screen(COMPILING + lines(*phone_lines) + compile_cut_short(*how_far),
                        "the phone's lines, and the cut below them")
-    check_equal(len(term.screens()), 2, "screens since the start: nothing cleared after the compile began")
+    # The menu, the checks before the compile, the compile.
+    check_equal(len(term.screens()), 3, "screens since the start: nothing cleared after the compile began")
     check_never_done(term)
     ws.check_nothing_played("after a compile cut short", term)
     back_to_menu(term)
@@ -535,7 +544,8 @@ def failure_scenario(name, descriptions, device_rows, adb_says, hint, cause, off
         # The cause first, that nothing was compiled, its step; wireless debugging where no phone is listed.
         failure_line = nothing_compiled(cause, wireless_line(lab) if offer == WIRELESS_OFFER else offer)
         says = [line.format(error=lab.error_prefix) for line in adb_says]
-        term.expect_screen(COMPILING + lines(*says) + failure_line, "the failure screen")
+        # Nothing will compile: the checks' line stays, no waiting line for a compile.
+        term.expect_screen(CHECKING + lines(*says) + failure_line, "the failure screen")
         check("退出码".encode() not in failure_line, "no exit status where the cause is known")
         back_to_menu(term)
         check_never_done(term)

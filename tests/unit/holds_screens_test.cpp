@@ -228,6 +228,18 @@ TEST(HoldsBeforeScreenTest, NothingLeftOffersOnlyAllAgain) {
   EXPECT_EQ(screen.lines[screen.lines.size() - 2], "输入 A 并按 Enter, 重新编译全部 212 个应用 (约 35 分钟).");
 }
 
+// Speed asked: apps that hold Everything hold it, and are named as they hold.
+TEST(HoldsBeforeScreenTest, TheModesHeldAsTheyAreHeld) {
+  auto first = [](const Counts& counts) {
+    return HoldsBeforeScreenOf({.mode = HeldMode::kSpeed, .phones = {PhoneBeforeOf(HoldsOf(counts), HeldMode::kSpeed)}})
+        .lines.front();
+  };
+  EXPECT_EQ(first({.everything = 6}), "这台手机上的 6 个应用都仍保持 Everything 编译, 无需重新编译.");
+  EXPECT_EQ(first({.speed = 2, .everything = 4}),
+            "这台手机上的 6 个应用都仍保持 Speed 或 Everything 编译, 无需重新编译.");
+  EXPECT_EQ(first({.everything = 4, .app_update = 2}), "这台手机上 4 个应用仍保持 Everything 编译, 2 个应用没有:");
+}
+
 TEST(HoldsBeforeScreenTest, AllPhonesAtOnceTakeTheSlowestOnesTime) {
   PhoneBefore fast = PhoneBeforeOf(HoldsOf({.speed = 180, .app_update = 32}), HeldMode::kSpeed);
   fast.per_app = milliseconds(6000);

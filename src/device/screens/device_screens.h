@@ -14,6 +14,9 @@
 #include "device/phone/compile_output.h"
 #include "device/phone/device_list.h"
 
+// While the checks before a compile run; the compile itself starts below
+// kCompiling, on a screen of its own.
+inline constexpr std::string_view kCheckingPhones = "正在检查手机....";
 inline constexpr std::string_view kCompiling = "编译中, 请耐心等待....";
 inline constexpr std::string_view kCompileDone = "编译完成!!";
 

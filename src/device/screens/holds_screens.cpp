@@ -92,6 +92,8 @@ PhoneBefore Total(const std::vector<PhoneBefore>& phones) {
   for (const PhoneBefore& phone : phones) {
     total.apps += phone.apps;
     total.holding += phone.holding;
+    total.holding_speed += phone.holding_speed;
+    total.holding_everything += phone.holding_everything;
     total.lower += phone.lower;
     for (std::size_t i = 0; i < kLostCauses; ++i) total.lost[i] += phone.lost[i];
     total.never_compiled += phone.never_compiled;
@@ -166,6 +168,8 @@ PhoneBefore PhoneBeforeOf(const PhoneHolds& holds, HeldMode mode, std::size_t le
   PhoneBefore before;
   before.apps = holds.apps.size();
   before.holding = everything + holds.phone_choice + (mode == HeldMode::kSpeed ? speed : 0);
+  before.holding_speed = mode == HeldMode::kSpeed ? speed : 0;
+  before.holding_everything = everything;
   before.lower = mode == HeldMode::kEverything ? speed : 0;
   before.lost = holds.lost;
   before.never_compiled = holds.never_compiled;
@@ -177,7 +181,11 @@ PhoneBefore PhoneBeforeOf(const PhoneHolds& holds, HeldMode mode, std::size_t le
 HoldsBeforeScreen HoldsBeforeScreenOf(const HoldsBeforeFacts& facts) {
   const PhoneBefore total = Total(facts.phones);
   const std::size_t not_holding = total.lower + Sum(total.lost) + total.never_compiled;
-  const std::string mode(MenuName(facts.mode));
+  // The modes the apps hold, as they hold them: Speed chosen, Everything kept.
+  std::string mode(MenuName(facts.mode));
+  if (total.holding_everything > 0) {
+    mode = total.holding_speed == 0 ? std::string(MenuName(HeldMode::kEverything)) : "Speed 或 Everything";
+  }
   HoldsBeforeScreen screen;
   std::vector<std::string>& lines = screen.lines;
   if (not_holding == 0) {

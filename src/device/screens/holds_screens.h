@@ -38,9 +38,11 @@ bool SomeAppsHold(const PhoneHolds& holds, HeldMode mode);
 
 // What a compile with a mode finds on one phone before it starts.
 struct PhoneBefore {
-  std::size_t apps = 0;     // a full compile goes through them all
-  std::size_t holding = 0;  // hold the mode or a better one
-  std::size_t lower = 0;    // hold Speed where Everything was chosen
+  std::size_t apps = 0;                // a full compile goes through them all
+  std::size_t holding = 0;             // hold the mode or a better one
+  std::size_t holding_speed = 0;       // of those, hold Speed (Speed chosen)
+  std::size_t holding_everything = 0;  // of those, hold Everything
+  std::size_t lower = 0;               // hold Speed where Everything was chosen
   std::array<std::size_t, kLostCauses> lost{};
   std::size_t never_compiled = 0;
   std::size_t left = 0;  // the apps compiling only what was lost goes through

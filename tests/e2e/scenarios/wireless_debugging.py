@@ -10,13 +10,13 @@ from phone import Phone
 from phone_output import fake_device_rows
 from qr_screen import wait_for_qr_code
 from texts import (
-    ASK_CONNECT_ADDRESS, ASK_FOUND_CODE, ASK_PAIRING_ADDRESS, ASK_PAIRING_CODE, ASK_WHILE_WAITING, CODE_FORM,
-    COMPILE_DONE, COMPILING, CONNECTED, CONNECT_ADDRESS_FORM, CONNECT_ADDRESS_GONE, CONNECT_STEPS, FINDING_PHONE,
-    HINT_NO_DEVICE, INTERRUPTED_WAITING, INVALID_CHOICE, NOT_TRUSTED, NO_ANSWER, NO_PHONE as NO_PHONE_LINES,
-    NO_WIRELESS_IN_ZIP, NO_WIRELESS_ON_PATH, PAIRING_ADDRESS_FORM, PAIRING_ADDRESS_GONE, PAIRING_STEPS,
-    PAIR_AGAIN_OFFER, PRESS_ENTER, QR_SCANNED, START_TIMES_OFFER, TITLE, WAITING_TITLE_START, WINDOW_TITLE,
-    WIRELESS_OFFER, WRONG_CODE, code_dialog_found, compiled_calls, connecting, device_list_screen, lines, menu,
-    no_usable_phone, nothing_compiled, pairing, pairing_screen, qr_steps, ready_line,
+    ASK_CONNECT_ADDRESS, ASK_FOUND_CODE, ASK_PAIRING_ADDRESS, ASK_PAIRING_CODE, ASK_WHILE_WAITING, CHECKING,
+    CODE_FORM, COMPILE_DONE, COMPILING, CONNECTED, CONNECT_ADDRESS_FORM, CONNECT_ADDRESS_GONE, CONNECT_STEPS,
+    FINDING_PHONE, HINT_NO_DEVICE, INTERRUPTED_WAITING, INVALID_CHOICE, NOT_TRUSTED, NO_ANSWER,
+    NO_PHONE as NO_PHONE_LINES, NO_WIRELESS_IN_ZIP, NO_WIRELESS_ON_PATH, PAIRING_ADDRESS_FORM, PAIRING_ADDRESS_GONE,
+    PAIRING_STEPS, PAIR_AGAIN_OFFER, PRESS_ENTER, QR_SCANNED, START_TIMES_OFFER, TITLE, WAITING_TITLE_START,
+    WINDOW_TITLE, WIRELESS_OFFER, WRONG_CODE, code_dialog_found, compiled_calls, connecting, device_list_screen,
+    lines, menu, no_usable_phone, nothing_compiled, pairing, pairing_screen, qr_steps, ready_line,
 )
 from .common import back_to_menu, end_run, interrupt
 
@@ -186,7 +186,8 @@ def wireless_phone_beside_usb_phones_is_named_by_its_address(ws):
     term.send_line("2")
     term.expect_screen(COMPILE_DONE, "the compile on the phone by its address")
     back_to_menu(term)
-    compile_by_address = compiled_calls(CONNECT_ADDRESS)
+    # What holds on each phone is asked before the list, all at once.
+    compile_by_address = compiled_calls(CONNECT_ADDRESS, holds=False)
     check_equal(ws.adb_calls()[-len(compile_by_address):], compile_by_address,
                 "the compile named the phone by its address")
     end_run(term)
@@ -471,7 +472,7 @@ def wireless_debugging_is_offered_wherever_no_phone_is_usable(ws):
     back_to_menu(term)
     term.send_line("2")
     on_screen = lines("error: no devices/emulators found") if term.shows_stderr else b""
-    term.expect_screen(COMPILING + on_screen + nothing_compiled(NO_PHONE_LINES, offer=WIRELESS_OFFER))
+    term.expect_screen(CHECKING + on_screen + nothing_compiled(NO_PHONE_LINES, offer=WIRELESS_OFFER))
     term.send_line("W")
     qr_screen_shown(ws, term, what="the QR code from a compile with no phone")
     back_to_menu(term)
