@@ -31,7 +31,8 @@ from texts import (  # noqa: E402
     SPEED_SCRIPT, START_TIMES_OFFER, TITLE, TITLE_TIME_TO_GO, UNDOING, UNDONE, WINDOW_TITLE, WIRELESS_OFFER,
     WRONG_CODE, all_phones_done, all_phones_failed, apps_failed, apps_not_compiled, code_dialog_found,
     compile_cut_short, compile_failed, connecting, cut_short_lines, cut_short_row, device_list_screen,
-    done_short_of_space, failed_again_lines, failed_apps_lines, go_on_offer, health_warning, holds_before, lines,
+    done_short_of_space, failed_again_lines, failed_apps_lines, go_on_offer, health_warning, holds_before, holds_line,
+    lines,
     low_battery, low_space, menu, no_usable_phone, not_compiled_lines, nothing_compiled, pairing, progress_count,
     progress_counts, qr_steps, ready_line, space_too_low, thermal_status, title_battery, too_hot, undone,
 )
@@ -82,16 +83,17 @@ def wireless_line(lab):
     return NO_WIRELESS_ON_PATH if lab.client_version == "29.0.6" else WIRELESS_OFFER
 
 
-def check_device_list(term, lab, rows, hint=None):
-    """Choice 1's list, the phones ready and the hint below it; with no phone
-    listed, wireless debugging offered under them; with one ready, timing its apps."""
+def check_device_list(term, lab, rows, hint=None, holds=()):
+    """Choice 1's list, the phones ready and the hint below it, then what
+    holds on them; with no phone listed, wireless debugging offered under
+    them; with one ready, timing its apps."""
     ready = sum(row.split()[1] == "device" for row in rows)
     offer = [wireless_line(lab)] if not rows else [START_TIMES_OFFER] if ready == 1 else []
     verdict = [ready_line(ready)] if ready else []
     term.send_line("1")
     term.wait_for(lambda: term.screen().endswith(lines("", *offer, PRESS_ENTER)), "the device list")
     check_equal(device_list(term.screen()),
-                ["List of devices attached", *sorted(rows), "", *verdict, *([hint] if hint else []), "", *offer,
+                ["List of devices attached", *sorted(rows), "", *verdict, *([hint] if hint else []), *holds, "", *offer,
                  PRESS_ENTER, ""], "the device list")
     back_to_menu(term)
 
@@ -128,6 +130,42 @@ def one_phone_is_listed_and_compiled_both_ways(ws, lab):
                                            "shell,v2,TERM=xterm,raw:dumpsys -t 60 package dexopt",
                                            "shell,v2,TERM=xterm,raw:df -k /data"] * 2,
                 "services opened on the phone")
+
+
+# --- a compile kept: what holds, and only what was lost compiled again -------------
+
+# Six apps: four hold Speed, one was updated since, one set back by a system update.
+KEPT = Phone(package_count=6, held={"speed": 4}, updated=1, system_updated=1)
+KEPT_APPS = [f"com.example.app{n}" for n in range(1, 7)]
+
+
+def kept_compile_scenario(name, phone_description):
+    def run(ws, lab):
+        phone, = add_phones(lab, [phone_description])
+        term = start_kestrova(ws, lab)
+        check_device_list(term, lab, [f"{phone.serial} device {PHONE} transport_id:1"],
+                          holds=[holds_line(4, 2, ["updated", "system-updated"])])
+        term.send_line("3")
+        term.expect_screen(holds_before(4, [(1, "因应用更新已恢复默认"), (1, "因系统更新已恢复默认")], 2, 6,
+                                        ["不到 1 分钟", "约 1 分钟"], timing=True), "what holds, before the compile")
+        term.send_line("R")
+        term.expect_screen(COMPILE_DONE, "only the two compiled")
+        check_equal(phone.session_stdin(1), go_on_script("speed", *KEPT_APPS[4:]), "the script of the two apps lost")
+        back_to_menu(term)
+        term.send_line("3")
+        term.expect_screen(holds_before(6, [], 0, 6, ["不到 1 分钟"], timing=True, known_pace=True),
+                           "every app holds now: only A")
+        term.send_line("A")
+        term.expect_screen(COMPILE_DONE, "every app again")
+        check_equal(phone.session_stdin(2), SPEED_SCRIPT, "the profile's one line, fed to adb shell")
+        back_to_menu(term)
+
+    run.__name__ = f"kept_compile_{name}_compiles_only_what_was_lost"
+    return run
+
+
+for name, description in {"android7_13": KEPT, "android14": KEPT | ART}.items():
+    scenario(kept_compile_scenario(name, description))
 
 
 # --- space, battery and heat before the compile ------------------------------------
