@@ -104,14 +104,17 @@ INSTANTIATE_TEST_SUITE_P(
                  {.speed = 2, .undo = 38},
                  "",
                  "上次编译的 40 个应用中, 2 个仍保持 Speed 编译; 38 个因撤销编译已恢复默认."},
+        // Apps the record names no cause for (compiled at rest since, or left
+        // by a compile cut short) are told apart from the last compile.
         LineCase{"NoCauseNamed",
                  {.speed = 30, .unnamed = 10},
                  "",
-                 "上次编译的 40 个应用中, 30 个仍保持 Speed 编译; 10 个已恢复默认."},
+                 "上次编译的 30 个应用都仍保持 Speed 编译; 另有 10 个为手机默认的编译方式."},
         LineCase{"ACauseNamedAndOneNot",
                  {.speed = 30, .app_update = 4, .unnamed = 6},
                  "",
-                 "上次编译的 40 个应用中, 30 个仍保持 Speed 编译; 10 个因应用更新等原因已恢复默认."},
+                 "上次编译的 34 个应用中, 30 个仍保持 Speed 编译; 4 个因应用更新已恢复默认; 另有 6 "
+                 "个为手机默认的编译方式."},
         LineCase{"OneOfSeveralPhones",
                  {.speed = 180, .app_update = 32},
                  "R58M1234",
@@ -205,7 +208,7 @@ TEST(HoldsBeforeScreenTest, ThePhonesOwnPaceAndEveryReason) {
                                       "  20 个因系统更新已恢复默认",
                                       "  3 个因存储空间不足已恢复默认",
                                       "  1 个因撤销编译已恢复默认",
-                                      "  2 个已恢复默认",
+                                      "  2 个为手机默认的编译方式",
                                       "  150 个仅为 Speed 编译, 不是 Everything",
                                       "  4 个尚未编译",
                                       "2 个应用在这台手机上两次编译失败, 不再编译:",

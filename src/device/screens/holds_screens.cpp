@@ -37,18 +37,22 @@ std::string_view CauseWords(LostCause cause) {
   return {};
 }
 
-// One cause alone: "因应用更新已恢复默认"; one the record no longer names, "已恢复默认".
+// Apps whose record no longer says what replaced a compile: the phone
+// compiled them at rest since, or never had them compiled from the shell
+// (a compile cut short); both are where the phone itself left them.
+constexpr std::string_view kAtThePhonesDefault = "为手机默认的编译方式";
+
+// One cause alone: "因应用更新已恢复默认".
 std::string CauseLine(LostCause cause) {
   const std::string_view words = CauseWords(cause);
-  return words.empty() ? std::string("已恢复默认") : "因" + std::string(words) + "已恢复默认";
+  return words.empty() ? std::string(kAtThePhonesDefault) : "因" + std::string(words) + "已恢复默认";
 }
 
 std::size_t Sum(const std::array<std::size_t, kLostCauses>& counts) {
   return std::accumulate(counts.begin(), counts.end(), std::size_t{0});
 }
 
-// "因应用更新或系统更新已恢复默认": the causes named; one the record no longer
-// names makes them "等原因", and alone it names none.
+// "因应用更新或系统更新已恢复默认": the causes named.
 std::string LostWords(const std::array<std::size_t, kLostCauses>& lost) {
   std::string named;
   for (const LostCause cause : kCauseOrder) {
@@ -56,8 +60,6 @@ std::string LostWords(const std::array<std::size_t, kLostCauses>& lost) {
     if (!named.empty()) named += "或";
     named += CauseWords(cause);
   }
-  if (named.empty()) return "已恢复默认";
-  if (lost[static_cast<std::size_t>(LostCause::kUnnamed)] > 0) named += "等原因";
   return "因" + named + "已恢复默认";
 }
 
@@ -125,18 +127,22 @@ std::optional<std::string> HoldsLine(const PhoneHolds& holds, std::string_view p
   // The phone's own choices are shown with Speed, the lower mode.
   const std::size_t everything = holds.holding[static_cast<std::size_t>(HeldMode::kEverything)];
   const std::size_t speed = holds.holding[static_cast<std::size_t>(HeldMode::kSpeed)] + holds.phone_choice;
-  const std::size_t lost = Sum(holds.lost);
+  // Apps whose cause the record no longer names may not have been part of
+  // the last compile at all: they are told apart from it.
+  const std::size_t unnamed = holds.lost[static_cast<std::size_t>(LostCause::kUnnamed)];
+  const std::size_t lost = Sum(holds.lost) - unnamed;
+  const std::string rest = unnamed > 0 ? "; 另有 " + Count(unnamed) + std::string(kAtThePhonesDefault) : "";
   std::string line = phone.empty() ? std::string() : "手机 " + std::string(phone) + ": ";
   line += "上次编译的 " + Count(everything + speed + lost) + "应用";
   if (lost == 0 && (everything == 0 || speed == 0)) {
-    return line + "都" + StillHolds(everything > 0 ? HeldMode::kEverything : HeldMode::kSpeed) + ".";
+    return line + "都" + StillHolds(everything > 0 ? HeldMode::kEverything : HeldMode::kSpeed) + rest + ".";
   }
   line += "中, ";
   if (everything > 0) line += Count(everything) + StillHolds(HeldMode::kEverything);
   if (everything > 0 && speed > 0) line += ", ";
   if (speed > 0) line += Count(speed) + StillHolds(HeldMode::kSpeed);
-  if (lost == 0) return line + ".";
-  return line + "; " + Count(lost) + LostWords(holds.lost) + ".";
+  if (lost > 0) line += "; " + Count(lost) + LostWords(holds.lost);
+  return line + rest + ".";
 }
 
 std::vector<std::string> HoldsLines(const std::vector<DeviceRow>& ready,
