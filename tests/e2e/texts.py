@@ -215,16 +215,19 @@ def holds_line(held, lost, causes, mode="Speed"):
             f"{lost_words(causes)}.")
 
 
-def holds_before(held, why, left, total, times, mode="Speed", timing=False, phones=1, known_pace=False):
+def holds_before(held, why, left, total, times, mode="Speed", timing=False, phones=1, known_pace=False, failing=()):
     """The screen before a compile where `held` apps hold `mode` already:
-    `why` the lines (count, cause) of those that do not, `left` the apps R
-    compiles, `total` every app A compiles, `times` the two estimates."""
+    `why` the lines (count, cause) of those that do not, `failing` the apps
+    left out, `left` the apps R compiles, `total` every app A compiles,
+    `times` the estimates of R (when offered) and A."""
     where = f"{phones} 台手机上" if phones > 1 else "这台手机上"
     on = f"在 {phones} 台手机上" if phones > 1 else ""
     not_holding = sum(count for count, _ in why)
     screen = ([f"{where} {held} 个应用仍保持 {mode} 编译, {not_holding} 个应用没有:",
                *(f"  {count} 个{words}" for count, words in why)] if not_holding else
               [f"{where}的 {held} 个应用都仍保持 {mode} 编译, 无需重新编译."])
+    if failing:
+        screen += [f"{len(failing)} 个应用在这台手机上两次编译失败, 不再编译:", *(f"  {app}" for app in failing)]
     screen += ["", "用时按手机上次编译的速度估算:" if known_pace else "用时为粗略估计, 实际取决于手机:"]
     if left:
         screen.append(f"输入 R 并按 Enter, {on}只编译没有保持的 {left} 个应用 ({times[0]}).")
