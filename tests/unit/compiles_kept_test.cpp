@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -69,6 +70,35 @@ TEST(RemainderTest, FailingTwiceLeftOutFailingOnceTriedAgain) {
   EXPECT_EQ(remainder.before.per_app, milliseconds(10000));
   // Each phone its own.
   EXPECT_EQ(kept.Find("S2"), nullptr);
+}
+
+// Asked first only where some app holds the mode on a phone and what holds
+// is known on every phone: each then compiles its own remainder.
+TEST(AsksFirstTest, SomeAppHoldsAndEveryPhoneIsKnown) {
+  const PhoneHolds fresh = HoldsOf({App("a", AppState::kNeverCompiled)});
+  const PhoneHolds speed = HoldsOf({App("a", AppState::kHolds), App("b", AppState::kLost)});
+  EXPECT_TRUE(AsksFirst({speed}, HeldMode::kSpeed));
+  EXPECT_FALSE(AsksFirst({speed}, HeldMode::kEverything));
+  EXPECT_FALSE(AsksFirst({fresh}, HeldMode::kSpeed));
+  EXPECT_TRUE(AsksFirst({fresh, speed}, HeldMode::kSpeed));
+  EXPECT_FALSE(AsksFirst({speed, std::nullopt}, HeldMode::kSpeed));
+  EXPECT_FALSE(AsksFirst({std::nullopt}, HeldMode::kSpeed));
+  EXPECT_FALSE(AsksFirst({}, HeldMode::kSpeed));
+}
+
+TEST(FactsOfTest, EachPhonesFiguresAndEveryAppFailingTwice) {
+  CompilesKept kept;
+  kept.KeepFailures("S2", {"f.broken"});
+  kept.KeepFailures("S2", {"f.broken"});
+  const std::vector<Remainder> left = {RemainderOf(kPhone, HeldMode::kSpeed, nullptr),
+                                       RemainderOf(kPhone, HeldMode::kSpeed, kept.Find("S2"))};
+  const HoldsBeforeFacts facts = FactsOf(HeldMode::kSpeed, left, false);
+  ASSERT_EQ(facts.phones.size(), 2U);
+  EXPECT_EQ(facts.phones[0].left, 3U);
+  EXPECT_EQ(facts.phones[1].left, 2U);
+  EXPECT_EQ(facts.failing, (std::vector<std::string>{"f.broken"}));
+  EXPECT_FALSE(facts.can_time);
+  EXPECT_TRUE(FactsOf(HeldMode::kSpeed, {left[0]}, true).can_time);
 }
 
 TEST(CompilesKeptTest, APaceOnlyFromAppsCompiled) {

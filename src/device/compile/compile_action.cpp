@@ -238,16 +238,11 @@ void CompileOneKept(const DeviceIo& io, const CompileRequest& request, const Dev
                     const Environment& environment, const std::optional<PhoneHolds>& holds,
                     const std::vector<DeviceRow>& unusable, const std::vector<PhoneHealth>& health) {
   const HeldMode mode = ModeOfFilter(request.profile.filter);
-  if (holds && SomeAppsHold(*holds, mode)) {
+  if (AsksFirst({holds}, mode)) {
     Remainder left = RemainderOf(*holds, mode, CompilesSoFar().Find(phone.serial));
-    HoldsBeforeFacts facts;
-    facts.mode = mode;
-    facts.phones = {left.before};
     // A phone from adb's list is named by its serial, by which the timing
     // keeps its figures: T can be offered.
-    facts.can_time = true;
-    facts.failing = left.failing;
-    const std::optional<char> taken = AskBeforeCompile(io, std::move(facts), NamePhone(phone));
+    const std::optional<char> taken = AskBeforeCompile(io, FactsOf(mode, {left}, true), NamePhone(phone));
     if (!taken) return;
     if (taken == kOnlyLeftLetter) {
       CompileLeft(io, request, {}, {phone.serial}, {std::move(left)}, unusable, health);
@@ -263,21 +258,14 @@ void CompileAllKept(const DeviceIo& io, const CompileRequest& request, const std
                     const std::vector<std::optional<PhoneHolds>>& holds, const std::vector<DeviceRow>& unusable,
                     const std::vector<PhoneHealth>& health) {
   const HeldMode mode = ModeOfFilter(request.profile.filter);
-  const bool all_known = std::all_of(holds.begin(), holds.end(), [](const auto& one) { return one.has_value(); });
-  const bool some_hold =
-      std::any_of(holds.begin(), holds.end(), [&](const auto& one) { return one && SomeAppsHold(*one, mode); });
-  if (all_known && some_hold) {
+  if (AsksFirst(holds, mode)) {
     std::vector<Remainder> left;
-    HoldsBeforeFacts facts;
-    facts.mode = mode;
     std::vector<std::string> serials;
     for (std::size_t i = 0; i < phones.size(); ++i) {
       left.push_back(RemainderOf(*holds[i], mode, CompilesSoFar().Find(phones[i].serial)));
-      facts.phones.push_back(left.back().before);
-      facts.failing.insert(facts.failing.end(), left.back().failing.begin(), left.back().failing.end());
       serials.push_back(phones[i].serial);
     }
-    const std::optional<char> taken = AskBeforeCompile(io, std::move(facts), {});
+    const std::optional<char> taken = AskBeforeCompile(io, FactsOf(mode, left, false), {});
     if (!taken) return;
     if (taken == kOnlyLeftLetter) {
       CompileLeft(io, request, phones, serials, left, unusable, health);

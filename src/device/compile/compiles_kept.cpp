@@ -1,6 +1,7 @@
 #include "compiles_kept.h"
 
 #include <algorithm>
+#include <optional>
 #include <utility>
 
 const CompilesOfPhone* CompilesKept::Find(std::string_view serial) const {
@@ -39,4 +40,21 @@ Remainder RemainderOf(const PhoneHolds& holds, HeldMode mode, const CompilesOfPh
   remainder.before = PhoneBeforeOf(holds, mode, remainder.failing.size());
   if (kept) remainder.before.per_app = kept->per_app;
   return remainder;
+}
+
+bool AsksFirst(const std::vector<std::optional<PhoneHolds>>& holds, HeldMode mode) {
+  const bool all_known = std::all_of(holds.begin(), holds.end(), [](const auto& one) { return one.has_value(); });
+  return !holds.empty() && all_known &&
+         std::any_of(holds.begin(), holds.end(), [&](const auto& one) { return SomeAppsHold(*one, mode); });
+}
+
+HoldsBeforeFacts FactsOf(HeldMode mode, const std::vector<Remainder>& left, bool can_time) {
+  HoldsBeforeFacts facts;
+  facts.mode = mode;
+  facts.can_time = can_time;
+  for (const Remainder& phone : left) {
+    facts.phones.push_back(phone.before);
+    facts.failing.insert(facts.failing.end(), phone.failing.begin(), phone.failing.end());
+  }
+  return facts;
 }

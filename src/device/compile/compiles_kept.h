@@ -50,3 +50,13 @@ struct Remainder {
 
 // `kept`: what the program learnt of the phone (nothing: not yet).
 Remainder RemainderOf(const PhoneHolds& holds, HeldMode mode, const CompilesOfPhone* kept);
+
+// Whether a compile with `mode` on these phones (each one's holds; nothing
+// where not known) asks first: some app holds the mode on one of them, and
+// what holds is known on all, so that each can compile its own remainder.
+bool AsksFirst(const std::vector<std::optional<PhoneHolds>>& holds, HeldMode mode);
+
+// The screen before a compile of the phones whose remainders are `left`:
+// the apps that failed twice named from each; `can_time`: one phone, named
+// by serial.
+HoldsBeforeFacts FactsOf(HeldMode mode, const std::vector<Remainder>& left, bool can_time);
