@@ -11,6 +11,7 @@ from texts import (
     ready_line,
 )
 from .common import TWO_PHONES, back_to_menu, end_run
+from .start_times import COMPARED, FIRST, QUESTION, USER_APPS
 
 SCENARIOS = Scenarios()
 scenario = SCENARIOS
@@ -138,5 +139,27 @@ def all_phones_each_compile_their_own_remainder(ws):
     check_equal(shells, ["ANDROID_SERIAL=FAKE0001 shell", "ANDROID_SERIAL=FAKE0002 shell"], "one shell per phone")
     term.send_line("3")
     term.expect_screen(device_list_screen(listed, held=[holds_count(6, 6)] * 2), "every app holds on both")
+    back_to_menu(term)
+    end_run(term)
+
+
+@scenario
+def t_before_the_compile_measures_first_and_comes_back(ws):
+    term = ws.start(KEPT | USER_APPS)
+    term.expect_screen(TITLE + menu("ON"))
+    term.send_line("3")
+    term.expect_screen(FIRST_SCREEN, "what holds, T offered")
+    term.send_line("T")
+    term.expect_screen(QUESTION, "the apps named before anything opens")
+    term.send_line("Y")
+    term.expect_screen(FIRST, "the figures before the compile")
+    term.send_line("")
+    term.expect_screen(FIRST_SCREEN, "the same screen again")
+    term.send_line("R")
+    term.expect_screen(COMPILE_DONE, "only the two compiled")
+    term.send_line("T")
+    term.expect_screen(QUESTION, "the same apps")
+    term.send_line("Y")
+    term.expect_screen(COMPARED, "before and after the compile")
     back_to_menu(term)
     end_run(term)
