@@ -180,7 +180,9 @@ TEST_F(GoOnOfPhonesTest, APhoneNotBackCompilesNothingAndSaysWhy) {
   GoOn({runner, console}, {kSpeedProfile, false}, runs);
   EXPECT_EQ(runner.TimesRan("adb shell < Speed.txt"), 0u);
   EXPECT_EQ(runs[0].hints.size(), 1u);
-  EXPECT_EQ(console.Shown(), "");  // its screen says only that, with the result
+  // The checks' line while it was asked, then a clear screen: its result
+  // says only that.
+  EXPECT_EQ(console.Shown(), "正在检查手机....\n\f");
 }
 
 // The apps a compile choice left, as the phone's record tells them: a run

@@ -63,8 +63,10 @@ CompileResult NothingLeft() {
 // The phones of `going` compile their scripts, all at once; each run gets
 // its result.
 void CompileGoing(const DeviceIo& io, const CompileRequest& request, const GoingOn& going) {
+  // Only now, on a screen of its own: a phone not back compiles nothing,
+  // and its screen says only that.
+  io.console.Clear();
   if (going.commands.empty()) return;
-  // Only now: a phone not back compiles nothing, and its screen says only that.
   io.console.WriteLine(kCompiling);
   std::vector<CompileResult> results = GoOnOnPhones(io, going.commands, going.apps);
   // The further phones' scripts served this run only: the folder keeps the
@@ -102,6 +104,7 @@ GoOnStep PrepareToGoOn(const CompileProfile& profile, PhoneRun run, const PhoneA
 }
 
 void GoOn(const DeviceIo& io, const CompileRequest& request, std::vector<PhoneRun>& runs) {
+  io.console.WriteLine(kCheckingPhones);
   std::vector<Environment> phones;
   for (PhoneRun& run : runs) {
     run.hints.clear();
