@@ -450,7 +450,7 @@ def an_adb_that_cannot_pair_gets_no_wireless_offer(ws):
     # The compile's screen where no phone is seen says the same.
     term.send_line("3")
     on_screen = lines("error: no devices/emulators found") if term.shows_stderr else b""
-    term.expect_screen(COMPILING + on_screen + nothing_compiled(NO_PHONE_LINES, offer=no_wireless),
+    term.expect_screen(CHECKING + on_screen + nothing_compiled(NO_PHONE_LINES, offer=no_wireless),
                        "nothing compiled, and the adb that would pair")
     term.send_line("W")
     term.expect_screen(menu("ON"), "the menu: W is no answer after the compile either")
