@@ -16,7 +16,9 @@ from app_starts import USER_APPS  # noqa: E402
 from checks import Scenarios, check, check_equal, report, runner_arguments  # noqa: E402
 from phone import Phone  # noqa: E402
 from real_adb_scenarios import add_phones, back_to_menu, start_kestrova  # noqa: E402
-from texts import COMPILE_DONE, PRESS_ENTER, START_TIMES_OFFER, letter_refused, lines, menu  # noqa: E402
+from scenarios.common import compile_every_app_again  # noqa: E402
+from texts import (APP_LABEL, COMPILE_DONE, PRESS_ENTER, START_TIMES_OFFER, app_label, columns_of,  # noqa: E402
+                   label_column, letter_refused, lines, menu)
 from workspace import Workspace  # noqa: E402
 
 SCENARIOS = Scenarios()
@@ -32,16 +34,16 @@ NO_LAUNCHER = ["以下应用未测速:", "  com.example.notes  没有可以打�
 START_OR_BACK = "输入 Y 并按 Enter 开始; 直接按 Enter 返回."
 RUNS_AND_WAIT = ["", "每个应用会先被关闭再打开, 共 3 次, 全部约需 1 分钟.", "请先解锁手机并保持亮屏, 放在桌上不要操作.",
                  START_OR_BACK]
-QUESTION = lines("将在手机上测试以下 5 个应用的启动速度:", *(f"  {package}" for package in TIMED), *NO_LAUNCHER,
+QUESTION = lines("将在手机上测试以下 5 个应用的启动速度:", *(f"  {app_label(package)}" for package in TIMED), *NO_LAUNCHER,
                  *RUNS_AND_WAIT)
-QUESTION_AGAIN = lines("将在手机上测试以下 5 个应用的启动速度:", *(f"  {package}" for package in TIMED), *RUNS_AND_WAIT)
+QUESTION_AGAIN = lines("将在手机上测试以下 5 个应用的启动速度:", *(f"  {app_label(package)}" for package in TIMED), *RUNS_AND_WAIT)
 UNLOCK_FIRST = lines("手机屏幕已锁定或已熄灭, 这样测到的不是应用的启动速度, 测速已停止.", "请先解锁手机并保持亮屏.",
                      START_TIMES_OFFER, PRESS_ENTER)
 FIRST_NEXT_STEP = "结果已记下; 编译完成后输入 T, 即可对比编译前后的启动速度."
-WIDTH = max(len(package) for package in TIMED)
+WIDTH = max(columns_of(app_label(package)) for package in TIMED)
 FIVE_APPS = Phone(user_app_count=5)
-FIGURE = re.compile(r"  (\S+) +冷启动 (\d+) ms$")
-CHANGE = re.compile(r"  (\S+) +(\d+) ms → +(\d+) ms  (快 \d+%|慢 \d+%|变化不明显)$")
+FIGURE = re.compile(rf"  {APP_LABEL} +冷启动 (\d+) ms$")
+CHANGE = re.compile(rf"  {APP_LABEL} +(\d+) ms → +(\d+) ms  (快 \d+%|慢 \d+%|变化不明显)$")
 
 SHELL = "shell,v2,TERM=xterm,raw:"
 START = SHELL + "am start -W -S -n "
@@ -89,7 +91,7 @@ def first_figures(term, not_timed=NO_LAUNCHER):
     screen = screen_lines(term)
     shown = figures(screen)
     check_equal(screen, ["各应用的冷启动时间 (3 次的中位数):",
-                         *(f"  {package.ljust(WIDTH)}  冷启动 {shown.get(package)} ms" for package in shown),
+                         *(f"  {label_column(package, WIDTH)}  冷启动 {shown.get(package)} ms" for package in shown),
                          *not_timed, "", FIRST_NEXT_STEP, PRESS_ENTER, ""], "the figures screen")
     return shown
 
@@ -178,7 +180,10 @@ def app_that_will_not_start_is_named_and_left_out(ws, lab):
     term.timeout = 30
     offered_on_choice_1(term)
     question(term)
-    shown = first_figures(term, not_timed=[*NO_LAUNCHER, "  com.taobao.taobao  手机很久都没能打开它"])
+    untimed = [("com.example.notes", "没有可以打开的界面"), ("com.taobao.taobao", "手机很久都没能打开它")]
+    reasons_at = max(columns_of(app_label(package)) for package, _ in untimed)
+    shown = first_figures(term, not_timed=["以下应用未测速:",
+                                           *(f"  {label_column(package, reasons_at)}  {why}" for package, why in untimed)])
     check_equal(sorted(shown), sorted(set(TIMED) - {"com.taobao.taobao"}), "the apps with a figure")
     check_equal(started(phone).count(COMPONENTS[1]), 1, "starts of the app that timed out")
     back_to_menu(term)
@@ -231,6 +236,8 @@ def compile_and_every_screen_without_t_never_run_am(ws, lab):
     back_to_menu(term)
     for choice in "23":
         term.send_line(choice)
+        if choice == "3":
+            compile_every_app_again(term)  # every app holds Everything
         term.expect_screen(COMPILE_DONE, f"the completion screen of choice {choice}")
         back_to_menu(term)
     for typed in ["Y", "t1"]:  # no answer to the offer: it stays, and Enter alone goes back
@@ -256,7 +263,7 @@ def phone_unplugged_while_timing_gets_the_cut_short_words(ws, lab):
     term.wait_for(lambda: term.screen().endswith(lines(next_step, PRESS_ENTER)), "the cut-short screen")
     screen = screen_lines(term)
     check_equal(screen[0], "手机连接中断, 测速未完成 (已测完 1/5 个应用, 结果已记下).", "the verdict")
-    check(FIGURE.match(screen[1]) and screen[1].startswith("  com.tencent.mm "), f"the figure kept: {screen[1]}")
+    check(FIGURE.match(screen[1]) and screen[1].startswith(f"  {app_label('com.tencent.mm')} "), f"the figure kept: {screen[1]}")
     check_equal(screen[2:], [next_step, PRESS_ENTER, ""], "the next step")
     check_equal(started(phone), [COMPONENTS[0]] * 3 + [COMPONENTS[1]], "cold starts until the phone went")
     back_to_menu(term)

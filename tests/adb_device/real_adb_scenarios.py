@@ -24,16 +24,16 @@ from phone import ART, MIB, Phone, failing  # noqa: E402
 from phone_output import art_lines, go_on_script, going_on, pm_lines, pm_verdict, progress_lines  # noqa: E402
 from scenarios.common import back_to_menu  # noqa: E402
 from texts import (  # noqa: E402
-    ADB_MISSING, ASK_CONNECT_ADDRESS, ASK_FOUND_CODE, ASK_PAIRING_CODE, COMPILE_ADB_MISSING, COMPILE_DONE,
+    ADB_MISSING, ASK_CONNECT_ADDRESS, ASK_FOUND_CODE, ASK_PAIRING_CODE, CHECKING, COMPILE_ADB_MISSING, COMPILE_DONE,
     COMPILING, CONNECTED, CONNECT_STEPS, DONE_START, EVERYTHING_SCRIPT, FINDING_PHONE, HEALTH_QUERY, HINT_NO_DEVICE,
     HINT_OFFLINE, HINT_UNAUTHORIZED, NOT_ALLOWED, NOT_BACK_YET, NO_ANSWER, NO_PHONE, NO_WIRELESS_ON_PATH,
     PAIRING_ADDRESS_GONE, PAIR_AGAIN_OFFER, PRESS_ENTER, PROGRESS_TITLE_ELAPSED, QR_SCANNED, RESET_SCRIPT,
     SPEED_SCRIPT, START_TIMES_OFFER, TITLE, TITLE_TIME_TO_GO, UNDOING, UNDONE, WINDOW_TITLE, WIRELESS_OFFER,
     WRONG_CODE, all_phones_done, all_phones_failed, apps_failed, apps_not_compiled, code_dialog_found,
     compile_cut_short, compile_failed, connecting, cut_short_lines, cut_short_row, device_list_screen,
-    done_short_of_space, failed_again_lines, failed_apps_lines, go_on_offer, health_warning, lines, low_battery,
-    low_space, menu, no_usable_phone, not_compiled_lines, nothing_compiled, pairing, progress_count,
-    laid_out, progress_counts, qr_steps, ready_line, space_too_low, thermal_status, title_battery, too_hot, undone,
+    done_short_of_space, failed_again_lines, failed_apps_lines, go_on_offer, health_warning, holds_before, holds_line,
+    laid_out, lines, low_battery, low_space, menu, no_usable_phone, not_compiled_lines, nothing_compiled, pairing,
+    progress_count, progress_counts, qr_steps, ready_line, space_too_low, thermal_status, title_battery, too_hot, undone,
 )
 from qr_screen import wait_for_qr_code  # noqa: E402
 from workspace import Workspace  # noqa: E402
@@ -82,16 +82,18 @@ def wireless_line(lab):
     return NO_WIRELESS_ON_PATH if lab.client_version == "29.0.6" else WIRELESS_OFFER
 
 
-def check_device_list(term, lab, rows, hint=None):
-    """Choice 1's list, the phones ready and the hint below it; with no phone
-    listed, wireless debugging offered under them; with one ready, timing its apps."""
+def check_device_list(term, lab, rows, hint=None, holds=()):
+    """Choice 1's list, the phones ready and the hint below it, then what
+    holds on them; with no phone listed, wireless debugging offered under
+    them; with one ready, timing its apps."""
     ready = sum(row.split()[1] == "device" for row in rows)
     offer = [wireless_line(lab)] if not rows else [START_TIMES_OFFER] if ready == 1 else []
     verdict = [ready_line(ready)] if ready else []
     term.send_line("1")
     term.wait_for(lambda: term.screen().endswith(lines("", *offer, PRESS_ENTER)), "the device list")
     check_equal(device_list(term.screen()),
-                ["List of devices attached", *sorted(rows), "", *verdict, *(laid_out(hint) if hint else []), "",
+                ["List of devices attached", *sorted(rows), "", *verdict, *(laid_out(hint) if hint else []),
+                 *(row for line in holds for row in laid_out(line)), "",
                  *(row for line in offer for row in laid_out(line)), PRESS_ENTER, ""], "the device list")
     back_to_menu(term)
 
@@ -106,20 +108,64 @@ def one_phone_is_listed_and_compiled_both_ways(ws, lab):
     check_device_list(term, lab, [f"{phone.serial} device {PHONE} transport_id:1"])
     for session, (choice, command) in enumerate([("2", EVERYTHING_SCRIPT), ("3", SPEED_SCRIPT)], 1):
         term.send_line(choice)
+        if choice == "3":
+            # Every app holds Everything, better than Speed: only A, every app again.
+            term.expect_screen(holds_before(len(PACKAGES), [], 0, len(PACKAGES), ["不到 1 分钟"], mode="Everything",
+                                            timing=True, known_pace=True), "what holds before choice 3")
+            term.send_line("A")
         term.expect_screen(COMPILE_DONE, f"the completion screen of choice {choice}")
         check_equal(term.screens()[-2], COMPILING + lines(*PM_SUCCESS), "what the compile showed")
         check_equal(phone.session_stdin(session), command, "the bytes the phone's shell received")
         back_to_menu(term)
     check_equal([len(phone.session_stdin(n)) for n in (1, 2)], [61, 56], "bytes delivered")
+    # Choice 1 and each compile ask what holds: the packages and the record.
     # Space, battery and heat, then the package count are asked with the
     # command in the service; the compile takes the raw shell protocol v2
     # service, as adb does when stdin is a file; after each success, the
     # phone's record, read by a command that takes no input; then its space.
-    check_equal(phone.services(), ["shell,v2,TERM=xterm,raw:" + HEALTH_COMMAND,
-                                   "shell,v2,TERM=xterm,raw:cmd package list packages", "shell,v2,TERM=xterm,raw:",
-                                   "shell,v2,TERM=xterm,raw:dumpsys -t 60 package dexopt",
-                                   "shell,v2,TERM=xterm,raw:df -k /data"] * 2,
+    holds = ["shell,v2,TERM=xterm,raw:cmd package list packages", "shell,v2,TERM=xterm,raw:dumpsys -t 60 package dexopt"]
+    check_equal(phone.services(), holds + ["shell,v2,TERM=xterm,raw:" + HEALTH_COMMAND, *holds,
+                                           "shell,v2,TERM=xterm,raw:cmd package list packages",
+                                           "shell,v2,TERM=xterm,raw:",
+                                           "shell,v2,TERM=xterm,raw:dumpsys -t 60 package dexopt",
+                                           "shell,v2,TERM=xterm,raw:df -k /data"] * 2,
                 "services opened on the phone")
+
+
+# --- a compile kept: what holds, and only what was lost compiled again -------------
+
+# Six apps: four hold Speed, one was updated since, one set back by a system update.
+KEPT = Phone(package_count=6, held={"speed": 4}, updated=1, system_updated=1)
+KEPT_APPS = [f"com.example.app{n}" for n in range(1, 7)]
+
+
+def kept_compile_scenario(name, phone_description):
+    def run(ws, lab):
+        phone, = add_phones(lab, [phone_description])
+        term = start_kestrova(ws, lab)
+        check_device_list(term, lab, [f"{phone.serial} device {PHONE} transport_id:1"],
+                          holds=[holds_line(4, 2, ["updated", "system-updated"])])
+        term.send_line("3")
+        term.expect_screen(holds_before(4, [(1, "因应用更新已恢复默认"), (1, "因系统更新已恢复默认")], 2, 6,
+                                        ["不到 1 分钟", "约 1 分钟"], timing=True), "what holds, before the compile")
+        term.send_line("R")
+        term.expect_screen(COMPILE_DONE, "only the two compiled")
+        check_equal(phone.session_stdin(1), go_on_script("speed", *KEPT_APPS[4:]), "the script of the two apps lost")
+        back_to_menu(term)
+        term.send_line("3")
+        term.expect_screen(holds_before(6, [], 0, 6, ["不到 1 分钟"], timing=True, known_pace=True),
+                           "every app holds now: only A")
+        term.send_line("A")
+        term.expect_screen(COMPILE_DONE, "every app again")
+        check_equal(phone.session_stdin(2), SPEED_SCRIPT, "the profile's one line, fed to adb shell")
+        back_to_menu(term)
+
+    run.__name__ = f"kept_compile_{name}_compiles_only_what_was_lost"
+    return run
+
+
+for name, description in {"android7_13": KEPT, "android14": KEPT | ART}.items():
+    scenario(kept_compile_scenario(name, description))
 
 
 # --- space, battery and heat before the compile ------------------------------------
@@ -325,7 +371,8 @@ for name, case in UNDO_FORMS.items():
 def check_cut_short(ws, term, phone_lines, how_far):
     term.expect_screen(COMPILING + lines(*phone_lines) + compile_cut_short(*how_far),
                        "the phone's lines, and the cut below them")
-    check_equal(len(term.screens()), 2, "screens since the start: nothing cleared after the compile began")
+    # The menu, the checks before the compile, the compile.
+    check_equal(len(term.screens()), 3, "screens since the start: nothing cleared after the compile began")
     check_never_done(term)
     ws.check_nothing_played("after a compile cut short", term)
     back_to_menu(term)
@@ -535,7 +582,8 @@ def failure_scenario(name, descriptions, device_rows, adb_says, hint, cause, off
         # The cause first, that nothing was compiled, its step; wireless debugging where no phone is listed.
         failure_line = nothing_compiled(cause, wireless_line(lab) if offer == WIRELESS_OFFER else offer)
         says = [line.format(error=lab.error_prefix) for line in adb_says]
-        term.expect_screen(COMPILING + lines(*says) + failure_line, "the failure screen")
+        # Nothing will compile: the checks' line stays, no waiting line for a compile.
+        term.expect_screen(CHECKING + lines(*says) + failure_line, "the failure screen")
         check("退出码".encode() not in failure_line, "no exit status where the cause is known")
         back_to_menu(term)
         check_never_done(term)

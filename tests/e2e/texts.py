@@ -251,6 +251,9 @@ def letter_refused(letter, offer, echoed=None):
 INVALID_CHOICE = verbatim("输入无效,请重试.", PRESS_ENTER)
 
 COMPILING = verbatim("编译中, 请耐心等待....")
+# While the checks before a compile run; a compile that runs starts on a
+# screen of its own, under COMPILING.
+CHECKING = lines("正在检查手机....")
 UNDOING = lines("正在撤销编译, 请耐心等待....")
 DONE_LINE = "编译完成!!"
 
@@ -308,6 +311,78 @@ DONE_START = lines("", DONE_LINE, ANY_PAYOFF)
 # Offered where one phone is ready (choice 1) or has just compiled.
 START_TIMES_OFFER = "输入 T 并按 Enter, 测一测常用应用的启动速度 (会在手机上逐个打开几个应用)."
 COMPILE_DONE = DONE_START + lines(START_TIMES_OFFER, PRESS_ENTER)
+
+# The names users know everyday apps by: T shows them with the package beside.
+EVERYDAY_NAMES = {
+    "com.tencent.mm": "微信", "com.eg.android.AlipayGphone": "支付宝", "com.ss.android.ugc.aweme": "抖音",
+    "com.taobao.taobao": "淘宝", "com.tencent.mobileqq": "QQ", "com.sankuai.meituan": "美团",
+    "com.xunmeng.pinduoduo": "拼多多", "tv.danmaku.bili": "哔哩哔哩", "com.sina.weibo": "微博",
+    "com.autonavi.minimap": "高德地图", "com.jingdong.app.mall": "京东", "com.xingin.xhs": "小红书",
+    "com.smile.gifmaker": "快手", "com.baidu.searchbox": "百度",
+}
+# An app's label on T's screens, as a pattern: the package is its group.
+APP_LABEL = r"(?:[^ (]+ \()?([A-Za-z0-9_.]+)\)?"
+
+
+def app_label(package):
+    """"微信 (com.tencent.mm)"; any other app by its package."""
+    name = EVERYDAY_NAMES.get(package)
+    return f"{name} ({package})" if name else package
+
+
+def label_column(package, width):
+    """The app's label padded to `width` columns."""
+    label = app_label(package)
+    return label + " " * (width - columns_of(label))
+
+
+# --- what holds of a compile -----------------------------------------------------
+
+BACK_TO_MENU = "直接按 Enter 返回主菜单."
+CAUSES = {"updated": "应用更新", "system-updated": "系统更新", "low-storage": "存储空间不足", "undone": "撤销编译"}
+
+
+def lost_words(causes):
+    """"因应用更新或系统更新已恢复默认" for the causes, in the screens' order."""
+    named = [CAUSES[cause] for cause in CAUSES if cause in causes]
+    return "因" + "或".join(named) + "已恢复默认" if named else "已恢复默认"
+
+
+def holds_line(held, lost, causes, mode="Speed"):
+    """Choice 1's line for a phone whose last compile left `held` apps
+    holding `mode` and `lost` apps set back by `causes`."""
+    if not lost:
+        return f"上次编译的 {held} 个应用都仍保持 {mode} 编译."
+    return (f"上次编译的 {held + lost} 个应用中, {held} 个仍保持 {mode} 编译; {lost} 个"
+            f"{lost_words(causes)}.")
+
+
+def holds_before(held, why, left, total, times, mode="Speed", timing=False, phones=1, known_pace=False, failing=()):
+    """The screen before a compile where `held` apps hold `mode` already:
+    `why` the lines (count, cause) of those that do not, `failing` the apps
+    left out, `left` the apps R compiles, `total` every app A compiles,
+    `times` the estimates of R (when offered) and A."""
+    where = f"{phones} 台手机上" if phones > 1 else "这台手机上"
+    on = f"在 {phones} 台手机上" if phones > 1 else ""
+    not_holding = sum(count for count, _ in why)
+    screen = ([f"{where} {held} 个应用仍保持 {mode} 编译, {not_holding} 个应用没有:",
+               *(f"  {count} 个{words}" for count, words in why)] if not_holding else
+              [f"{where}的 {held} 个应用都仍保持 {mode} 编译, 无需重新编译."])
+    if failing:
+        screen += [f"{len(failing)} 个应用在这台手机上两次编译失败, 不再编译:", *(f"  {app}" for app in failing)]
+    screen += ["", "用时按手机上次编译的速度估算:" if known_pace else "用时为粗略估计, 实际取决于手机:"]
+    if left:
+        screen.append(f"输入 R 并按 Enter, {on}只编译没有保持的 {left} 个应用 ({times[0]}).")
+    screen.append(f"输入 A 并按 Enter, {on}重新编译全部 {total} 个应用 ({times[-1]}).")
+    if timing:
+        screen.append("输入 T 并按 Enter, 先测一测常用应用的启动速度, 编译后即可对比.")
+    return lines(*screen, BACK_TO_MENU)
+
+
+def holds_count(held, total):
+    """A phone's count in the list of phones."""
+    return f"{held}/{total} 已编译"
+
 
 
 def done_screen(payoff_line):
@@ -461,18 +536,30 @@ HEALTH_QUERY = "shell -n df -k /data; echo ==battery==; dumpsys battery; echo ==
 SPACE_QUERY = "shell -n df -k /data"
 
 
-def compile_calls(serial=None, checked=True, record=False):
-    """The adb calls of a compile; `checked`: a phone from adb's list is
-    asked for its space, battery and heat before, and its space after;
-    `record`: the phone reported success, and its record is read."""
+PACKAGES_QUERY = "shell -n cmd package list packages"
+
+
+def holds_calls(serial=None):
+    """The adb calls that read what holds on a phone: its packages, its record."""
     named = f"ANDROID_SERIAL={serial} " if serial is not None else ""
-    return ([named + HEALTH_QUERY] * checked + [named + "shell -n cmd package list packages", named + "shell"]
+    return [named + PACKAGES_QUERY, named + RECORD_QUERY]
+
+
+def compile_calls(serial=None, checked=True, record=False, holds=True):
+    """The adb calls of a compile; `checked`: a phone from adb's list is
+    asked for its space, battery and heat and what holds on it (unless
+    `holds` is false: with several phones that was asked before the list)
+    before, and its space after; `record`: the phone reported success, and
+    its record is read."""
+    named = f"ANDROID_SERIAL={serial} " if serial is not None else ""
+    return ([named + HEALTH_QUERY] * checked + holds_calls(serial) * (checked and holds)
+            + [named + PACKAGES_QUERY, named + "shell"]
             + [named + RECORD_QUERY] * record + [named + SPACE_QUERY] * checked)
 
 
-def compiled_calls(serial=None, checked=True):
+def compiled_calls(serial=None, checked=True, holds=True):
     """The adb calls of a compile the phone reported as successful: then its record is read."""
-    return compile_calls(serial, checked, record=True)
+    return compile_calls(serial, checked, record=True, holds=holds)
 
 
 # --- several phones, and the next step for adb's troubles ------------------------
@@ -623,12 +710,21 @@ def phone_number_form(count):
     return f"没有这个编号: 请输入上面列出的编号 {numbers}, 或输入 A."
 
 
-def device_list_screen(phones, unusable=(), refused=False):
+def device_list_screen(phones, unusable=(), refused=False, held=()):
     """The pick between ready phones, each (serial, model or None), and the others, each (state, serial);
-    `refused`: shown again after an answer that named none."""
-    number, serial_width, _ = _columns(phones, unusable)
-    rows = [f"{n:>{number + 1}}. " + (serial.ljust(serial_width) + "  " + model if model else serial)
-            for n, (serial, model) in enumerate(phones, 1)]
+    `refused`: shown again after an answer that named none; `held`: each ready phone's count of apps holding
+    a compile ("" or none: nothing)."""
+    number, serial_width, model_width = _columns(phones, unusable)
+
+    def row(n, serial, model):
+        count = held[n - 1] if n <= len(held) else ""
+        start = f"{n:>{number + 1}}. "
+        if not count:
+            return start + (serial.ljust(serial_width) + "  " + model if model else serial)
+        return start + serial.ljust(serial_width) + "  " + ((model or "").ljust(model_width) + "  " if model_width
+                                                             else "") + count
+
+    rows = [row(n, serial, model) for n, (serial, model) in enumerate(phones, 1)]
     numbers = " / ".join(str(n) for n in range(1, len(phones) + 1))
     left_out = [*unusable_block("以下手机暂时无法使用, 不能选择:", unusable, phones), ""] if unusable else []
     form = [phone_number_form(len(phones))] if refused else []

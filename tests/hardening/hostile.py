@@ -14,7 +14,7 @@ from piped import PipedRun
 from texts import (
     CLEAR, COMPILE_DONE, COMPILING, EVERYTHING_SCRIPT, HELP_PAGE, INVALID_CHOICE, PRESS_ENTER, SETTINGS_ON,
     SPEED_SCRIPT, START_TIMES_OFFER, compile_failed, compiled_calls, lines, menu, ready_line, screen_ends_with,
-    screen_pattern, script_not_written,
+    holds_calls, screen_pattern, script_not_written,
     settings_not_saved,
 )
 
@@ -330,7 +330,7 @@ def read_only_working_directory_with_nothing_in_it(ws):
     check_equal(last_screen(run), menu("ON"), "menu at the end")
     run.end_input()
     check_equal(run.wait_exit(), 0, "exit status")
-    check_equal(ws.adb_calls(), ["devices -l"], "adb calls")
+    check_equal(ws.adb_calls(), ["devices -l", *holds_calls("FAKE0001")], "adb calls")
     check_files(ws, {}, {}, "a run in a read-only folder")
 
 

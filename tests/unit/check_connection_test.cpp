@@ -47,8 +47,16 @@ INSTANTIATE_TEST_SUITE_P(
         OfferCase{"NoListAtAll", "", {}, ChoiceOneOffer::kNone}),
     [](const auto& info) { return std::string(info.param.name); });
 
+constexpr char kPackages[] = "adb shell -n cmd package list packages";
+constexpr char kRecord[] = "adb shell -n dumpsys -t 60 package dexopt";
+
 class CheckConnectionTest : public ::testing::Test {
  protected:
+  // A ready phone whose apps the phone compiled itself: no line of what holds.
+  void NothingHolds(const std::string& serial) {
+    runner.On(kPackages, FakeReply{PackageLines({"a.one"})}, serial);
+    runner.On(kRecord, FakeReply{DexoptRecord({{"a.one", "speed-profile", "bg-dexopt"}})}, serial);
+  }
   void Run(std::vector<std::string> typed) {
     console = FakeConsole(std::move(typed));
     CheckConnection({runner, console});
@@ -61,21 +69,36 @@ class CheckConnectionTest : public ::testing::Test {
 TEST_F(CheckConnectionTest, ShowsAdbsListAsItCameAndOffersTheTiming) {
   const std::string list = DevicesAttached({{"P1", "device"}});
   runner.On("adb devices -l", FakeReply{list});
+  NothingHolds("P1");
   Run({""});
   EXPECT_TRUE(Contains(console.Shown(), list));
   EXPECT_TRUE(Contains(console.Shown(), kStartTimesOfferPart));
   EXPECT_FALSE(Contains(console.Shown(), kWirelessOfferPart));
+  EXPECT_FALSE(Contains(console.Shown(), "上次编译"));
   EXPECT_TRUE(console.AllRead());
-  EXPECT_EQ(runner.RanSoFar().size(), 1u);
+  // The list, then what holds on the ready phone.
+  EXPECT_EQ(runner.RanSoFar().size(), 3u);
+}
+
+TEST_F(CheckConnectionTest, APhoneCompiledBeforeSaysWhatIsLeftOfIt) {
+  runner.On("adb devices -l", FakeReply{DevicesAttached({{"P1", "device"}})});
+  runner.On(kPackages, FakeReply{PackageLines({"a.one", "b.two", "c.three"})}, "P1");
+  runner.On(kRecord,
+            FakeReply{DexoptRecord({{"a.one", "speed"}, {"b.two", "speed"}, {"c.three", "speed-profile", "install"}})},
+            "P1");
+  Run({""});
+  EXPECT_TRUE(
+      Contains(console.Shown(), "\n上次编译的 3 个应用中, 2 个仍保持 Speed 编译; 1 个因应用更新已恢复默认.\n\n"));
 }
 
 TEST_F(CheckConnectionTest, TTimesTheOnePhoneByItsSerial) {
   runner.On("adb devices -l", FakeReply{DevicesAttached({{"P1", "device"}})});
+  NothingHolds("P1");
   runner.On("adb shell -n cmd package list packages -3", FakeReply{"", "", {.exit_code = 1}}, "P1");
   Run({"t", ""});
   const std::vector<FakeRunner::Ran> ran = runner.RanSoFar();
-  ASSERT_EQ(ran.size(), 2u);
-  EXPECT_EQ(ran[1], (FakeRunner::Ran{"adb shell -n cmd package list packages -3", "P1"}));
+  ASSERT_EQ(ran.size(), 4u);
+  EXPECT_EQ(ran[3], (FakeRunner::Ran{"adb shell -n cmd package list packages -3", "P1"}));
   EXPECT_TRUE(console.AllRead());
 }
 
@@ -104,9 +127,11 @@ TEST_F(CheckConnectionTest, NoWirelessOfferWhereAdbCannotPair) {
 
 TEST_F(CheckConnectionTest, ALetterNotOfferedGoesBack) {
   runner.On("adb devices -l", FakeReply{DevicesAttached({{"P1", "device"}, {"P2", "device"}})});
+  NothingHolds("P1");
+  NothingHolds("P2");
   Run({"T"});
   EXPECT_FALSE(Contains(console.Shown(), kStartTimesOfferPart));
-  EXPECT_EQ(runner.RanSoFar().size(), 1u);
+  EXPECT_EQ(runner.RanSoFar().size(), 5u);  // the list, and what holds on each
 }
 
 TEST_F(CheckConnectionTest, MissingAdbIsSaidBelowTheList) {

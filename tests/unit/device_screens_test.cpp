@@ -113,6 +113,19 @@ TEST(DeviceListScreenTest, AfterARefusedAnswerSaysTheFormAboveTheQuestion) {
   EXPECT_EQ(eleven[eleven.size() - 3], "没有这个编号: 请输入上面列出的编号 1 到 11, 或输入 A.");
 }
 
+// Each phone's count of apps holding a compile after its model, in one
+// column; a phone that never held one shows none.
+TEST(DeviceListScreenTest, EachPhoneSaysHowManyAppsHold) {
+  const std::vector<DeviceRow> three{
+      {"FAKE0001", "device", "Pixel_7"}, {"R58M123ABC", "device", ""}, {"FAKE0003", "device", "SM_S918B"}};
+  const Lines screen = DeviceListScreen(three, {}, false, {"180/212 已编译", "4/6 已编译", ""});
+  EXPECT_EQ(Lines(screen.begin() + 2, screen.begin() + 5),
+            (Lines{" 1. FAKE0001    Pixel_7   180/212 已编译",
+                   " 2. R58M123ABC            4/6 已编译",
+                   " 3. FAKE0003    SM_S918B"}));
+  EXPECT_EQ(DeviceListScreen(three, {}, false, {"", "", ""}), DeviceListScreen(three, {}));
+}
+
 struct StateCase {
   const char* adb_state;
   const char* name;

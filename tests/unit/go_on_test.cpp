@@ -180,7 +180,25 @@ TEST_F(GoOnOfPhonesTest, APhoneNotBackCompilesNothingAndSaysWhy) {
   GoOn({runner, console}, {kSpeedProfile, false}, runs);
   EXPECT_EQ(runner.TimesRan("adb shell < Speed.txt"), 0u);
   EXPECT_EQ(runs[0].hints.size(), 1u);
-  EXPECT_EQ(console.Shown(), "");  // its screen says only that, with the result
+  // The checks' line while it was asked, then a clear screen: its result
+  // says only that.
+  EXPECT_EQ(console.Shown(), "正在检查手机....\n\f");
+}
+
+// The apps a compile choice left, as the phone's record tells them: a run
+// of them alone, the apps that failed before kept, names that are no
+// package names left out of the script.
+TEST(StepOfAppsTest, ARunOfTheAppsAndTheirScript) {
+  const GoOnStep step = StepOfApps(kSpeedProfile, "P1", {{"a.one", "not a name", "c.three"}, {"c.three"}});
+  EXPECT_EQ(step.run.serial, "P1");
+  EXPECT_FALSE(step.run.full);
+  EXPECT_EQ(step.run.base, (Lines{"a.one", "not a name", "c.three"}));
+  EXPECT_EQ(step.run.failed_before, (Lines{"c.three"}));
+  EXPECT_EQ(step.run.names_left_out, 1u);
+  ASSERT_TRUE(step.script.has_value());
+  EXPECT_EQ(step.script->apps, 2u);
+  EXPECT_TRUE(Succeeded(step.run.result));
+  EXPECT_FALSE(StepOfApps(kSpeedProfile, "P1", {}).script.has_value());
 }
 
 }  // namespace

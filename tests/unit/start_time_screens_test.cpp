@@ -30,9 +30,9 @@ TEST(ComparedStartTimesTest, BeforeAndAfterWithTheChangeOfEach) {
   EXPECT_EQ(screen,
             (std::vector<std::string>{
                 "各应用的冷启动时间 (编译前 → 编译后):",
-                "  com.tencent.mm      812 ms →  604 ms  快 26%",
-                "  com.taobao.taobao  1200 ms → 1400 ms  慢 17%",
-                "  tv.danmaku.bili     800 ms →  700 ms  变化不明显",
+                "  微信 (com.tencent.mm)        812 ms →  604 ms  快 26%",
+                "  淘宝 (com.taobao.taobao)    1200 ms → 1400 ms  慢 17%",
+                "  哔哩哔哩 (tv.danmaku.bili)   800 ms →  700 ms  变化不明显",
                 "",
                 "编译后 1 个应用启动变快 (中位数快 26%), 1 个变化不明显, 1 个变慢.",
             }));
@@ -76,8 +76,8 @@ TEST(ComparedStartTimesTest, AppsThatDidNotStartNamedAndLeftOut) {
   EXPECT_EQ(screen,
             (std::vector<std::string>{
                 "各应用的冷启动时间 (第一次测速 → 本次):",
-                "  com.tencent.mm    812 ms →  604 ms  快 26%",
-                "  com.example.new  冷启动 410 ms",
+                "  微信 (com.tencent.mm)   812 ms →  604 ms  快 26%",
+                "  com.example.new        冷启动 410 ms",
                 "以下应用未测速:",
                 "  com.example.gone  手机很久都没能打开它",
                 "",
@@ -92,8 +92,8 @@ TEST(FirstStartTimesTest, EachMedianAndTheNextStep) {
   EXPECT_EQ(screen,
             (std::vector<std::string>{
                 "各应用的冷启动时间 (3 次的中位数):",
-                "  com.tencent.mm  冷启动 812 ms",
-                "  com.sina.weibo  冷启动 640 ms",
+                "  微信 (com.tencent.mm)  冷启动 812 ms",
+                "  微博 (com.sina.weibo)  冷启动 640 ms",
                 "以下应用未测速:",
                 "  com.example.widget  没有可以打开的界面",
                 "",
@@ -114,6 +114,13 @@ TEST(StartTimeScreensTest, TheUntimedAppsReasonsLineUp) {
                 "  com.example.long  手机无法打开它",
                 "  微信              没有可以打开的界面",
             }));
+}
+
+TEST(StartTimeScreensTest, TheQuestionNamesEverydayAppsAsUsersKnowThem) {
+  const auto screen = StartTimesQuestion({"com.tencent.mm", "org.example.reader"}, {});
+  EXPECT_EQ(std::vector<std::string>(screen.begin(), screen.begin() + 3),
+            (std::vector<std::string>{
+                "将在手机上测试以下 2 个应用的启动速度:", "  微信 (com.tencent.mm)", "  org.example.reader"}));
 }
 
 TEST(StartTimeScreensTest, TheTitleNamesAppAndRun) {

@@ -95,4 +95,13 @@ TEST(SummarizeTest, NoGainWhenNoneIsFaster) {
   EXPECT_EQ(summary.faster_median_percent, std::nullopt);
 }
 
+TEST(EverydayNameTest, TheNameUsersKnowOnlyForTheAppsOfTheTable) {
+  EXPECT_EQ(EverydayName("com.tencent.mm"), "微信");
+  EXPECT_EQ(EverydayName("com.eg.android.AlipayGphone"), "支付宝");
+  EXPECT_EQ(EverydayName("com.ss.android.ugc.aweme"), "抖音");
+  EXPECT_EQ(EverydayName("com.tencent.mm.plugin"), "");
+  EXPECT_EQ(EverydayName("org.example.reader"), "");
+  EXPECT_EQ(EverydayName(""), "");
+}
+
 }  // namespace

@@ -18,7 +18,7 @@ from phone_output import FAKE_COMPILE_OUTPUT, FAKE_DEVICES, art_lines  # noqa: E
 from scenarios.common import back_to_menu  # noqa: E402
 from scenarios.wireless_debugging import CODE, PAIRING_ADDRESS, expect_code_asked, open_pairing  # noqa: E402
 from texts import (  # noqa: E402
-    ADB_MISSING_HERE, ADB_MISSING_IN_ZIP, COMPILE_ADB_MISSING_HERE, COMPILE_ADB_MISSING_IN_ZIP, COMPILING,
+    ADB_MISSING_HERE, ADB_MISSING_IN_ZIP, CHECKING, COMPILE_ADB_MISSING_HERE, COMPILE_ADB_MISSING_IN_ZIP, COMPILING,
     NEEDS_LOCAL_FOLDER, PRESS_ENTER, SETTINGS_OFF, SPEED_SCRIPT,
     TITLE, WINDOW_TITLE, WINE_CMD_NOT_FOUND_ZH, apps_failed, lines, menu,
 )
@@ -256,7 +256,7 @@ def missing_adb_names_the_zips_next_step(ws, watch):
         back_to_menu(term)
         term.send_line("3")
         term.wait_for(lambda: term.screen().endswith(lines("", *compile_missing, PRESS_ENTER)), f"choice 3 {where}")
-        check(term.screen().startswith(COMPILING), f"the waiting line above the next step {where}")
+        check(term.screen().startswith(CHECKING), f"the checks' line above the next step, no compile's {where}")
         back_to_menu(term)
         check_equal(ws.read("Speed.txt"), SPEED_SCRIPT, f"script written before the attempt {where}")
         ws.remove("Speed.txt")

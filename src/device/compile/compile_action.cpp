@@ -25,11 +25,13 @@
 #include "device/screens/compile_result.h"
 #include "device/screens/device_screens.h"
 #include "device/screens/health_screens.h"
+#include "device/screens/holds_screens.h"
 #include "device/screens/progress_title.h"
 #include "device/screens/result_screen.h"
 #include "device/screens/wireless_screens.h"
 #include "go_on.h"
 #include "health_check.h"
+#include "holds_check.h"
 #include "notification.h"
 #include "record_check.h"
 
@@ -51,10 +53,15 @@ std::vector<Battery> BatteriesOf(const std::vector<PhoneHealth>& health) {
 }
 
 // The compile and its record check on the phones of `environments`;
-// `health`: each one's, as read before (empty: none read).
+// `health`: each one's, as read before (empty: none read). `announced`:
+// the compile is known to run on a phone, and its screen says so first.
 std::vector<CompileResult> Compile(const DeviceIo& io, const CompileRequest& request,
-                                   const std::vector<Environment>& environments,
-                                   const std::vector<PhoneHealth>& health) {
+                                   const std::vector<Environment>& environments, const std::vector<PhoneHealth>& health,
+                                   bool announced = true) {
+  if (announced) {
+    io.console.Clear();
+    io.console.WriteLine(kCompiling);
+  }
   std::vector<CompileResult> results =
       CompileOnPhones(io, FeedScriptCommand(request.profile.script_file), environments, BatteriesOf(health));
   CheckRecords(io.runner, request.profile.filter, environments, results);
@@ -109,6 +116,16 @@ void Undo(const DeviceIo& io, const PhoneRun& run) {
   PauseThenClear(io.console);
 }
 
+// What each phone's run tells of it for a later compile choice: the apps
+// that failed, and on one phone how long an app took.
+void KeepWhatRunsTaught(const std::vector<PhoneRun>& runs, std::chrono::seconds took) {
+  for (const PhoneRun& run : runs) {
+    if (!run.serial) continue;
+    CompilesSoFar().KeepFailures(*run.serial, run.result.failed_apps);
+    if (runs.size() == 1) CompilesSoFar().KeepPace(*run.serial, took, run.result.done_apps.size());
+  }
+}
+
 // Shows the result of `runs` and goes on while the user asks and apps are
 // left; pairing a phone instead, when the user asks where none was usable,
 // or undoing the compile, when the user asks after one that filled the phone.
@@ -116,6 +133,7 @@ void Undo(const DeviceIo& io, const PhoneRun& run) {
 void ShowAndGoOn(const DeviceIo& io, const CompileRequest& request, const std::vector<DeviceRow>& rows,
                  std::vector<PhoneRun> runs, const std::vector<DeviceRow>& unusable, std::chrono::seconds took) {
   for (;;) {
+    KeepWhatRunsTaught(runs, took);
     switch (AfterResultOf(ShowResult(io, request, rows, runs, unusable, took))) {
       case AfterResult::kGoOn: {
         const Clock::time_point start = Clock::now();
@@ -143,12 +161,12 @@ void ReadSpaceAfter(CommandRunner& runner, std::vector<PhoneRun>& runs, const st
 }
 
 // `serial`: the phone's, by which going on names it (nothing: the one adb
-// picks itself).
+// picks itself). `announced`: a phone is known to be there.
 void CompileOne(const DeviceIo& io, const CompileRequest& request, const Environment& environment,
                 std::optional<std::string> serial, const std::vector<DeviceRow>& unusable,
-                const std::vector<PhoneHealth>& health = {}) {
+                const std::vector<PhoneHealth>& health = {}, bool announced = true) {
   const Clock::time_point start = Clock::now();
-  std::vector<CompileResult> results = Compile(io, request, {environment}, health);
+  std::vector<CompileResult> results = Compile(io, request, {environment}, health, announced);
   const std::chrono::seconds took = SecondsSince(start);
   // Built in place: a list initialiser would copy the result, done apps and all.
   std::vector<PhoneRun> runs;
@@ -172,6 +190,97 @@ void CompileAll(const DeviceIo& io, const CompileRequest& request, const std::ve
   }
   ReadSpaceAfter(io.runner, runs, environments);
   ShowAndGoOn(io, request, phones, std::move(runs), unusable, took);
+}
+
+// Only the apps each phone has left, one at a time: `rows`, the phones of
+// "all phones" (empty for one phone), `serials` each one's, `left` what it
+// has left; `health` as read before (empty: none read).
+void CompileLeft(const DeviceIo& io, const CompileRequest& request, const std::vector<DeviceRow>& rows,
+                 const std::vector<std::string>& serials, const std::vector<Remainder>& left,
+                 const std::vector<DeviceRow>& unusable, const std::vector<PhoneHealth>& health) {
+  std::vector<PhoneRun> runs;
+  std::vector<AppsToCompile> apps;
+  std::vector<Environment> environments;
+  for (std::size_t i = 0; i < serials.size(); ++i) {
+    runs.push_back({.serial = serials[i]});
+    apps.push_back({left[i].left, left[i].failed_before});
+    environments.push_back(GoingOnName(runs.back()));
+  }
+  const Clock::time_point start = Clock::now();
+  CompileApps(io, request, runs, std::move(apps));
+  const std::chrono::seconds took = SecondsSince(start);
+  for (std::size_t i = 0; i < runs.size() && i < health.size(); ++i) runs[i].space_before = health[i].space;
+  ReadSpaceAfter(io.runner, runs, environments);
+  ShowAndGoOn(io, request, rows, std::move(runs), unusable, took);
+}
+
+// The screen before a compile where some apps hold already, until the user
+// takes R or A (the letter) or goes back (nothing); T, offered where
+// `timed` names one phone, measures first and comes back to it.
+std::optional<char> AskBeforeCompile(const DeviceIo& io, HoldsBeforeFacts facts, const Environment& timed) {
+  for (;;) {
+    io.console.Clear();
+    const HoldsBeforeScreen screen = HoldsBeforeScreenOf(facts);
+    WriteAll(io.console, screen.lines);
+    const std::optional<char> taken = HoldsBeforeAnswer(screen, ReadAnswer(io.console));
+    io.console.Clear();
+    facts.refused = taken == kRefused;
+    if (taken == kStartTimesLetter) TimeAppStarts(io, timed, StartMoment::kChecking);
+    if (taken != kStartTimesLetter && !facts.refused) return taken;
+  }
+}
+
+// One phone, its holds as read before the compile (nothing: not known):
+// where some apps hold the mode already, the screen before the compile
+// decides between only what was lost and every app; else every app, as a
+// first compile.
+void CompileOneKept(const DeviceIo& io, const CompileRequest& request, const DeviceRow& phone,
+                    const Environment& environment, const std::optional<PhoneHolds>& holds,
+                    const std::vector<DeviceRow>& unusable, const std::vector<PhoneHealth>& health) {
+  const HeldMode mode = ModeOfFilter(request.profile.filter);
+  if (AsksFirst({holds}, mode)) {
+    Remainder left = RemainderOf(*holds, mode, CompilesSoFar().Find(phone.serial));
+    // A phone from adb's list is named by its serial, by which the timing
+    // keeps its figures: T can be offered.
+    const std::optional<char> taken = AskBeforeCompile(io, FactsOf(mode, {left}, true), NamePhone(phone));
+    if (!taken) return;
+    if (taken == kOnlyLeftLetter) {
+      CompileLeft(io, request, {}, {phone.serial}, {std::move(left)}, unusable, health);
+      return;
+    }
+  }
+  CompileOne(io, request, environment, phone.serial, unusable, health);
+}
+
+// All phones, each one's holds as read before (all known, or the screen is
+// not shown): as CompileOneKept, each phone compiling its own remainder.
+void CompileAllKept(const DeviceIo& io, const CompileRequest& request, const std::vector<DeviceRow>& phones,
+                    const std::vector<std::optional<PhoneHolds>>& holds, const std::vector<DeviceRow>& unusable,
+                    const std::vector<PhoneHealth>& health) {
+  const HeldMode mode = ModeOfFilter(request.profile.filter);
+  if (AsksFirst(holds, mode)) {
+    std::vector<Remainder> left;
+    std::vector<std::string> serials;
+    for (std::size_t i = 0; i < phones.size(); ++i) {
+      left.push_back(RemainderOf(*holds[i], mode, CompilesSoFar().Find(phones[i].serial)));
+      serials.push_back(phones[i].serial);
+    }
+    const std::optional<char> taken = AskBeforeCompile(io, FactsOf(mode, left, false), {});
+    if (!taken) return;
+    if (taken == kOnlyLeftLetter) {
+      CompileLeft(io, request, phones, serials, left, unusable, health);
+      return;
+    }
+  }
+  CompileAll(io, request, phones, unusable, health);
+}
+
+// Each phone's count of apps holding the mode, for the list of phones.
+std::vector<std::string> HeldCounts(const std::vector<std::optional<PhoneHolds>>& holds, HeldMode mode) {
+  std::vector<std::string> counts;
+  counts.reserve(holds.size());
+  for (const auto& one : holds) counts.push_back(one ? HoldsCount(*one, mode).value_or("") : "");
+  return counts;
 }
 
 }  // namespace
@@ -203,37 +312,51 @@ void RunCompile(const DeviceIo& io, const CompileProfile& profile, const std::st
     return;
   }
   // Waiting starts here: a first adb server takes seconds to list the phones.
-  io.console.WriteLine(kCompiling);
+  io.console.WriteLine(kCheckingPhones);
   const DeviceList list = PhonesToChooseFrom(io.runner);
   const std::vector<DeviceRow> phones = ReadyPhones(list);
   const std::vector<DeviceRow> unusable = UnusablePhones(list);
   const CompileTarget target = TargetOf(list);
   switch (target.kind) {
     case CompileTarget::Kind::kNoneUsable: ShowNoUsablePhone(io.console, unusable); return;
-    case CompileTarget::Kind::kAdbsOwn: CompileOne(io, request, {}, {}, {}); return;
+    case CompileTarget::Kind::kAdbsOwn:
+      // Only a phone the user named is compiled: else adb's own message
+      // says why none is, under the checks' line.
+      CompileOne(io, request, {}, {}, {}, {}, platform::EnvironmentVariable(kSerialVariable).has_value());
+      return;
     case CompileTarget::Kind::kOne: {
       const auto health = CheckBeforeCompile(io, {{1, phones[0], target.environment}});
-      if (health) CompileOne(io, request, target.environment, phones[0].serial, unusable, *health);
+      if (!health) return;
+      CompileOneKept(io,
+                     request,
+                     phones[0],
+                     target.environment,
+                     AskHolds(io.runner, {target.environment}).front(),
+                     unusable,
+                     *health);
       return;
     }
     case CompileTarget::Kind::kAskUser: break;
   }
-  const DeviceAnswer answer = AskForPhones(io.console, phones, unusable);
+  std::vector<Environment> named;
+  std::transform(phones.begin(), phones.end(), std::back_inserter(named), NamePhone);
+  const std::vector<std::optional<PhoneHolds>> holds = AskHolds(io.runner, named);
+  const DeviceAnswer answer =
+      AskForPhones(io.console, phones, unusable, HeldCounts(holds, ModeOfFilter(request.profile.filter)));
   io.console.Clear();
   if (answer.kind == DeviceAnswer::kBack) return;
-  io.console.WriteLine(kCompiling);
+  io.console.WriteLine(kCheckingPhones);
   if (answer.kind == DeviceAnswer::kPhone) {
-    const Environment phone = NamePhone(phones[answer.phone]);
-    const auto health = CheckBeforeCompile(io, {{answer.phone + 1, phones[answer.phone], phone}});
+    const auto health = CheckBeforeCompile(io, {{answer.phone + 1, phones[answer.phone], named[answer.phone]}});
     if (!health) return;
-    CompileOne(io, request, phone, phones[answer.phone].serial, unusable, *health);
+    CompileOneKept(io, request, phones[answer.phone], named[answer.phone], holds[answer.phone], unusable, *health);
   }
   if (answer.kind == DeviceAnswer::kAll) {
     std::vector<PhoneToCheck> checked;
-    for (std::size_t i = 0; i < phones.size(); ++i) checked.push_back({i + 1, phones[i], NamePhone(phones[i])});
+    for (std::size_t i = 0; i < phones.size(); ++i) checked.push_back({i + 1, phones[i], named[i]});
     const auto health = CheckBeforeCompile(io, checked);
     if (!health) return;
-    CompileAll(io, request, phones, unusable, *health);
+    CompileAllKept(io, request, phones, holds, unusable, *health);
   }
 }
 

@@ -60,6 +60,25 @@ CompileResult NothingLeft() {
   return result;
 }
 
+// The phones of `going` compile their scripts, all at once; each run gets
+// its result.
+void CompileGoing(const DeviceIo& io, const CompileRequest& request, const GoingOn& going) {
+  // Only now, on a screen of its own: a phone not back compiles nothing,
+  // and its screen says only that.
+  io.console.Clear();
+  if (going.commands.empty()) return;
+  io.console.WriteLine(kCompiling);
+  std::vector<CompileResult> results = GoOnOnPhones(io, going.commands, going.apps);
+  // The further phones' scripts served this run only: the folder keeps the
+  // profile's one script file, as after a full compile.
+  for (std::size_t k = 1; k < going.commands.size(); ++k) platform::RemoveFile(ScriptFileOf(request.profile, k));
+  std::vector<Environment> environments;
+  environments.reserve(going.commands.size());
+  for (const platform::CommandLine& command : going.commands) environments.push_back(command.environment);
+  CheckRecords(io.runner, request.profile.filter, environments, results);
+  for (std::size_t k = 0; k < going.runs.size(); ++k) going.runs[k]->result = std::move(results[k]);
+}
+
 }  // namespace
 
 GoOnStep PrepareToGoOn(const CompileProfile& profile, PhoneRun run, const PhoneAgain& again) {
@@ -86,6 +105,7 @@ GoOnStep PrepareToGoOn(const CompileProfile& profile, PhoneRun run, const PhoneA
 }
 
 void GoOn(const DeviceIo& io, const CompileRequest& request, std::vector<PhoneRun>& runs) {
+  io.console.WriteLine(kCheckingPhones);
   std::vector<Environment> phones;
   for (PhoneRun& run : runs) {
     run.hints.clear();
@@ -102,16 +122,28 @@ void GoOn(const DeviceIo& io, const CompileRequest& request, std::vector<PhoneRu
         run = std::move(step.run);
         if (step.script) Queue(request.profile, *step.script, run, going);
       });
-  if (going.commands.empty()) return;
-  // Only now: a phone not back compiles nothing, and its screen says only that.
-  io.console.WriteLine(kCompiling);
-  std::vector<CompileResult> results = GoOnOnPhones(io, going.commands, going.apps);
-  // The further phones' scripts served this run only: the folder keeps the
-  // profile's one script file, as after a full compile.
-  for (std::size_t k = 1; k < going.commands.size(); ++k) platform::RemoveFile(ScriptFileOf(request.profile, k));
-  std::vector<Environment> environments;
-  environments.reserve(going.commands.size());
-  for (const platform::CommandLine& command : going.commands) environments.push_back(command.environment);
-  CheckRecords(io.runner, request.profile.filter, environments, results);
-  for (std::size_t k = 0; k < going.runs.size(); ++k) going.runs[k]->result = std::move(results[k]);
+  CompileGoing(io, request, going);
+}
+
+GoOnStep StepOfApps(const CompileProfile& profile, std::optional<std::string> serial, AppsToCompile apps) {
+  GoOnScript script = GoOnScriptFor(profile, apps.apps);
+  GoOnStep step{.run = {.serial = std::move(serial),
+                        .base = std::move(apps.apps),
+                        .full = false,
+                        .result = NothingLeft(),
+                        .failed_before = std::move(apps.failed_before),
+                        .names_left_out = script.left_out}};
+  if (script.apps > 0) step.script = std::move(script);
+  return step;
+}
+
+void CompileApps(const DeviceIo& io, const CompileRequest& request, std::vector<PhoneRun>& runs,
+                 std::vector<AppsToCompile> apps) {
+  GoingOn going;
+  for (std::size_t i = 0; i < runs.size() && i < apps.size(); ++i) {
+    GoOnStep step = StepOfApps(request.profile, runs[i].serial, std::move(apps[i]));
+    runs[i] = std::move(step.run);
+    if (step.script) Queue(request.profile, *step.script, runs[i], going);
+  }
+  CompileGoing(io, request, going);
 }

@@ -48,3 +48,19 @@ GoOnStep PrepareToGoOn(const CompileProfile& profile, PhoneRun run, const PhoneA
 // packages and record; those back compile what is still left, all at once.
 // A phone not back keeps its run and offer, with adb's next step.
 void GoOn(const DeviceIo& io, const CompileRequest& request, std::vector<PhoneRun>& runs);
+
+// The apps one phone compiles one at a time, as going on does; those of
+// `failed_before` failed there before: failing again, they are named so.
+struct AppsToCompile {
+  std::vector<std::string> apps;
+  std::vector<std::string> failed_before;
+};
+
+// The run of `apps` on the phone of `serial`, and their script when there
+// are any to run.
+GoOnStep StepOfApps(const CompileProfile& profile, std::optional<std::string> serial, AppsToCompile apps);
+
+// Each phone of `runs` compiles its `apps`, all phones at once; each run
+// becomes the run of its apps, with its result.
+void CompileApps(const DeviceIo& io, const CompileRequest& request, std::vector<PhoneRun>& runs,
+                 std::vector<AppsToCompile> apps);

@@ -68,6 +68,6 @@ std::optional<std::vector<PhoneHealth>> CheckBeforeCompile(const DeviceIo& io,
   }
   if (at_risk.empty()) return health;
   if (!CompileAnyway(io.console, at_risk)) return std::nullopt;
-  io.console.WriteLine(kCompiling);
+  io.console.WriteLine(kCheckingPhones);
   return health;
 }

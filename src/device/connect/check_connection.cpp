@@ -5,16 +5,32 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "console/console.h"
 #include "device/adb/pair_support.h"
 #include "device/adb/platform_facts.h"
+#include "device/compile/holds_check.h"
 #include "device/device_actions.h"
 #include "device/launch/launch_action.h"
 #include "device/screens/connection_verdict.h"
+#include "device/screens/holds_screens.h"
 #include "device/screens/start_time_screens.h"
 #include "device/screens/wireless_screens.h"
 #include "list_devices.h"
+
+namespace {
+
+// What is left of the last compile on each ready phone that had one.
+std::vector<std::string> WhatHolds(CommandRunner& runner, const std::vector<DeviceRow>& ready) {
+  if (ready.empty()) return {};
+  std::vector<Environment> named;
+  named.reserve(ready.size());
+  for (const DeviceRow& phone : ready) named.push_back(NamePhone(phone));
+  return HoldsLines(ready, AskHolds(runner, named));
+}
+
+}  // namespace
 
 ChoiceOneOffer OfferBelowTheList(const DeviceList& list, const std::vector<AdbTrouble>& troubles) {
   if (PcSeesNoPhone(ListedTroubles(list, troubles))) return ChoiceOneOffer::kPair;
@@ -26,6 +42,7 @@ void CheckConnection(const DeviceIo& io) {
   if (RefusedInThisFolder(io.console)) return;
   io.console.Clear();
   const DeviceListing listing = ShowDevices(io, ConnectionVerdict);
+  WriteAll(io.console, WhatHolds(io.runner, ReadyPhones(listing.list)));
   io.console.WriteLine("");
   std::optional<Offer> offer;
   switch (OfferBelowTheList(listing.list, listing.troubles)) {

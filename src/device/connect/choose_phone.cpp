@@ -21,10 +21,10 @@ void ShowNoUsablePhone(Console& console, const std::vector<DeviceRow>& unusable)
 }
 
 DeviceAnswer AskForPhones(Console& console, const std::vector<DeviceRow>& phones,
-                          const std::vector<DeviceRow>& unusable) {
+                          const std::vector<DeviceRow>& unusable, const std::vector<std::string>& held) {
   for (bool refused = false;; refused = true) {
     console.Clear();
-    WriteAll(console, DeviceListScreen(phones, unusable, refused));
+    WriteAll(console, DeviceListScreen(phones, unusable, refused, held));
     const DeviceAnswer answer = ParseDeviceAnswer(ReadAnswer(console), phones.size());
     if (answer.kind != DeviceAnswer::kInvalid) return answer;
   }

@@ -2,6 +2,7 @@
 
 // Which phones a compile runs on, when more than one is attached.
 
+#include <string>
 #include <vector>
 
 #include "console/console.h"
@@ -20,6 +21,7 @@ DeviceList PhonesToChooseFrom(CommandRunner& runner);
 void ShowNoUsablePhone(Console& console, const std::vector<DeviceRow>& unusable);
 
 // The user's answer to the list of ready phones; after an answer that
-// matches nothing, the same list with the form expected.
+// matches nothing, the same list with the form expected. `held`: each
+// phone's apps holding a compile, shown in its row (DeviceListScreen).
 DeviceAnswer AskForPhones(Console& console, const std::vector<DeviceRow>& phones,
-                          const std::vector<DeviceRow>& unusable);
+                          const std::vector<DeviceRow>& unusable, const std::vector<std::string>& held = {});

@@ -9,24 +9,29 @@
 
 namespace {
 
-// WeChat, Alipay, Douyin, Taobao, QQ, Meituan, Pinduoduo, bilibili, Weibo,
-// Amap, JD, Xiaohongshu, Kuaishou, Baidu.
-constexpr std::array<std::string_view, 14> kEverydayApps = {
-    "com.tencent.mm",
-    "com.eg.android.AlipayGphone",
-    "com.ss.android.ugc.aweme",
-    "com.taobao.taobao",
-    "com.tencent.mobileqq",
-    "com.sankuai.meituan",
-    "com.xunmeng.pinduoduo",
-    "tv.danmaku.bili",
-    "com.sina.weibo",
-    "com.autonavi.minimap",
-    "com.jingdong.app.mall",
-    "com.xingin.xhs",
-    "com.smile.gifmaker",
-    "com.baidu.searchbox",
+// The apps most phones in China carry and open every day, in the order
+// they are timed, each by the name its users know it by.
+struct EverydayApp {
+  std::string_view package;
+  std::string_view name;
 };
+
+constexpr std::array<EverydayApp, 14> kEverydayApps = {{
+    {"com.tencent.mm", "微信"},
+    {"com.eg.android.AlipayGphone", "支付宝"},
+    {"com.ss.android.ugc.aweme", "抖音"},
+    {"com.taobao.taobao", "淘宝"},
+    {"com.tencent.mobileqq", "QQ"},
+    {"com.sankuai.meituan", "美团"},
+    {"com.xunmeng.pinduoduo", "拼多多"},
+    {"tv.danmaku.bili", "哔哩哔哩"},
+    {"com.sina.weibo", "微博"},
+    {"com.autonavi.minimap", "高德地图"},
+    {"com.jingdong.app.mall", "京东"},
+    {"com.xingin.xhs", "小红书"},
+    {"com.smile.gifmaker", "快手"},
+    {"com.baidu.searchbox", "百度"},
+}};
 
 // Phone makers ship updatable apps of their own that `-3` lists as the
 // user's: they are not what the user installed or opens.
@@ -61,14 +66,20 @@ std::vector<std::string> AppsToTime(const std::vector<std::string>& listed) {
   const auto is_listed = [&](std::string_view app) {
     return std::find(listed.begin(), listed.end(), app) != listed.end();
   };
-  for (const std::string_view app : kEverydayApps) {
-    if (is_listed(app)) apps.emplace_back(app);
+  for (const EverydayApp& app : kEverydayApps) {
+    if (is_listed(app.package)) apps.emplace_back(app.package);
   }
   for (const std::string& app : listed) {
     const bool taken = std::find(apps.begin(), apps.end(), app) != apps.end();
     if (!taken && IsPackageName(app) && !IsPhoneMakers(app)) apps.push_back(app);
   }
   return apps;
+}
+
+std::string_view EverydayName(std::string_view app) {
+  const auto known = std::find_if(
+      kEverydayApps.begin(), kEverydayApps.end(), [&](const EverydayApp& everyday) { return everyday.package == app; });
+  return known != kEverydayApps.end() ? known->name : std::string_view();
 }
 
 int AppStartTimes::Median() const {

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // How many apps one measurement times: about a minute in all.
@@ -20,6 +21,10 @@ inline constexpr std::size_t kRunsPerApp = 3;
 // first, in that order, then the others as listed. Names that are no
 // package names and the phone maker's own apps are left out.
 std::vector<std::string> AppsToTime(const std::vector<std::string>& listed);
+
+// The name users know an everyday app by ("微信" for com.tencent.mm);
+// empty for any other app.
+std::string_view EverydayName(std::string_view app);
 
 // One app's cold starts, in milliseconds, in the order they ran.
 struct AppStartTimes {

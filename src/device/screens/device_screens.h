@@ -16,6 +16,9 @@
 #include "device/phone/device_list.h"
 #include "trouble_words.h"
 
+// While the checks before a compile run; the compile itself starts below
+// kCompiling, on a screen of its own.
+inline constexpr std::string_view kCheckingPhones = "正在检查手机....";
 inline constexpr std::string_view kCompiling = "编译中, 请耐心等待....";
 inline constexpr std::string_view kCompileDone = "编译完成!!";
 
@@ -222,13 +225,16 @@ inline std::string PhoneNumberForm(std::size_t count) {
 
 // The list of ready phones, those adb cannot use below them, and how to
 // answer; after an answer that named none, the form expected above it.
+// `held`: after each ready phone's model, how many of its apps hold a
+// compile ("180/212 已编译"; empty, or none at all: nothing).
 inline std::vector<std::string> DeviceListScreen(const std::vector<DeviceRow>& phones,
-                                                 const std::vector<DeviceRow>& unusable, bool refused = false) {
+                                                 const std::vector<DeviceRow>& unusable, bool refused = false,
+                                                 const std::vector<std::string>& held = {}) {
   const PhoneColumns columns = ColumnsFor(phones, unusable);
   std::vector<std::string> lines{"检测到 " + std::to_string(phones.size()) + " 台可用的手机:", ""};
   std::string prompt = "( ";
   for (std::size_t i = 0; i < phones.size(); ++i) {
-    lines.push_back(PhoneRow(i + 1, phones[i], columns));
+    lines.push_back(PhoneRow(i + 1, phones[i], columns, i < held.size() ? std::string_view(held[i]) : ""));
     prompt += std::to_string(i + 1) + " / ";
   }
   lines.insert(lines.end(), {"", NumberColumn("A", columns.number, ". ") + std::string(kAllPhones), ""});

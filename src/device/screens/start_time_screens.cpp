@@ -9,12 +9,19 @@ namespace {
 // Package names run long; past this the figures stop lining up.
 constexpr std::size_t kWidestApp = 40;
 
-std::string Indented(std::string_view app, std::size_t width) { return "  " + PadRight(app, width); }
+// An everyday app by the name users know, its package beside it:
+// "微信 (com.tencent.mm)"; any other by its package.
+std::string AppLabel(std::string_view app) {
+  const std::string_view name = EverydayName(app);
+  return name.empty() ? std::string(app) : std::string(name) + " (" + std::string(app) + ")";
+}
+
+std::string Indented(std::string_view app, std::size_t width) { return "  " + PadRight(AppLabel(app), width); }
 
 template <typename Apps>
 std::size_t AppColumn(const Apps& apps) {
   std::size_t width = 0;
-  for (const auto& each : apps) width = std::max(width, Columns(each.app));
+  for (const auto& each : apps) width = std::max(width, Columns(AppLabel(each.app)));
   return std::min(width, kWidestApp);
 }
 
@@ -79,7 +86,7 @@ std::string Verdict(const StartSummary& summary, std::string_view since) {
 std::vector<std::string> StartTimesQuestion(const std::vector<std::string>& apps,
                                             const std::vector<AppNotTimed>& not_timed) {
   std::vector<std::string> lines{"将在手机上测试以下 " + std::to_string(apps.size()) + " 个应用的启动速度:"};
-  for (const std::string& app : apps) lines.push_back("  " + app);
+  for (const std::string& app : apps) lines.push_back("  " + AppLabel(app));
   AddNotTimed(lines, not_timed);
   lines.insert(lines.end(),
                {"",

@@ -10,7 +10,7 @@ from texts import (
     COMPILE_DONE, COMPILING, HINT_MORE_THAN_ONE, HINT_NO_DEVICE, HINT_OFFLINE, HINT_OTHER_ADB, HINT_UNAUTHORIZED,
     NOT_ALLOWED, NOT_RESPONDING, NO_PHONE, PRESS_ENTER, SEVERAL_PHONES, SPEED_SCRIPT, START_TIMES_OFFER, TITLE,
     WIRELESS_OFFER, compile_failed, compiled_calls, fought_over, letter_refused, lines, menu, nothing_compiled,
-    ready_line,
+    ready_line, CHECKING, holds_calls,
 )
 from .common import back_to_menu, end_run
 from .wireless_debugging import qr_screen_shown
@@ -28,7 +28,8 @@ def failed_compile_keeps_adb_message_and_says_so(ws):
     term.send_line("2")
     adb_error_on_screen = lines(adb_error) if term.shows_stderr else b""
     # No phone: said in plain words, nothing compiled, no exit status; W where the computer sees none.
-    shown = COMPILING + adb_error_on_screen + nothing_compiled(NO_PHONE, offer=WIRELESS_OFFER)
+    # Nothing will compile: the checks' line stays, no waiting line for a compile.
+    shown = CHECKING + adb_error_on_screen + nothing_compiled(NO_PHONE, offer=WIRELESS_OFFER)
     term.expect_screen(shown)
     check("退出码".encode() not in shown, "no exit status where the cause is known")
     if not term.shows_stderr:
@@ -54,7 +55,7 @@ def missing_adb_is_named_with_the_next_step(ws):
     term.send_line("3")
     compile_missing = ws.compile_adb_missing_lines()
     term.wait_for(lambda: term.screen().endswith(lines("", *compile_missing, PRESS_ENTER)), "the not-found screen")
-    check(term.screen().startswith(COMPILING), "waiting line stays above")
+    check(term.screen().startswith(CHECKING), "the checks' line stays above, no compile's")
     back_to_menu(term)
     check_equal(ws.read("Speed.txt"), SPEED_SCRIPT, "script written before the attempt")
 
@@ -93,7 +94,7 @@ def command_ends_when_adb_ends_not_what_it_left_behind(ws):
     term.expect_screen(COMPILE_DONE, "the completion screen")
     back_to_menu(term)
     check(time.monotonic() - started < linger_ms / 1000, "the program waited for what adb left behind")
-    check_equal(ws.adb_calls(), ["devices -l", "devices -l"] + compiled_calls(), "adb calls")
+    check_equal(ws.adb_calls(), ["devices -l", *holds_calls("FAKE0001"), "devices -l"] + compiled_calls(), "adb calls")
 
 
 VERSION_FIGHT = "adb server version (41) doesn't match this client (39); killing..."
@@ -123,7 +124,7 @@ def another_adb_server_gets_its_hint(ws):
         if compiled is COMPILE_DONE:
             term.expect_screen(COMPILE_DONE, "a compile that succeeds all the same")
         else:
-            term.expect_screen(COMPILING + on_screen + compiled, f"the failure with {adb_says}")
+            term.expect_screen(CHECKING + on_screen + compiled, f"the failure with {adb_says}")
         back_to_menu(term)
         end_run(term)
 
@@ -161,7 +162,7 @@ def each_trouble_gets_its_next_step(ws):
             term.expect_screen(COMPILE_DONE)
         else:
             on_screen = lines(*adb_says) if term.shows_stderr else b""
-            term.expect_screen(COMPILING + on_screen + nothing_compiled(cause, *listing_offer),
+            term.expect_screen(CHECKING + on_screen + nothing_compiled(cause, *listing_offer),
                                f"the failure with {phones}")
         back_to_menu(term)
         end_run(term)
@@ -170,7 +171,7 @@ def each_trouble_gets_its_next_step(ws):
     term.expect_screen(TITLE + menu("ON"))
     term.send_line("3")
     on_screen = lines("error: more than one device/emulator") if term.shows_stderr else b""
-    term.expect_screen(COMPILING + on_screen + nothing_compiled(SEVERAL_PHONES))
+    term.expect_screen(CHECKING + on_screen + nothing_compiled(SEVERAL_PHONES))
     back_to_menu(term)
 
 

@@ -7,14 +7,22 @@ from checks import check, check_equal
 from phone import Phone
 from phone_output import art_lines, pm_lines
 from texts import (
-    COMPILING, PRESS_A_KEY_TO_CLOSE, TITLE, all_phones_done, all_phones_failed, apps_failed, compiled_calls, cut_short_row,
-    device_list_screen, lines, menu,
+    BACK_TO_MENU, COMPILING, PRESS_A_KEY_TO_CLOSE, TITLE, all_phones_done, all_phones_failed, apps_failed,
+    compiled_calls, cut_short_row, device_list_screen, lines, menu,
 )
 
 
 def back_to_menu(term, sound="ON"):
     term.send_line("")
     term.expect_screen(menu(sound), "the menu again")
+
+
+def compile_every_app_again(term, what=""):
+    """Where apps hold a compile already, the screen before the compile:
+    A compiles every app, as a first compile does."""
+    term.wait_for(lambda: term.screen().endswith(lines(BACK_TO_MENU))
+                  and "输入 A 并按 Enter, ".encode() in term.screen(), f"the screen of what holds{what}")
+    term.send_line("A")
 
 
 def end_run(term):

@@ -44,7 +44,8 @@ def cut_short_compile_keeps_the_phones_lines_and_says_how_far(ws):
         term.settle()
         term.expect_screen(expected, f"the same screen a while later: {name}")
         if term.shows_control_sequences:
-            check_equal(len(term.screens()), 2, f"screens cleared after the compile started: {name}")
+            # The menu, the checks before the compile, the compile.
+            check_equal(len(term.screens()), 3, f"screens cleared after the compile started: {name}")
             check_never_done(term, f": {name}")
         check_no_sound(ws, term)
         back_to_menu(term)

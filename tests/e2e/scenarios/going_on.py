@@ -15,7 +15,7 @@ from texts import (
 )
 from .common import (
     TWO_PHONES, TWO_PHONES_LIST, all_phones_with_the_second_cut_short, back_to_menu,
-    end_run, record_dir,
+    compile_every_app_again, end_run, record_dir,
 )
 
 SCENARIOS = Scenarios()
@@ -29,6 +29,8 @@ def record_healed_by_going_on(form, phone, *skipped):
     def with_records(ws):
         return phone | record_dir(ws, {"record": dexopt_record(form, compiled("everything", *skipped)),
                                        "record.healed": dexopt_record(form, compiled("everything"))})
+    # The record shows the other apps compiled before the first compile too.
+    with_records.holds_before = True
     return with_records
 
 
@@ -122,6 +124,8 @@ def go_on_scenario(name, phone, first_lines, first_result, steps):
         term = ws.start(Phone(healed_after=1), stand_in)
         term.expect_screen(TITLE + menu("ON"))
         term.send_line("2")
+        if getattr(phone, "holds_before", False):
+            compile_every_app_again(term)
         term.expect_screen(COMPILING + phone_bytes(first_lines, stand_in) + first_result,
                            "the first result and the offer")
         for step, (apps, phone_lines, result) in enumerate(steps, 1):
@@ -135,7 +139,7 @@ def go_on_scenario(name, phone, first_lines, first_result, steps):
         back_to_menu(term)
         # The record is read after a compile the phone reported as successful.
         calls = [call for call in ws.adb_calls() if RECORD_QUERY not in call]
-        first = ["devices -l"] + compile_calls()
+        first = [call for call in ["devices -l"] + compile_calls() if RECORD_QUERY not in call]
         check_equal(calls[:len(first)], first, "the first compile's adb calls")
         going = calls[len(first):]
         check_equal(going, [call for call in GOING_ON_CALLS if RECORD_QUERY not in call] * len(steps),

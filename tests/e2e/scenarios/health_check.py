@@ -8,7 +8,7 @@ from phone import GIB, MIB, Phone
 from phone_output import FAKE_COMPILE_OUTPUT
 from texts import (
     COMPILE_DONE, COMPILING, HEALTH_QUERY, TITLE, compiled_calls, health_warning, low_battery, low_space, menu,
-    space_too_low, thermal_status, too_hot,
+    holds_calls, space_too_low, thermal_status, too_hot,
 )
 from .common import TWO_PHONES, TWO_PHONES_ALL_DONE, TWO_PHONES_LIST, back_to_menu, compiled_on, end_run
 
@@ -91,9 +91,10 @@ def all_phones_name_each_phone_at_risk(ws):
         term.send_line(answer)
         term.expect_screen(screen, f"the screen after {answer!r}")
         compiled = compiled_on("FAKE0001", "FAKE0002") if answer else []
-        asked = [f"ANDROID_SERIAL={serial} {HEALTH_QUERY}" for serial in ("FAKE0001", "FAKE0002")]
+        asked = [call for serial in ("FAKE0001", "FAKE0002")
+                 for call in [f"ANDROID_SERIAL={serial} {HEALTH_QUERY}", *holds_calls(serial)]]
         calls = ws.adb_calls()
-        check_equal((calls[:1], sorted(calls[1:])), (["devices -l"], sorted(set(asked + compiled))),
+        check_equal((calls[:1], sorted(calls[1:])), (["devices -l"], sorted(compiled or asked)),
                     f"adb calls after {answer!r}")
         if answer:
             back_to_menu(term)

@@ -8,8 +8,9 @@ from checks import Scenarios, check, check_equal
 from phone_output import FAKE_COMPILE_OUTPUT, FAKE_DEVICES
 from texts import (
     START_TIMES_OFFER,
-    COMPILE_DONE, COMPILING, HELP_PAGE, INVALID_CHOICE, columns_of, PRESS_ENTER, SETTINGS_OFF, SETTINGS_ON, TITLE, WINDOW_TITLE,
-    compiled_calls, lines, menu, ready_line, script_not_written, settings_not_saved,
+    COMPILE_DONE, COMPILING, HELP_PAGE, INVALID_CHOICE, columns_of, PRESS_ENTER, SETTINGS_OFF, SETTINGS_ON, TITLE,
+    WINDOW_TITLE, compiled_calls, lines, menu, ready_line, script_not_written, settings_not_saved, CHECKING,
+    holds_calls,
 )
 from workspace import Passed
 from .common import back_to_menu, end_run
@@ -147,7 +148,7 @@ def connection_check_leaves_device_list_on_screen(ws):
     term.expect_screen(TITLE + menu("ON"))
     term.send_line("1")
     term.expect_screen(FAKE_DEVICES + lines(ready_line(1), "", START_TIMES_OFFER, PRESS_ENTER), "the device list")
-    check_equal(ws.adb_calls(), ["devices -l"], "adb calls")
+    check_equal(ws.adb_calls(), ["devices -l", *holds_calls("FAKE0001")], "adb calls: the list, then what holds")
     back_to_menu(term)
 
 
@@ -181,5 +182,6 @@ def piped_console_gets_no_title_and_crlf_lines_work(ws):
     result = ws.run_piped(b"3\r\n\r\n  5 \r\n")
     check_equal(result.returncode, 0, "exit status")
     check_equal(result.stderr, b"", "stderr")
-    expected = [menu("ON"), [COMPILING, Passed(FAKE_COMPILE_OUTPUT)], COMPILE_DONE, menu("ON"), b"", menu("OFF")]
+    expected = [menu("ON"), CHECKING, [COMPILING, Passed(FAKE_COMPILE_OUTPUT)], COMPILE_DONE, menu("ON"), b"",
+                menu("OFF")]
     check_equal(result.stdout, ws.piped_output(expected), "output")

@@ -7,11 +7,11 @@ from checks import Scenarios, check, check_equal, check_never_done, output_by_ph
 from phone import ART, Phone
 from phone_output import FAKE_COMPILE_OUTPUT, FAKE_PACKAGES, art_lines, compiled, dexopt_record, phone_bytes, pm_lines
 from texts import (
-    COMPILE_DONE, COMPILING, TITLE, all_phones_failed, apps_not_compiled, compiled_calls, lines, menu,
-    not_compiled_lines,
+    COMPILE_DONE, COMPILING, TITLE, all_phones_failed, apps_not_compiled, compiled_calls, device_list_screen,
+    holds_count, lines, menu, not_compiled_lines,
 )
 from .common import (
-    TWO_PHONES, TWO_PHONES_LIST, back_to_menu, check_no_sound, compiled_on, end_run,
+    TWO_PHONES, TWO_PHONES_LIST, back_to_menu, check_no_sound, compile_every_app_again, compiled_on, end_run,
     record_dir,
 )
 
@@ -33,6 +33,8 @@ def phone_that_answers_success_but_skips_is_not_reported_done(ws):
         term = ws.start(phone)
         term.expect_screen(TITLE + menu("ON"))
         term.send_line(choice)
+        # The record shows most apps compiled already: every app again.
+        compile_every_app_again(term, f" ({form})")
         output = phone_bytes(art_lines([]) if form == "art" else pm_lines([]), phone)
         # Nothing cleared: the phone's lines stay above.
         expected = COMPILING + output + apps_not_compiled(mode, "com.android.phone", "com.example.notes")
@@ -47,28 +49,32 @@ def phone_that_answers_success_but_skips_is_not_reported_done(ws):
 
 
 # A record that cannot say the compile failed: the completion screen as ever.
-# (what the stand-in answers, its exit status)
+# (what the stand-in answers, its exit status, whether apps hold a compile
+# in it before the compile: then every app is compiled again)
 RECORDS_WITHOUT_ALARM = {
-    "debuggable_app_compiled_lower": (dexopt_record("pm", compiled("everything", lower=["com.example.notes"])), 0),
-    "all_confirmed_android14": (dexopt_record("art", compiled("everything")), 0),
-    "no_answer": (b"", 0),
-    "no_package_service": (b"Can't find service: package\n", 0),
-    "adb_failed": (dexopt_record("pm", compiled("everything", *FAKE_PACKAGES)), 1),
+    "debuggable_app_compiled_lower": (dexopt_record("pm", compiled("everything", lower=["com.example.notes"])), 0,
+                                      True),
+    "all_confirmed_android14": (dexopt_record("art", compiled("everything")), 0, True),
+    "no_answer": (b"", 0, False),
+    "no_package_service": (b"Can't find service: package\n", 0, False),
+    "adb_failed": (dexopt_record("pm", compiled("everything", *FAKE_PACKAGES)), 1, False),
     "android8_oat_status": (lines("Dexopt state:", *(line for package in FAKE_PACKAGES for line in (
         f"  [{package}]", f"    path: /data/app/{package}-1/base.apk",
         f"      arm64: /data/app/{package}-1/oat/arm64/base.odex[status=kOatUpToDate, compilation_filter=quicken]"))),
-                            0),
-    "reason_unknown": (dexopt_record("pm", [(package, "verify", "unknown") for package in FAKE_PACKAGES]), 0),
+                            0, False),
+    "reason_unknown": (dexopt_record("pm", [(package, "verify", "unknown") for package in FAKE_PACKAGES]), 0, False),
 }
 
 
 @scenario
 def record_that_cannot_tell_leaves_the_compile_done(ws):
     ws.add_sound_file()
-    for name, (record, status) in RECORDS_WITHOUT_ALARM.items():
+    for name, (record, status, held) in RECORDS_WITHOUT_ALARM.items():
         term = ws.start(record_dir(ws, {"record": record}), Phone(dexopt_exit=status))
         term.expect_screen(TITLE + menu("ON"))
         term.send_line("2")
+        if held:
+            compile_every_app_again(term, f" ({name})")
         term.expect_screen(COMPILE_DONE, f"the completion screen ({name})")
         if term.shows_control_sequences:
             check_equal(term.screens()[-2], COMPILING + FAKE_COMPILE_OUTPUT, f"the phone's output alone ({name})")
@@ -86,8 +92,11 @@ def all_phones_name_the_one_that_skipped(ws):
     term = ws.start(Phone(phones=TWO_PHONES), record_dir(ws, records))
     term.expect_screen(TITLE + menu("ON"))
     term.send_line("3")
-    term.expect_screen(TWO_PHONES_LIST)
+    term.expect_screen(device_list_screen([("FAKE0001", "Pixel_7"), ("FAKE0002", None)],
+                                          held=[holds_count(3, 3)]))
     term.send_line("A")
+    # The first phone's record shows every app compiled already: every app again.
+    compile_every_app_again(term)
     below = all_phones_failed([("FAKE0001", "Pixel_7"), ("FAKE0002", None)],
                               [[], not_compiled_lines("speed", *FAKE_PACKAGES)], left=(1, 3))
     term.wait_for(lambda: term.screen().endswith(below), "the phone that skipped below all output")

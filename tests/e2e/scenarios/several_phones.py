@@ -9,7 +9,7 @@ from phone_output import FAKE_COMPILE_OUTPUT
 from texts import (
     COMPILE_DONE, COMPILING, DONE_START, HINT_OFFLINE, INVALID_CHOICE, NOT_RESPONDING, PRESS_ENTER, TITLE,
     all_phones_failed, compile_calls, compile_done_beside, compiled_calls, device_list_screen, failed_apps_lines,
-    go_on_offer, left_out_below, lines, menu, no_usable_phone, screen_ends_with,
+    CHECKING, go_on_offer, holds_calls, left_out_below, lines, menu, no_usable_phone, screen_ends_with,
 )
 from .common import (
     PHONE_FIRST_LINE, TWO_PHONES, TWO_PHONES_ALL_DONE, TWO_PHONES_LIST, all_phones_with_the_second_cut_short,
@@ -26,12 +26,13 @@ INJECTED = "hit"
 HOSTILE_SERIAL = 'x & echo x>hit &  y | z < w > v ^ " ( ) %PATH% %% \' $(echo x>hit) `echo x>hit` \''
 
 
-# Each answer to the list of two ready phones: what it shows, the shells run.
+# Each answer to the list of two ready phones: what it shows, the shells run
+# (what holds on each phone is asked before the list).
 DEVICE_LIST_ANSWERS = [
-    ("2", COMPILE_DONE, compiled_on("FAKE0002")),
-    ("", None, []),
+    ("2", COMPILE_DONE, compiled_on("FAKE0002") + holds_calls("FAKE0001")),
+    ("", None, holds_calls("FAKE0001") + holds_calls("FAKE0002")),
     ("  a ", TWO_PHONES_ALL_DONE, compiled_on("FAKE0001", "FAKE0002")),
-    (" 1", COMPILE_DONE, compiled_on("FAKE0001")),
+    (" 1", COMPILE_DONE, compiled_on("FAKE0001") + holds_calls("FAKE0002")),
 ]
 
 
@@ -75,19 +76,25 @@ def wrong_answer_at_the_list_shows_the_list_again(ws):
     for answer in WRONG_ANSWERS:
         term.send_line(answer)
         term.expect_screen(refused_list, f"the list again with the form after {answer!r}")
-    check_equal(ws.adb_calls(), ["devices -l"], f"adb calls after {len(WRONG_ANSWERS)} wrong answers")
+    calls = ws.adb_calls()
+    check_equal((calls[:1], sorted(calls[1:])), (["devices -l"], sorted(holds_calls("FAKE0001") + holds_calls("FAKE0002"))),
+                f"adb calls after {len(WRONG_ANSWERS)} wrong answers")
     term.send_line("2")
     term.expect_screen(COMPILE_DONE, "the compile on the phone answered at last")
     back_to_menu(term)
-    check_equal(ws.adb_calls(), ["devices -l"] + compiled_calls("FAKE0002"), "adb calls")
+    calls = ws.adb_calls()
+    check_equal((calls[:1], sorted(calls[1:])), (["devices -l"], sorted(compiled_calls("FAKE0002") + holds_calls("FAKE0001"))),
+                "adb calls")
 
 
 @scenario
 def end_of_input_at_the_device_list_ends_cleanly(ws):
     result = ws.run_piped(b"2\r\n", Phone(phones=TWO_PHONES))
     check_equal(result.returncode, 0, "exit status")
-    check_equal(result.stdout, ws.piped_output([menu("ON"), COMPILING, TWO_PHONES_LIST]), "output")
-    check_equal(ws.adb_calls(), ["devices -l"], "adb calls")
+    check_equal(result.stdout, ws.piped_output([menu("ON"), CHECKING, TWO_PHONES_LIST]), "output")
+    calls = ws.adb_calls()
+    check_equal((calls[:1], sorted(calls[1:])), (["devices -l"], sorted(holds_calls("FAKE0001") + holds_calls("FAKE0002"))),
+                "adb calls: the list, then what holds on each phone")
 
 
 @scenario
@@ -162,7 +169,9 @@ def hostile_serial_reaches_adb_as_data_only(ws):
     term.send_line("2")
     term.expect_screen(COMPILE_DONE)
     back_to_menu(term)
-    check_equal(ws.adb_calls(), ["devices -l"] + compiled_calls(HOSTILE_SERIAL), "adb calls")
+    calls = ws.adb_calls()
+    check_equal((calls[:1], sorted(calls[1:])),
+                (["devices -l"], sorted(compiled_calls(HOSTILE_SERIAL) + holds_calls("FAKE0001"))), "adb calls")
     check(not os.path.exists(ws.path(INJECTED)), "a command hidden in the serial ran")
 
 

@@ -8,7 +8,8 @@ from checks import Scenarios, check, check_equal
 from phone import Phone
 from phone_output import FAKE_DEVICES
 from texts import (
-    COMPILE_DONE, PRESS_ENTER, START_TIMES_OFFER, TIMING_INTERRUPTED, TITLE, WINDOW_TITLE, lines, menu, ready_line,
+    COMPILE_DONE, PRESS_ENTER, START_TIMES_OFFER, TIMING_INTERRUPTED, TITLE, WINDOW_TITLE, app_label, columns_of,
+    label_column, lines, menu, ready_line,
 )
 from .common import back_to_menu, end_run, interrupt
 
@@ -20,15 +21,15 @@ USER_APPS = Phone(user_apps=APPS)
 # The k-th app takes 800 + 100 k ms, 30 % less once compiled.
 BEFORE = [800, 900, 1000]
 AFTER = [560, 630, 700]
-WIDTH = max(len(app) for app in APPS)
-QUESTION = lines("将在手机上测试以下 3 个应用的启动速度:", *(f"  {app}" for app in APPS), "",
+WIDTH = max(columns_of(app_label(app)) for app in APPS)
+QUESTION = lines("将在手机上测试以下 3 个应用的启动速度:", *(f"  {app_label(app)}" for app in APPS), "",
                  "每个应用会先被关闭再打开, 共 3 次, 全部约需 1 分钟.", "请先解锁手机并保持亮屏, 放在桌上不要操作.",
                  "输入 Y 并按 Enter 开始; 直接按 Enter 返回.")
 FIRST = lines("各应用的冷启动时间 (3 次的中位数):",
-              *(f"  {app.ljust(WIDTH)}  冷启动 {millis} ms" for app, millis in zip(APPS, BEFORE)), "",
+              *(f"  {label_column(app, WIDTH)}  冷启动 {millis} ms" for app, millis in zip(APPS, BEFORE)), "",
               "结果已记下; 编译完成后输入 T, 即可对比编译前后的启动速度.", PRESS_ENTER)
 COMPARED = lines("各应用的冷启动时间 (编译前 → 编译后):",
-                 *(f"  {app.ljust(WIDTH)}  {before:4} ms →  {after:3} ms  快 30%"
+                 *(f"  {label_column(app, WIDTH)}  {before:4} ms →  {after:3} ms  快 30%"
                    for app, before, after in zip(APPS, BEFORE, AFTER)), "",
                  "编译后 3 个应用启动变快 (中位数快 30%).", PRESS_ENTER)
 PHONE = "ANDROID_SERIAL=FAKE0001 shell -n "

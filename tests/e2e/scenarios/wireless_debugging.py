@@ -14,9 +14,10 @@ from texts import (
     COMPILE_DONE, COMPILING, CONNECTED, CONNECT_ADDRESS_FORM, CONNECT_ADDRESS_GONE, CONNECT_STEPS, FINDING_PHONE,
     HINT_NO_DEVICE, INTERRUPTED_WAITING, INVALID_CHOICE, NOT_TRUSTED, NO_ANSWER, NO_PHONE as NO_PHONE_LINES,
     NO_WIRELESS_IN_ZIP, NO_WIRELESS_ON_PATH, PAIRING_ADDRESS_FORM, PAIRING_ADDRESS_GONE, PAIRING_STEPS,
-    PAIR_AGAIN_OFFER, PORT_RANGE, PRESS_ENTER, QR_SCANNED, START_TIMES_OFFER, TITLE, WAITING_TITLE_START, WINDOW_TITLE,
-    WIRELESS_OFFER, WRONG_CODE, code_dialog_found, compiled_calls, connecting, device_list_screen, letter_refused, lines, menu,
-    no_usable_phone, nothing_compiled, pairing, pairing_screen, qr_steps, ready_line,
+    PAIR_AGAIN_OFFER, PORT_RANGE, PRESS_ENTER, QR_SCANNED, START_TIMES_OFFER, TITLE, WAITING_TITLE_START,
+    WINDOW_TITLE, WIRELESS_OFFER, WRONG_CODE, code_dialog_found, compiled_calls, connecting, device_list_screen,
+    letter_refused, lines, menu, no_usable_phone, nothing_compiled, pairing, pairing_screen, qr_steps, ready_line,
+    CHECKING,
 )
 from .common import back_to_menu, end_run, interrupt
 
@@ -189,7 +190,8 @@ def wireless_phone_beside_usb_phones_is_named_by_its_address(ws):
     term.send_line("2")
     term.expect_screen(COMPILE_DONE, "the compile on the phone by its address")
     back_to_menu(term)
-    compile_by_address = compiled_calls(CONNECT_ADDRESS)
+    # What holds on each phone is asked before the list, all at once.
+    compile_by_address = compiled_calls(CONNECT_ADDRESS, holds=False)
     check_equal(ws.adb_calls()[-len(compile_by_address):], compile_by_address,
                 "the compile named the phone by its address")
     end_run(term)
@@ -460,7 +462,7 @@ def an_adb_that_cannot_pair_gets_no_wireless_offer(ws):
     # The compile's screen where no phone is seen says the same.
     term.send_line("3")
     on_screen = lines("error: no devices/emulators found") if term.shows_stderr else b""
-    term.expect_screen(COMPILING + on_screen + nothing_compiled(NO_PHONE_LINES, offer=no_wireless),
+    term.expect_screen(CHECKING + on_screen + nothing_compiled(NO_PHONE_LINES, offer=no_wireless),
                        "nothing compiled, and the adb that would pair")
     term.send_line("W")
     term.expect_screen(menu("ON"), "the menu: W is no answer after the compile either")
@@ -482,7 +484,7 @@ def wireless_debugging_is_offered_wherever_no_phone_is_usable(ws):
     back_to_menu(term)
     term.send_line("2")
     on_screen = lines("error: no devices/emulators found") if term.shows_stderr else b""
-    term.expect_screen(COMPILING + on_screen + nothing_compiled(NO_PHONE_LINES, offer=WIRELESS_OFFER))
+    term.expect_screen(CHECKING + on_screen + nothing_compiled(NO_PHONE_LINES, offer=WIRELESS_OFFER))
     term.send_line("W")
     qr_screen_shown(ws, term, what="the QR code from a compile with no phone")
     back_to_menu(term)

@@ -19,8 +19,8 @@
  * of these set, the phone keeps its apps' states: a compile from the shell
  * leaves each app it compiles holding the mode (Android 14's launcher at
  * speed-profile, by its own rule), "--reset" undoes each, and the states
- * last from call to call in FAKE_ADB_RECORD (app-states.txt, or
- * app-states-SERIAL.txt for the phone ANDROID_SERIAL names). The record
+ * last from call to call in FAKE_ADB_RECORD (app-states.txt, or, of several
+ * phones, app-states-SERIAL.txt for the one ANDROID_SERIAL names). The record
  * ("shell -n dumpsys ... package dexopt", unless FAKE_ADB_DEXOPT_DIR gives
  * one) is printed from them, and "shell -n pm art dump PKG" prints one
  * app's on Android 14 and later.
@@ -90,8 +90,9 @@ static int IndexOf(const char* package) {
   return -1;
 }
 
+/* One phone alone is the same phone named by its serial or not. */
 static FILE* OpenStates(const char* mode) {
-  const char* serial = getenv("ANDROID_SERIAL");
+  const char* serial = getenv("FAKE_ADB_PHONES") ? getenv("ANDROID_SERIAL") : NULL;
   char name[4096];
   snprintf(name, sizeof name, serial ? "app-states-%s.txt" : "app-states.txt", serial);
   return OpenRecord(name, mode);
