@@ -24,7 +24,7 @@ void CheckConnection(const DeviceIo& io);
 
 // Wireless debugging, offered where no phone is usable: the steps on the
 // phone, `adb pair` with the address and code the user types, then
-// `adb connect` and the list of devices. An answer that is no address or
+// `adb connect` and menu choice 1's screen. An answer that is no address or
 // code gets the invalid-choice screen and runs nothing; an empty one goes
 // back.
 void PairPhone(const DeviceIo& io);

@@ -948,10 +948,10 @@ def wireless_debugging_pairs_connects_and_compiles(ws, lab):
                              f"Successfully paired to {phone.pairing_address} [guid={phone.guid}]", "",
                              *CONNECT_STEPS, ASK_CONNECT_ADDRESS), "paired, the connect address asked")
     term.send_line(phone.serial)
-    term.wait_for(lambda: term.screen().endswith(lines("", CONNECTED, "", PRESS_ENTER)), "connected")
+    term.wait_for(lambda: term.screen().endswith(lines(*CONNECTED)), "connected")
     check_equal(device_list(term.screen()),
                 [connecting(phone.serial), f"connected to {phone.serial}", "", "List of devices attached",
-                 f"{phone.serial} device {PHONE} transport_id:1", "", "", CONNECTED, "", PRESS_ENTER, ""],
+                 f"{phone.serial} device {PHONE} transport_id:1", "", *CONNECTED, ""],
                 "connected, the phone listed by its address")
     back_to_menu(term)
     term.send_line("2")
@@ -970,12 +970,12 @@ def connected_by_itself(term, phone, pairing_lines):
     """After `pairing_lines`: adb pair at the address the phone advertised,
     then adb connect at its connect service's, nothing typed; the phone
     listed by that address."""
-    term.wait_for(lambda: term.screen().endswith(lines("", CONNECTED, "", PRESS_ENTER)), "connected")
+    term.wait_for(lambda: term.screen().endswith(lines(*CONNECTED)), "connected")
     check_equal([" ".join(line.split()) for line in term.screen().decode().split("\n")],
                 [*pairing_lines, pairing(phone.pairing_address),
                  f"Successfully paired to {phone.pairing_address} [guid={phone.guid}]", "", FINDING_PHONE,
                  connecting(phone.serial), f"connected to {phone.serial}", "", "List of devices attached",
-                 f"{phone.serial} device {PHONE} transport_id:1", "", "", CONNECTED, "", PRESS_ENTER, ""],
+                 f"{phone.serial} device {PHONE} transport_id:1", "", *CONNECTED, ""],
                 "paired and connected by what the phone advertised")
 
 

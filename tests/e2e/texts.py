@@ -629,7 +629,8 @@ PAIRING_ADDRESS_FORM = "格式不对: 请输入 IP 地址和端口, 中间用冒
 CONNECT_ADDRESS_FORM = "格式不对: 请输入 IP 地址和端口, 中间用冒号隔开, 例如 192.168.1.5:41234."
 CODE_FORM = "格式不对: 配对码是手机上显示的 6 位数字."
 PORT_RANGE = "端口不对: 端口是 1 到 65535 之间的数字, 请对照手机上显示的再输入一次."
-CONNECTED = "已通过无线调试连接, 现在可以在主菜单中选择 2 或 3 编译这台手机."
+# Once connected, as choice 1 ends: the verdict for the one phone, its next step.
+CONNECTED = [ready_line(1), "", START_TIMES_OFFER, PRESS_ENTER]
 WRONG_CODE = '配对失败: 配对码不对, 或连接中断了. 请在手机上重新点 "使用配对码配对设备", 用新的配对码再配对一次.'
 PAIRING_ADDRESS_GONE = ('无法连接到这个地址: 配对码对话框已关闭, 或端口已变. 请在手机上重新点 "使用配对码配对设备", '
                         "输入新的 IP 地址和端口.")

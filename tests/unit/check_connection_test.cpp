@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -49,6 +50,37 @@ INSTANTIATE_TEST_SUITE_P(
 
 constexpr char kPackages[] = "adb shell -n cmd package list packages";
 constexpr char kRecord[] = "adb shell -n dumpsys -t 60 package dexopt";
+
+struct NextStepCase {
+  const char* name;
+  ChoiceOneOffer offer;
+  PairSupport support;
+  std::optional<char> letter;
+  std::vector<std::string> lines;
+};
+
+class NextStepForTest : public ::testing::TestWithParam<NextStepCase> {};
+
+TEST_P(NextStepForTest, TheOfferOrWhatWouldMakeItPossible) {
+  const NextStep next = NextStepFor(GetParam().offer, GetParam().support, {false, false});
+  EXPECT_EQ(next.offer ? std::optional<char>(next.offer->letter) : std::nullopt, GetParam().letter);
+  EXPECT_EQ(next.lines, GetParam().lines);
+}
+
+const std::string kNeedsNewerAdb =
+    "没有数据线或电脑认不出手机? 无线调试需要较新的 adb: 请安装 Android SDK Platform-Tools 30 或更高版本的 adb, "
+    "代替这台电脑上的 adb.";
+
+INSTANTIATE_TEST_SUITE_P(
+    Offers, NextStepForTest,
+    ::testing::Values(NextStepCase{"PairWithAnAdbThatPairs", ChoiceOneOffer::kPair, PairSupport::kCanPair, 'W', {}},
+                      // Not known: offered, and the pairing's own screen says so if it fails.
+                      NextStepCase{"PairNotKnown", ChoiceOneOffer::kPair, PairSupport::kUnknown, 'W', {}},
+                      NextStepCase{"PairTooOld", ChoiceOneOffer::kPair, PairSupport::kTooOld, std::nullopt,
+                                   {kNeedsNewerAdb}},
+                      NextStepCase{"StartTimes", ChoiceOneOffer::kStartTimes, PairSupport::kTooOld, 'T', {}},
+                      NextStepCase{"None", ChoiceOneOffer::kNone, PairSupport::kCanPair, std::nullopt, {}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 class CheckConnectionTest : public ::testing::Test {
  protected:

@@ -273,6 +273,11 @@ class PairPhoneTest : public ::testing::Test {
 const std::string kPairingAddress = std::string(kPhone) + ":37123";
 const std::string kConnectAddress = std::string(kPhone) + ":41234";
 
+// Choice 1's verdict for one phone ready, and its next step.
+constexpr char kOneReady[] = "已连接 1 台手机 (列表中显示为 device), 可以编译.";
+constexpr char kTimingOffer[] = "输入 T 并按 Enter, 测一测常用应用的启动速度 (会在手机上逐个打开几个应用).";
+constexpr char kPressEnterLine[] = "按 Enter 键以继续.";
+
 std::string ListedPhone() {
   return "List of devices attached\n" + kConnectAddress + "\tdevice product:panther model:Pixel_7 device:panther\n\n";
 }
@@ -288,7 +293,7 @@ TEST_F(PairPhoneTest, ScannedCodePairsAndConnectsWithNothingTyped) {
             (std::vector<std::string>{
                 PairCommand(kPairingAddress, kQr.password), ConnectCommand(kConnectAddress), ListDevicesCommand()}));
   ASSERT_FALSE(console->drawn.empty());
-  EXPECT_TRUE(Contains(console->Shown(), kConnected));
+  EXPECT_TRUE(Contains(console->Shown(), ListedPhone() + kOneReady + "\n\n" + kTimingOffer + "\n" + kPressEnterLine));
   // The connect service asked for by the guid adb pair named.
   ASSERT_EQ(network.ConnectQuestions(), 1U);
   EXPECT_EQ(network.asked.back().instance, kGuid);
@@ -360,6 +365,73 @@ TEST_F(PairPhoneTest, WrongCodeOffersAFreshQrCode) {
   EXPECT_TRUE(Contains(console->Shown(), kWrongCode));
   EXPECT_EQ(network.qr_codes, 2);
   EXPECT_EQ(runner.TimesRan(PairCommand(kPairingAddress, "111111")), 1U);
+}
+
+// --- Once connected: choice 1's screen ---------------------------------------------
+
+// What adb lists once `adb connect` said it connected, and what stands below
+// the list: choice 1's verdict, then its one next step above the prompt.
+struct ConnectedCase {
+  const char* name;
+  std::string listed;
+  std::string below;
+};
+
+class ConnectedScreenTest : public PairPhoneTest, public ::testing::WithParamInterface<ConnectedCase> {};
+
+TEST_P(ConnectedScreenTest, ChoiceOnesVerdictBelowTheList) {
+  runner.On(PairCommand(kPairingAddress, "482915"), FakeReply{Paired(kPairingAddress)})
+      .On(ConnectCommand(kConnectAddress), FakeReply{"connected to " + kConnectAddress + "\n"})
+      .On(ListDevicesCommand(), FakeReply{GetParam().listed});
+  Run({kPairingAddress, "482915", kConnectAddress, ""}, 0);
+  const std::string connected = "connected to " + kConnectAddress + "\n\n" + GetParam().listed;
+  EXPECT_TRUE(Contains(console->Shown(), connected + GetParam().below + kPressEnterLine + "\n\f"))
+      << console->Shown();
+  // This adb has just paired: nothing more is asked of it for the offer.
+  EXPECT_EQ(runner.TimesRan(AdbVersionCommand()), 0U);
+  EXPECT_TRUE(console->AllRead());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lists, ConnectedScreenTest,
+    ::testing::Values(
+        ConnectedCase{"OnePhoneReady", ListedPhone(), std::string(kOneReady) + "\n\n" + kTimingOffer + "\n"},
+        // Beside a phone on the cable: both counted, no one phone to time.
+        ConnectedCase{"BesideAUsbPhone",
+                      "List of devices attached\nR58M123ABC\tdevice usb:1-1 model:SM_G991B\n" + kConnectAddress +
+                          "\tdevice product:panther model:Pixel_7 device:panther\n\n",
+                      "已连接 2 台手机 (列表中显示为 device), 可以编译; 选 2 或 3 后可以选一台或全部.\n\n"},
+        // Gone again at once: its own step, nothing offered.
+        ConnectedCase{"ListedOffline",
+                      "List of devices attached\n" + kConnectAddress + "\toffline\n\n",
+                      "手机离线, 请拔下 USB 线再重新插上, 然后再试一次.\n\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PairPhoneTest, TAtTheConnectedScreenTimesThePhoneByItsAddress) {
+  runner.On(PairCommand(kPairingAddress, "482915"), FakeReply{Paired(kPairingAddress)})
+      .On(ConnectCommand(kConnectAddress), FakeReply{"connected to " + kConnectAddress + "\n"})
+      .On(ListDevicesCommand(), FakeReply{ListedPhone()})
+      .On("adb shell -n cmd package list packages -3", AdbError("error: closed\n"), kConnectAddress);
+  Run({kPairingAddress, "482915", kConnectAddress, " t ", ""}, 0);
+  const std::vector<FakeRunner::Ran> ran = runner.RanSoFar();
+  ASSERT_EQ(ran.size(), 4U);
+  EXPECT_EQ(ran.back(), (FakeRunner::Ran{"adb shell -n cmd package list packages -3", kConnectAddress}));
+  EXPECT_TRUE(console->AllRead());
+}
+
+// Connected, yet not listed: choice 1's offer where no phone is seen, and W
+// there a new pairing with a new QR code.
+TEST_F(PairPhoneTest, NoPhoneListedOnceConnectedOffersPairingAgain) {
+  runner.On(PairCommand(kPairingAddress, "482915"), FakeReply{Paired(kPairingAddress)})
+      .On(ConnectCommand(kConnectAddress), FakeReply{"connected to " + kConnectAddress + "\n"})
+      .On(ListDevicesCommand(), FakeReply{"List of devices attached\n\n"});
+  Run({kPairingAddress, "482915", kConnectAddress, "W", ""}, 0);
+  EXPECT_TRUE(Contains(console->Shown(),
+                       "没有数据线或电脑认不出手机? Android 11 及以上可以用无线调试: 输入 W 并按 Enter.\n" +
+                           std::string(kPressEnterLine)));
+  EXPECT_EQ(network.qr_codes, 2);
+  EXPECT_EQ(runner.TimesRan(AdbVersionCommand()), 0U);
+  EXPECT_TRUE(console->AllRead());
 }
 
 }  // namespace

@@ -90,7 +90,6 @@ TEST(WirelessScreensFitTest, NoLineLeavesAWordAlone) {
                                       kPairAgainOffer,
                                       kAskPairingCode,
                                       kAskConnectAddress,
-                                      kConnected,
                                       kCodeForm,
                                       kWrongCode,
                                       kPairingAddressGone,

@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "console/console.h"
@@ -38,25 +39,34 @@ ChoiceOneOffer OfferBelowTheList(const DeviceList& list, const std::vector<AdbTr
   return ChoiceOneOffer::kNone;
 }
 
-void CheckConnection(const DeviceIo& io) {
-  if (RefusedInThisFolder(io.console)) return;
-  io.console.Clear();
+NextStep NextStepFor(ChoiceOneOffer offer, PairSupport support, const AdbSearch& search) {
+  switch (offer) {
+    case ChoiceOneOffer::kPair:
+      if (std::optional<Offer> wireless = WirelessOfferFor(support)) return {std::move(wireless), {}};
+      return {std::nullopt, {NoWirelessHere(search)}};
+    case ChoiceOneOffer::kStartTimes: return {StartTimesOffer(), {}};
+    case ChoiceOneOffer::kNone: break;
+  }
+  return {};
+}
+
+bool ShowConnection(const DeviceIo& io, std::optional<PairSupport> support) {
   const DeviceListing listing = ShowDevices(io, ConnectionVerdict);
   WriteAll(io.console, WhatHolds(io.runner, ReadyPhones(listing.list)));
   io.console.WriteLine("");
-  std::optional<Offer> offer;
-  switch (OfferBelowTheList(listing.list, listing.troubles)) {
-    case ChoiceOneOffer::kPair:
-      // Where the adb in use cannot pair: what would make it possible instead.
-      offer = WirelessOfferFor(AskPairSupport(io.runner));
-      if (!offer) io.console.WriteLine(NoWirelessHere(AdbSearchHere()));
-      break;
-    case ChoiceOneOffer::kStartTimes: offer = StartTimesOffer(); break;
-    case ChoiceOneOffer::kNone: break;
-  }
-  const std::optional<char> taken = PressEnterOrTake(io.console, offer);
+  const ChoiceOneOffer offer = OfferBelowTheList(listing.list, listing.troubles);
+  if (offer == ChoiceOneOffer::kPair && !support) support = AskPairSupport(io.runner);
+  const NextStep next = NextStepFor(offer, support.value_or(PairSupport::kUnknown), AdbSearchHere());
+  WriteAll(io.console, next.lines);
+  const std::optional<char> taken = PressEnterOrTake(io.console, next.offer);
   if (taken == kStartTimesLetter) TimeAppStarts(io, *OnePhoneReady(listing.list), StartMoment::kChecking);
-  if (taken == kPairLetter) PairPhone(io);
+  return taken == kPairLetter;
+}
+
+void CheckConnection(const DeviceIo& io) {
+  if (RefusedInThisFolder(io.console)) return;
+  io.console.Clear();
+  if (ShowConnection(io, std::nullopt)) PairPhone(io);
 }
 
 void CheckConnection() { CheckConnection(RealDeviceIo()); }

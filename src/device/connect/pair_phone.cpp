@@ -1,8 +1,8 @@
 // Wireless debugging: a QR code the phone scans, the phone found on the
 // network as it then advertises itself, `adb pair` and `adb connect` with
 // what it advertised; the pairing code dialog found the same way with only
-// its code typed; or the addresses typed off the phone's screens. Then the
-// list of devices as menu choice 1 shows it.
+// its code typed; or the addresses typed off the phone's screens. Then menu
+// choice 1's screen: the list of devices, its verdict and its next step.
 
 #include "pair_phone.h"
 
@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "check_connection.h"
 #include "console/answer.h"
 #include "console/console.h"
 #include "console/shared_screens.h"
@@ -21,16 +22,13 @@
 #include "device/adb/platform_facts.h"
 #include "device/device_actions.h"
 #include "device/device_io.h"
-#include "device/phone/device_list.h"
 #include "device/phone/wireless_answers.h"
 #include "device/qr/pairing_qr.h"
 #include "device/qr/qr_drawing.h"
-#include "device/screens/connection_verdict.h"
 #include "device/screens/device_screens.h"
 #include "device/screens/duration_text.h"
 #include "device/screens/wireless_input.h"
 #include "device/screens/wireless_screens.h"
-#include "list_devices.h"
 
 namespace {
 
@@ -258,14 +256,6 @@ bool FailedThenOffer(Console& console, const std::vector<std::string>& lines, bo
   return PressEnterOrTake(console, offer).has_value();
 }
 
-// The phone as adb lists it once connected: ready under the address typed.
-bool ListedReady(const DeviceList& list, std::string_view address) {
-  for (const DeviceRow& row : list.rows) {
-    if (row.serial == address && row.state == "device") return true;
-  }
-  return false;
-}
-
 // Where a connection leaves the user: back at the menu, pairing again, or
 // asked for the connect address again below what went wrong.
 enum class Connected { kBack, kPairAgain, kAskAgain };
@@ -286,12 +276,10 @@ Connected Connect(const DeviceIo& io, std::string_view address) {
       return Connected::kAskAgain;
     case AfterConnect::kListDevices: break;
   }
+  // Then choice 1's screen: the list, its verdict and its next step. This
+  // adb has just paired: W, where offered, is a new pairing.
   console.WriteLine("");
-  const DeviceListing listing = ShowDevices(io, TroubleHints);
-  if (ListedReady(listing.list, address)) WriteLines(console, {"", kConnected});
-  WriteLines(console, {""});
-  PressEnterOrTake(console, std::nullopt);
-  return Connected::kBack;
+  return ShowConnection(io, PairSupport::kCanPair) ? Connected::kPairAgain : Connected::kBack;
 }
 
 // The connect address typed, asked again after each failure another may

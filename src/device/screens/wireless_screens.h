@@ -131,7 +131,6 @@ inline constexpr std::string_view kAskConnectAddress =
     "请输入 \"无线调试\" 界面上的 IP 地址和端口 (如 192.168.1.5:41234), 直接按 Enter 回主菜单:";
 
 inline std::string Connecting(std::string_view address) { return "正在连接 " + std::string(address) + "...."; }
-inline constexpr std::string_view kConnected = "已通过无线调试连接, 现在可以在主菜单中选择 2 或 3 编译这台手机.";
 
 // --- What went wrong, and the next step -------------------------------------
 

@@ -94,7 +94,7 @@ def paired_screen(address=PAIRING_ADDRESS):
 
 def connected_screen(address=CONNECT_ADDRESS, already=False):
     return (lines(connecting(address), ("already " if already else "") + f"connected to {address}", "")
-            + fake_device_rows([("device", "Pixel_7", address)]) + lines("", CONNECTED, "", PRESS_ENTER))
+            + fake_device_rows([("device", "Pixel_7", address)]) + lines(*CONNECTED))
 
 
 @scenario
