@@ -92,7 +92,7 @@ struct MulticastQuestions::Impl {
 MulticastQuestions::MulticastQuestions() : impl_(std::make_unique<Impl>()) {
   impl_->networks = MulticastNetworks();
   if (impl_->networks.empty()) {
-    impl_->failure = "no network interface with multicast is up";
+    impl_->failure = "没有连接任何网络";
     return;
   }
   impl_->socket = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);

@@ -115,7 +115,7 @@ MulticastQuestions::MulticastQuestions() : impl_(std::make_unique<Impl>()) {
   impl_->started = true;
   impl_->networks = MulticastNetworks();
   if (impl_->networks.empty()) {
-    impl_->failure = "no network adapter with multicast is up";
+    impl_->failure = "没有连接任何网络";
     return;
   }
   impl_->socket = WSASocketW(AF_INET, SOCK_DGRAM, IPPROTO_UDP, nullptr, 0, WSA_FLAG_NO_HANDLE_INHERIT);

@@ -30,7 +30,7 @@ FindOutcome FindServices(const ServiceQuery& query) {
   std::string sent = search.Query();
   Clock::time_point last_sent = Clock::now();
   Clock::time_point next_send = last_sent + repeat;
-  if (!socket.Send(sent)) return {{}, std::string("the question could not be sent on any network")};
+  if (!socket.Send(sent)) return {{}, std::string("查找的消息发不出去")};
   while (!search.Done()) {
     const Clock::time_point now = Clock::now();
     if (now >= end) break;
