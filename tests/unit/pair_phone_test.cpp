@@ -404,7 +404,7 @@ INSTANTIATE_TEST_SUITE_P(
         // Gone again at once: its own step, nothing offered.
         ConnectedCase{"ListedOffline",
                       "List of devices attached\n" + kConnectAddress + "\toffline\n\n",
-                      "手机离线, 请拔下 USB 线再重新插上, 然后再试一次.\n\n"}),
+                      "手机已连接, 但没有响应, 请拔下 USB 线再重新插上, 然后再试一次.\n\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PairPhoneTest, TAtTheConnectedScreenTimesThePhoneByItsAddress) {
