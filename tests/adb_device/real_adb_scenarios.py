@@ -26,7 +26,7 @@ from scenarios.common import back_to_menu  # noqa: E402
 from texts import (  # noqa: E402
     ADB_MISSING, ASK_CONNECT_ADDRESS, ASK_FOUND_CODE, ASK_PAIRING_CODE, CHECKING, COMPILE_ADB_MISSING, COMPILE_DONE,
     COMPILING, CONNECTED, CONNECT_STEPS, DONE_START, EVERYTHING_SCRIPT, FINDING_PHONE, HEALTH_QUERY, HINT_NO_DEVICE,
-    HINT_OFFLINE, HINT_UNAUTHORIZED, NOT_ALLOWED, NOT_BACK_YET, NO_ANSWER, NO_PHONE, NO_WIRELESS_ON_PATH,
+    HINT_OFFLINE, HINT_UNAUTHORIZED, NOT_ALLOWED, NOT_BACK_YET, NO_ANSWER, NO_PHONE, NO_WIRELESS_ON_PATH, PAIRING_DONE,
     PAIRING_ADDRESS_GONE, PAIR_AGAIN_OFFER, PRESS_ENTER, PROGRESS_TITLE_ELAPSED, QR_SCANNED, RESET_SCRIPT,
     SPEED_SCRIPT, START_TIMES_OFFER, TITLE, TITLE_TIME_TO_GO, UNDOING, UNDONE, WINDOW_TITLE, WIRELESS_OFFER,
     WRONG_CODE, all_phones_done, all_phones_failed, apps_failed, apps_not_compiled, code_dialog_found,
@@ -973,7 +973,7 @@ def connected_by_itself(term, phone, pairing_lines):
     term.wait_for(lambda: term.screen().endswith(lines(*CONNECTED)), "connected")
     check_equal([" ".join(line.split()) for line in term.screen().decode().split("\n")],
                 [*pairing_lines, pairing(phone.pairing_address),
-                 f"Successfully paired to {phone.pairing_address} [guid={phone.guid}]", "", FINDING_PHONE,
+                 f"Successfully paired to {phone.pairing_address} [guid={phone.guid}]", "", PAIRING_DONE, FINDING_PHONE,
                  connecting(phone.serial), f"connected to {phone.serial}", "", "List of devices attached",
                  f"{phone.serial} device {PHONE} transport_id:1", "", *CONNECTED, ""],
                 "paired and connected by what the phone advertised")

@@ -616,8 +616,9 @@ PAIRING_STEPS = [
 ]
 ASK_PAIRING_ADDRESS = "请输入配对码下面的 IP 地址和端口 (如 192.168.1.5:37123), 直接按 Enter 回主菜单:"
 ASK_PAIRING_CODE = "请输入 6 位配对码 (输入时不显示), 直接按 Enter 回主菜单:"
+PAIRING_DONE = "配对成功."
 CONNECT_STEPS = [
-    "配对成功.",
+    PAIRING_DONE,
     "",
     ' 4. 关闭配对码对话框 (如果还开着), 回到 "无线调试" 界面.',
     '    界面上方也有 "IP 地址和端口", 但端口与配对时的不同.',

@@ -315,7 +315,9 @@ TEST_F(PairPhoneTest, CodeDialogOnTheNetworkAsksOnlyItsCode) {
   EXPECT_EQ(CommandLines(runner.RanSoFar()), (std::vector<std::string>{PairCommand(kPairingAddress, "482915")}));
   EXPECT_EQ(console->SecretReads(), 1U);
   EXPECT_TRUE(Contains(console->Shown(), CodeDialogFound(kPairingAddress) + "\n" + std::string(kAskFoundCode)));
-  EXPECT_TRUE(Contains(console->Shown(), std::string(kPhoneNotFound)));
+  // The verdict first, then the search and what it came to, then the step.
+  EXPECT_TRUE(Contains(console->Shown(),
+                       "配对成功.\n" + std::string(kFindingPhone) + "\n" + std::string(kPhoneNotFound) + "\n\n 4. "));
   EXPECT_TRUE(Contains(console->Shown(), kAskConnectAddress));
   EXPECT_EQ(network.ConnectQuestions(), 1U);
 }
@@ -385,8 +387,7 @@ TEST_P(ConnectedScreenTest, ChoiceOnesVerdictBelowTheList) {
       .On(ListDevicesCommand(), FakeReply{GetParam().listed});
   Run({kPairingAddress, "482915", kConnectAddress, ""}, 0);
   const std::string connected = "connected to " + kConnectAddress + "\n\n" + GetParam().listed;
-  EXPECT_TRUE(Contains(console->Shown(), connected + GetParam().below + kPressEnterLine + "\n\f"))
-      << console->Shown();
+  EXPECT_TRUE(Contains(console->Shown(), connected + GetParam().below + kPressEnterLine + "\n\f")) << console->Shown();
   // This adb has just paired: nothing more is asked of it for the offer.
   EXPECT_EQ(runner.TimesRan(AdbVersionCommand()), 0U);
   EXPECT_TRUE(console->AllRead());

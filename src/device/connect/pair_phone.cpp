@@ -283,10 +283,9 @@ Connected Connect(const DeviceIo& io, std::string_view address) {
 }
 
 // The connect address typed, asked again after each failure another may
-// mend; true when the user asks to pair again. `above`: said first.
-bool ConnectTyped(const DeviceIo& io, std::vector<std::string> above) {
-  const std::vector<std::string> steps = ConnectStepLines();
-  above.insert(above.end(), steps.begin(), steps.end());
+// mend; true when the user asks to pair again. `above`: the screen above
+// its first question.
+bool ConnectTyped(const DeviceIo& io, std::vector<std::string> above = ConnectStepLines()) {
   const Question question{kAskConnectAddress, ReadWirelessAddress, AddressForm(kConnectExample)};
   for (;;) {
     WriteAll(io.console, above);
@@ -303,17 +302,17 @@ bool ConnectTyped(const DeviceIo& io, std::vector<std::string> above) {
 // network and connected to, else its address asked; true when the user
 // asks to pair again.
 bool ConnectPaired(const DeviceIo& io, std::string_view guid, const mdns::ServiceFinder& find) {
-  if (guid.empty()) return ConnectTyped(io, {});
-  io.console.WriteLine(kFindingPhone);
+  if (guid.empty()) return ConnectTyped(io);
+  WriteLines(io.console, {kPaired, kFindingPhone});
   const mdns::FindOutcome outcome =
       find({mdns::ServiceType::kConnect, std::string(guid), std::chrono::milliseconds(kConnectSearch)});
   for (const mdns::FoundService& service : outcome.services) {
     if (service.instance != guid) continue;
     const Connected after = Connect(io, service.HostPort());
     if (after != Connected::kAskAgain) return after == Connected::kPairAgain;
-    return ConnectTyped(io, {});
+    return ConnectTyped(io);
   }
-  return ConnectTyped(io, {std::string(kPhoneNotFound), ""});
+  return ConnectTyped(io, PhoneNotFoundLines());
 }
 
 // One round of pairing and connecting; true when the user asks for another.
@@ -327,7 +326,7 @@ bool PairOnce(const DeviceIo& io, const PairingNetwork& network) {
   const AfterPair after = DecideAfterPair(pair.status, pair.output, AdbSearchHere());
   if (!after.paired) return FailedThenOffer(console, after.lines, after.offer_again);
   console.WriteLine("");
-  return answers->found ? ConnectPaired(io, after.guid, network.find) : ConnectTyped(io, {});
+  return answers->found ? ConnectPaired(io, after.guid, network.find) : ConnectTyped(io);
 }
 
 // Why the command did not run at all, if it did not.

@@ -119,14 +119,25 @@ inline std::vector<std::string> PairingAddressTaken(std::string_view address) {
 
 inline std::string Pairing(std::string_view address) { return "正在与 " + std::string(address) + " 配对...."; }
 
+inline constexpr std::string_view kPaired = "配对成功.";
+// The step to the connect address, below that verdict.
 inline const std::vector<std::string_view> kConnectSteps = {
-    "配对成功.",
-    "",
     " 4. 关闭配对码对话框 (如果还开着), 回到 \"无线调试\" 界面.",
     "    界面上方也有 \"IP 地址和端口\", 但端口与配对时的不同.",
     "",
 };
-inline std::vector<std::string> ConnectStepLines() { return {kConnectSteps.begin(), kConnectSteps.end()}; }
+inline std::vector<std::string> ConnectStepLines() {
+  std::vector<std::string> lines = {std::string(kPaired), ""};
+  lines.insert(lines.end(), kConnectSteps.begin(), kConnectSteps.end());
+  return lines;
+}
+// The connect service not found once paired (the verdict said above the
+// search): the typed way's step.
+inline std::vector<std::string> PhoneNotFoundLines() {
+  std::vector<std::string> lines = {std::string(kPhoneNotFound), ""};
+  lines.insert(lines.end(), kConnectSteps.begin(), kConnectSteps.end());
+  return lines;
+}
 inline constexpr std::string_view kAskConnectAddress =
     "请输入 \"无线调试\" 界面上的 IP 地址和端口 (如 192.168.1.5:41234), 直接按 Enter 回主菜单:";
 

@@ -13,7 +13,8 @@ from texts import (
     ASK_CONNECT_ADDRESS, ASK_FOUND_CODE, ASK_PAIRING_ADDRESS, ASK_PAIRING_CODE, ASK_WHILE_WAITING, CODE_FORM,
     COMPILE_DONE, COMPILING, CONNECTED, CONNECT_ADDRESS_FORM, CONNECT_ADDRESS_GONE, CONNECT_STEPS, FINDING_PHONE,
     HINT_NO_DEVICE, INTERRUPTED_WAITING, INVALID_CHOICE, NOT_TRUSTED, NO_ANSWER, NO_PHONE as NO_PHONE_LINES,
-    NO_WIRELESS_IN_ZIP, NO_WIRELESS_ON_PATH, PAIRING_ADDRESS_FORM, PAIRING_ADDRESS_GONE, PAIRING_STEPS,
+    NO_WIRELESS_IN_ZIP, NO_WIRELESS_ON_PATH, PAIRING_ADDRESS_FORM, PAIRING_ADDRESS_GONE, PAIRING_DONE,
+    PAIRING_STEPS,
     PAIR_AGAIN_OFFER, PORT_RANGE, PRESS_ENTER, QR_SCANNED, START_TIMES_OFFER, TITLE, WAITING_TITLE_START,
     WINDOW_TITLE, WIRELESS_OFFER, WRONG_CODE, code_dialog_found, compiled_calls, connecting, device_list_screen,
     letter_refused, lines, menu, no_usable_phone, nothing_compiled, pairing, pairing_screen, qr_steps, ready_line,
@@ -209,7 +210,7 @@ def found_and_connected(pairing_lines):
     """From the screen where the phone was found: adb pair at its pairing
     address, adb connect at its connect service's, the phone listed."""
     return (lines(*pairing_lines, pairing(PHONE_PAIRING), f"Successfully paired to {PHONE_PAIRING} [guid={FAKE_GUID}]",
-                  "", FINDING_PHONE)
+                  "", PAIRING_DONE, FINDING_PHONE)
             + connected_screen(PHONE_CONNECT))
 
 
