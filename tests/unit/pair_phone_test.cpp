@@ -258,8 +258,23 @@ std::vector<std::string> CommandLines(const std::vector<FakeRunner::Ran>& ran) {
   return lines;
 }
 
+constexpr char kUsbPhone[] = "R58M123ABC";
+// What choice 1 asks a ready phone for what holds of its last compile.
+constexpr char kPackagesQuery[] = "adb shell -n cmd package list packages";
+constexpr char kRecordQuery[] = "adb shell -n dumpsys -t 60 package dexopt";
+
 class PairPhoneTest : public ::testing::Test {
  protected:
+  // A ready phone whose apps the phone compiled itself: choice 1 says
+  // nothing of what holds on it.
+  void NothingHolds(const std::string& serial) {
+    runner.On(kPackagesQuery, FakeReply{"package:a.one\n"}, serial);
+    runner.On(kRecordQuery,
+              FakeReply{"\nDexopt state:\n  [a.one]\n    path: /data/app/a.one-1/base.apk\n"
+                        "      arm64: [status=speed-profile] [reason=bg-dexopt]\n"},
+              serial);
+  }
+
   void Run(std::vector<std::string> typed, int idle) {
     console = std::make_unique<WaitingConsole>(std::move(typed), idle);
     PairPhone({runner, *console}, network.Network());
@@ -288,10 +303,14 @@ TEST_F(PairPhoneTest, ScannedCodePairsAndConnectsWithNothingTyped) {
   runner.On(PairCommand(kPairingAddress, kQr.password), FakeReply{Paired(kPairingAddress)})
       .On(ConnectCommand(kConnectAddress), FakeReply{"connected to " + kConnectAddress + "\n"})
       .On(ListDevicesCommand(), FakeReply{ListedPhone()});
+  NothingHolds(kConnectAddress);
   Run({""}, 1);
   EXPECT_EQ(CommandLines(runner.RanSoFar()),
-            (std::vector<std::string>{
-                PairCommand(kPairingAddress, kQr.password), ConnectCommand(kConnectAddress), ListDevicesCommand()}));
+            (std::vector<std::string>{PairCommand(kPairingAddress, kQr.password),
+                                      ConnectCommand(kConnectAddress),
+                                      ListDevicesCommand(),
+                                      kPackagesQuery,
+                                      kRecordQuery}));
   ASSERT_FALSE(console->drawn.empty());
   EXPECT_TRUE(Contains(console->Shown(), ListedPhone() + kOneReady + "\n\n" + kTimingOffer + "\n" + kPressEnterLine));
   // The connect service asked for by the guid adb pair named.
@@ -326,10 +345,14 @@ TEST_F(PairPhoneTest, TypedPairingAddressGoesOnTheTypedWay) {
   runner.On(PairCommand(kPairingAddress, "482915"), FakeReply{Paired(kPairingAddress)})
       .On(ConnectCommand(kConnectAddress), FakeReply{"connected to " + kConnectAddress + "\n"})
       .On(ListDevicesCommand(), FakeReply{ListedPhone()});
+  NothingHolds(kConnectAddress);
   Run({kPairingAddress, "482915", kConnectAddress, ""}, 0);
   EXPECT_EQ(CommandLines(runner.RanSoFar()),
-            (std::vector<std::string>{
-                PairCommand(kPairingAddress, "482915"), ConnectCommand(kConnectAddress), ListDevicesCommand()}));
+            (std::vector<std::string>{PairCommand(kPairingAddress, "482915"),
+                                      ConnectCommand(kConnectAddress),
+                                      ListDevicesCommand(),
+                                      kPackagesQuery,
+                                      kRecordQuery}));
   // Typed: nothing of the phone is looked for on the network.
   EXPECT_EQ(network.ConnectQuestions(), 0U);
   EXPECT_TRUE(console->AllRead());
@@ -385,6 +408,8 @@ TEST_P(ConnectedScreenTest, ChoiceOnesVerdictBelowTheList) {
   runner.On(PairCommand(kPairingAddress, "482915"), FakeReply{Paired(kPairingAddress)})
       .On(ConnectCommand(kConnectAddress), FakeReply{"connected to " + kConnectAddress + "\n"})
       .On(ListDevicesCommand(), FakeReply{GetParam().listed});
+  NothingHolds(kConnectAddress);
+  NothingHolds(kUsbPhone);
   Run({kPairingAddress, "482915", kConnectAddress, ""}, 0);
   const std::string connected = "connected to " + kConnectAddress + "\n\n" + GetParam().listed;
   EXPECT_TRUE(Contains(console->Shown(), connected + GetParam().below + kPressEnterLine + "\n\f")) << console->Shown();
@@ -399,8 +424,8 @@ INSTANTIATE_TEST_SUITE_P(
         ConnectedCase{"OnePhoneReady", ListedPhone(), std::string(kOneReady) + "\n\n" + kTimingOffer + "\n"},
         // Beside a phone on the cable: both counted, no one phone to time.
         ConnectedCase{"BesideAUsbPhone",
-                      "List of devices attached\nR58M123ABC\tdevice usb:1-1 model:SM_G991B\n" + kConnectAddress +
-                          "\tdevice product:panther model:Pixel_7 device:panther\n\n",
+                      "List of devices attached\n" + std::string(kUsbPhone) + "\tdevice usb:1-1 model:SM_G991B\n" +
+                          kConnectAddress + "\tdevice product:panther model:Pixel_7 device:panther\n\n",
                       "已连接 2 台手机 (列表中显示为 device), 可以编译; 选 2 或 3 后可以选一台或全部.\n\n"},
         // Gone again at once: its own step, nothing offered.
         ConnectedCase{"ListedOffline",
@@ -413,9 +438,10 @@ TEST_F(PairPhoneTest, TAtTheConnectedScreenTimesThePhoneByItsAddress) {
       .On(ConnectCommand(kConnectAddress), FakeReply{"connected to " + kConnectAddress + "\n"})
       .On(ListDevicesCommand(), FakeReply{ListedPhone()})
       .On("adb shell -n cmd package list packages -3", AdbError("error: closed\n"), kConnectAddress);
+  NothingHolds(kConnectAddress);
   Run({kPairingAddress, "482915", kConnectAddress, " t ", ""}, 0);
   const std::vector<FakeRunner::Ran> ran = runner.RanSoFar();
-  ASSERT_EQ(ran.size(), 4U);
+  ASSERT_EQ(ran.size(), 6U);
   EXPECT_EQ(ran.back(), (FakeRunner::Ran{"adb shell -n cmd package list packages -3", kConnectAddress}));
   EXPECT_TRUE(console->AllRead());
 }

@@ -17,7 +17,7 @@ from texts import (
     PAIRING_STEPS,
     PAIR_AGAIN_OFFER, PORT_RANGE, PRESS_ENTER, QR_SCANNED, START_TIMES_OFFER, TITLE, WAITING_TITLE_START,
     WINDOW_TITLE, WIRELESS_OFFER, WRONG_CODE, code_dialog_found, compiled_calls, connecting, device_list_screen,
-    letter_refused, lines, menu, no_usable_phone, nothing_compiled, pairing, pairing_screen, qr_steps, ready_line,
+    holds_calls, letter_refused, lines, menu, no_usable_phone, nothing_compiled, pairing, pairing_screen, qr_steps, ready_line,
     CHECKING,
 )
 from .common import back_to_menu, end_run, interrupt
@@ -114,8 +114,8 @@ def wireless_debugging_pairs_connects_and_the_phone_compiles(ws):
     term.expect_screen(COMPILE_DONE, "the compile over wireless debugging")
     back_to_menu(term)
     check_equal(ws.adb_calls(), ["devices -l", "version", f"pair {PAIRING_ADDRESS} {CODE}",
-                                 f"connect {CONNECT_ADDRESS}",
-                                 "devices -l", "devices -l"] + compiled_calls(), "adb calls")
+                                 f"connect {CONNECT_ADDRESS}", "devices -l", *holds_calls(CONNECT_ADDRESS),
+                                 "devices -l"] + compiled_calls(), "adb calls")
     check(CODE.encode() not in getattr(term, "transcript", b""), "the pairing code shown")
     for name in os.listdir(ws.work):
         with open(os.path.join(ws.work, name), "rb") as written:
@@ -231,7 +231,8 @@ def qr_code_read_off_the_screen_pairs_and_connects_with_nothing_typed(ws):
         term.expect_screen(found_and_connected([QR_SCANNED]), "paired and connected, nothing typed")
         back_to_menu(term)
         check_equal(ws.adb_calls(), ["devices -l", "version", f"pair {PHONE_PAIRING} {password}",
-                                     f"connect {PHONE_CONNECT}", "devices -l"], "adb calls")
+                                     f"connect {PHONE_CONNECT}", "devices -l",
+                                     *holds_calls(PHONE_CONNECT)], "adb calls")
         check(password.encode() not in getattr(term, "transcript", term.screen()), "the QR code's password shown")
         for file_name in os.listdir(ws.work):
             with open(os.path.join(ws.work, file_name), "rb") as written:
@@ -261,7 +262,8 @@ def code_dialog_found_on_the_network_asks_only_its_code(ws):
         term.expect_screen(found_and_connected([]), "paired and connected with only the code typed")
         back_to_menu(term)
         check_equal(ws.adb_calls(), ["devices -l", "version", f"pair {PHONE_PAIRING} {CODE}",
-                                     f"connect {PHONE_CONNECT}", "devices -l"], "adb calls")
+                                     f"connect {PHONE_CONNECT}", "devices -l",
+                                     *holds_calls(PHONE_CONNECT)], "adb calls")
         end_run(term)
 
 
@@ -397,8 +399,8 @@ def full_width_address_and_code_pair_and_connect(ws):
     term.expect_screen(connected_screen(), "connected, the phone listed by its address")
     back_to_menu(term)
     check_equal(ws.adb_calls(), ["devices -l", "version", f"pair {PAIRING_ADDRESS} {CODE}",
-                                 f"connect {CONNECT_ADDRESS}",
-                                 "devices -l"], "adb calls: the ASCII forms")
+                                 f"connect {CONNECT_ADDRESS}", "devices -l", *holds_calls(CONNECT_ADDRESS)],
+                "adb calls: the ASCII forms")
 
 
 # Answers that are no address, or no code: none may reach a command line.
