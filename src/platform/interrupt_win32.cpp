@@ -57,12 +57,16 @@ void RunInterruptCommand() {
 
 bool IsModifierKey(WORD key) { return key == VK_SHIFT || key == VK_CONTROL || key == VK_MENU; }
 
-// Keys typed before the words showed close nothing.
+// Keys typed before the words showed close nothing. Ctrl+C is read as a key
+// like any other: as an event, it would wait for this handler to end.
 void WaitForAKey() {
   const HANDLE in = CreateFileW(
       L"CONIN$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
   const HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
-  if (in == INVALID_HANDLE_VALUE || !win32::IsConsole(out)) return;
+  DWORD mode = 0;
+  if (in == INVALID_HANDLE_VALUE || !win32::IsConsole(out) || !GetConsoleMode(in, &mode)) return;
+  // The window closes with the program: this mode goes with it.
+  SetConsoleMode(in, mode & ~static_cast<DWORD>(ENABLE_PROCESSED_INPUT));
   win32::WriteToConsole(out, kPressAKeyToClose);
   FlushConsoleInputBuffer(in);
   INPUT_RECORD record{};
@@ -79,7 +83,6 @@ void WaitForAKey() {
 // is about to end the program; the system waits for it (for closing the
 // window, some seconds at most).
 BOOL WINAPI EndAtConsoleEvent(DWORD event) {
-  // A second Ctrl+C while the window waits for a key closes it at once.
   if (ending.exchange(true)) return FALSE;
   win32::ClearTaskbarAtEnd();
   RunInterruptCommand();

@@ -175,27 +175,32 @@ class TmuxTerminal:
         finally:
             os.close(fd)
 
+    def _type(self, *keys):
+        """Sends `keys` to the pane as tmux's send-keys reads them, each time
+        only once Wine's console reads the pane's keys itself."""
+        self.wait_for(self._console_reads_keys, "Wine's console to read keys from the pane")
+        self._tmux("send-keys", "-t", "kestrova", *keys)
+
     def send_keys(self, text):
         """Types `text` without pressing Enter."""
         if isinstance(text, bytes):
             text = text.decode()
-        self.wait_for(self._console_reads_keys, "Wine's console to read keys from the pane")
         if text:
-            self._tmux("send-keys", "-t", "kestrova", "-l", "--", text)
+            self._type("-l", "--", text)
 
     def send_line(self, text):
         self.send_keys(text)
-        self._tmux("send-keys", "-t", "kestrova", "Enter")
+        self._type("Enter")
 
     def type_while_it_writes(self, line, keys):
         """Types `line` and Enter, then `keys` at once: Wine's console draws
         on the pane on its own, so the program's writes cannot be held; the
         keys come as soon after the line as the pane takes them."""
         self.send_line(line)
-        self._tmux("send-keys", "-t", "kestrova", "-l", "--", keys)
+        self._type("-l", "--", keys)
 
     def send_interrupt(self):
-        self._tmux("send-keys", "-t", "kestrova", "C-c")
+        self._type("C-c")
 
     # --- ending --------------------------------------------------------------
 
