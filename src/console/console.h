@@ -58,8 +58,8 @@ class Console {
 };
 
 // The program's own console (platform::). It lays out each line it writes
-// for the window's width (LaidOut): a line that fits, as the
-// specification's short texts all do, is written as it is. The menu, the
+// for the window's width (LaidOut): a line that fits, as the program's
+// fixed short texts all do, is written as it is. The menu, the
 // help page's text and adb's output do not pass through it.
 Console& RealConsole();
 

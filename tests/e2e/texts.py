@@ -189,7 +189,7 @@ def ours(*texts, columns=None):
 
 
 def verbatim(*texts):
-    """Lines written as they are (the specification's own texts, adb's), each followed by a line end."""
+    """Lines written as they are (the program's fixed texts, adb's), each followed by a line end."""
     return "".join(text + "\n" for text in texts).encode()
 
 
