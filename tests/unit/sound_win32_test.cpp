@@ -7,6 +7,8 @@
 #include <string>
 #include <thread>
 
+#include <windows.h>
+
 #include <gtest/gtest.h>
 
 #include "platform/platform.h"
@@ -15,7 +17,30 @@
 
 namespace {
 
-class MciSoundTest : public ScratchDirTest {};
+// Under Wine each sound's playback graph is built through GStreamer, and two
+// test processes building theirs at once have crashed Wine (seen once in 45
+// rounds of three at once), which one Kestrova, whose player takes turns
+// itself, never does. So the tests that play take turns across processes.
+class MciTurn {
+ public:
+  MciTurn() : mutex_(CreateMutexW(nullptr, FALSE, L"kestrova-tests-mci")) {
+    if (mutex_ != nullptr) WaitForSingleObject(mutex_, INFINITE);  // abandoned by a crash: ours all the same
+  }
+  ~MciTurn() {
+    if (mutex_ == nullptr) return;
+    ReleaseMutex(mutex_);
+    CloseHandle(mutex_);
+  }
+  MciTurn(const MciTurn&) = delete;
+  MciTurn& operator=(const MciTurn&) = delete;
+
+ private:
+  HANDLE mutex_;
+};
+
+class MciSoundTest : public ScratchDirTest {
+  MciTurn turn_;
+};
 
 TEST_F(MciSoundTest, PlaysAFileNamedRelativeToTheWorkingDirectory) {
   std::filesystem::copy_file(TONE_MP3, "NotificationSound.mp3");
